@@ -1,0 +1,29 @@
+#include "platform/Clock.h"
+
+#include <QElapsedTimer>
+
+namespace platform {
+
+namespace {
+Clock* installed = nullptr;
+}
+
+Clock& Clock::instance()
+{
+    static SystemClock system;
+    return installed ? *installed : system;
+}
+
+void Clock::setInstance(Clock* clock) { installed = clock; }
+
+QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
+
+int64_t SystemClock::epochSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
+
+int64_t SystemClock::monotonicMs() const
+{
+    static QElapsedTimer started = [] { QElapsedTimer t; t.start(); return t; }();
+    return started.elapsed();
+}
+
+} // namespace platform

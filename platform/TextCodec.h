@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// GB 18030 <-> text through iconv.
+class TextCodec {
+public:
+    // Strict: nothing unless every byte decodes.
+    static std::optional<QString> decodeGb18030(const QByteArray& bytes);
+    static std::optional<QString> decodeGb18030(const char* data, size_t length);
+    // Lenient: the text up to the first undecodable byte.
+    static QString decodeGb18030Lenient(const QByteArray& bytes);
+    static QString decodeGb18030Lenient(const char* data, size_t length);
+    // Every Unicode character has a GB 18030 form, so this only fails on
+    // unpaired surrogates; *ok tells.
+    static QByteArray encodeGb18030(const QString& text, bool* ok = nullptr);
+};
+
+} // namespace platform
