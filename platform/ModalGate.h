@@ -6,21 +6,26 @@
 namespace platform {
 
 // While a modal alert is open, timer callbacks and answer deliveries to
-// screens wait here, then run in order once the last alert closes (the
+// screens wait here. Once the last alert has closed they run in order on the
+// next loop turn, after the code that showed the alert has finished (the
 // original's run loop did not run them under a modal alert).
 class ModalGate {
 public:
     static ModalGate& instance();
 
     void enter();            // an alert opens (nesting allowed)
-    void leave();            // an alert closes; at depth 0 the queue drains
+    void leave();            // an alert closes
     bool isOpen() const { return depth_ > 0; }
 
-    // Runs fn now when no alert is open, else queues it.
+    // Runs fn now when no alert is open and nothing waits, else queues it
+    // behind the waiting ones.
     void deliver(std::function<void()> fn);
 
 private:
+    void drain();
+
     int depth_ = 0;
+    bool draining_ = false;
     std::deque<std::function<void()>> waiting_;
 };
 

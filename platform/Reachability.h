@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Watches whether one host name can be reached. Reports on the main thread
@@ -15,7 +17,10 @@ public:
     virtual void start(const QString& host) = 0;
     virtual void stop() = 0;
 
-    static Reachability* create(QObject* parent);  // the system's implementation
+    // The system's implementation, unless a test installed a factory.
+    static Reachability* create(QObject* parent);
+    using Factory = std::function<Reachability*(QObject* parent)>;
+    static void setFactory(Factory factory);  // empty restores the system's
 
 signals:
     void statusChanged(int status);

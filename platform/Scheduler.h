@@ -11,8 +11,10 @@ using TimerId = uint64_t;  // 0 is never a valid id
 
 // Single-shot and repeating timers on the main thread's event loop. Callbacks
 // pass through the ModalGate: while a modal alert is open they wait and then
-// run in the order they fell due. A callback bound to a context object is
-// dropped once that object is gone.
+// run in the order they fell due (a repeating timer runs once for all the
+// periods it missed); cancelling a waiting callback drops it. A callback bound
+// to a context object is dropped once that object is gone. Ids are unique
+// across schedulers.
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
@@ -20,10 +22,16 @@ public:
     // Runs fn once after ms milliseconds; ms 0 runs it on the next loop turn,
     // never inside the call that armed it.
     virtual TimerId singleShot(int ms, std::function<void()> fn, const QObject* context = nullptr) = 0;
-    // Runs fn every ms milliseconds until cancelled.
+    // Runs fn every ms milliseconds (at least 1) until cancelled.
     virtual TimerId repeating(int ms, std::function<void()> fn, const QObject* context = nullptr) = 0;
     virtual void cancel(TimerId id) = 0;
     virtual bool isActive(TimerId id) const = 0;
+
+    // Like singleShot() and repeating(), but the callback runs when it falls
+    // due even while a modal alert is open: for time-out accounting, which
+    // goes on under an alert.
+    TimerId singleShotThroughAlerts(int ms, std::function<void()> fn, const QObject* context = nullptr);
+    TimerId repeatingThroughAlerts(int ms, std::function<void()> fn, const QObject* context = nullptr);
 
     static Scheduler& instance();
     // Installs a scheduler (not owned); nullptr restores the Qt scheduler.

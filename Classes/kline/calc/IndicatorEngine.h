@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Classes/kline/calc/CalcBar.h"
+#include "Classes/kline/calc/CalcZb.h"
+#include "Classes/kline/calc/zb_Unit.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace klinecalc {
+
+// The visible window of the chart and its price range (from calIt).
+struct ZbWindow {
+    int m_LeftNum = 0;
+    int m_DrawNum = 0;
+    float m_MaxPrice = 0;
+    float m_MinPrice = 0;
+};
+
+// What the engine keeps in the chart between calls: a record keeps the fields
+// of indicators not computed now, SAR's directions stay while other indicators
+// are shown, and the range stays when a call leaves it as it was.
+struct ZbState {
+    std::vector<zb_Unit> m_ZbData;
+    std::vector<std::string> positionArray; // "0" rising, "1" falling, per bar
+    float m_MaxZb = 0;
+    float m_MinZb = 0;
+};
+
+// The indicator engine: computes indicator zbIndex (0..20) over the bars held
+// into the records, then the value range over the visible window. Reads only
+// the first min(m_ReadNum, bars.size()) bars.
+void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex,
+           const ZbWindow& window, ZbState& state);
+
+// The MACD pane's symmetric range from the range of its lines.
+void macdScaleStep(float& m_MaxZb, float& m_MinZb);
+
+} // namespace klinecalc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Classes/kline/calc/CalcBar.h"
+#include "Classes/kline/calc/zb_Unit.h"
+
+#include <span>
+#include <vector>
+
+namespace klinecalc {
+
+// MA5, MA10 and MA20 of the close into every bar below m_ReadNum (and below
+// the number of bars given). Bars without enough history hold 1e-05.
+void calMA(std::span<CalcBar> bars, int m_ReadNum);
+
+// Makes sure m_ZbData holds a record per bar (replacing the list by
+// m_ReadNum new records when it holds fewer), then writes VOL5 and VOL10.
+// Bars without enough history take their own volume.
+void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData);
+
+// Replaces m_ZbData by m_ReadNum new records when it holds fewer.
+void ensureRecords(int m_ReadNum, std::vector<zb_Unit>& m_ZbData);
+
+// Bars the computations may read: min(m_ReadNum, bars held), at least 0.
+int workingCount(int m_ReadNum, std::size_t barsHeld);
+
+} // namespace klinecalc

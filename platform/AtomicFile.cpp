@@ -1,0 +1,82 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+bool report(QString* error, const QString& what)
+{
+    qCWarning(lcPlatform).noquote() << what;
+    if (error)
+        *error = what;
+    return false;
+}
+
+} // namespace
+
+bool makeFolder(const QString& path, QString* error)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Walk down from the root so only the missing folders are made (and get 0700).
+    qsizetype from = 1;
+    while (true) {
+        const qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? clean : clean.left(slash);
+        const QByteArray native = QFile::encodeName(part);
+        struct stat info {};
+        if (::stat(native.constData(), &info) != 0) {
+            if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+                return report(error, QStringLiteral("cannot make folder %1: %2").arg(part, QString::fromLocal8Bit(std::strerror(errno))));
+            // The umask may have taken bits away; the folder is ours alone either way.
+            ::chmod(native.constData(), 0700);
+        } else if (!S_ISDIR(info.st_mode)) {
+            return report(error, QStringLiteral("cannot make folder %1: a file is in the way").arg(part));
+        }
+        if (slash < 0)
+            return true;
+        from = slash + 1;
+    }
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makeFolder(folder, error))
+        return false;
+
+    QSaveFile file(path);
+    // Never write in place: a failed write must leave the previous file whole.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return report(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (::fchmod(file.handle(), 0600) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return report(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    }
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        // A short write (disk full, size limit) sets no error of its own.
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        return report(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.commit())
+        return report(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/KeychainCredentialStore.h"
+
+#include "platform/Logging.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace platform {
+
+CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, QByteArray* secret)
+{
+    if (!QCoreApplication::instance()) {
+        delete job;
+        return Status::Unavailable;
+    }
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+
+    bool done = false;
+    QKeychain::Error error = QKeychain::OtherError;
+    QString reason;
+    QEventLoop loop;
+    QObject receiver;  // its connections end with this call, even if the job outlives it
+    QObject::connect(job, &QKeychain::Job::finished, &receiver, [&](QKeychain::Job* finished) {
+        done = true;
+        error = finished->error();
+        reason = finished->errorString();
+        if (auto* reader = qobject_cast<QKeychain::ReadPasswordJob*>(finished); reader && secret)
+            *secret = reader->binaryData();
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeLimitMs_);
+    job->start();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (!done) {
+        // A job cannot be stopped; it deletes itself whenever it ends.
+        job->setAutoDelete(true);
+        qCWarning(lcPlatform) << "secret service did not answer within" << timeLimitMs_ << "ms";
+        return Status::Unavailable;
+    }
+    delete job;
+    switch (error) {
+    case QKeychain::NoError:
+        return Status::Ok;
+    case QKeychain::EntryNotFound:
+        return Status::NotFound;
+    default:
+        qCWarning(lcPlatform) << "secret service unavailable:" << reason;
+        return Status::Unavailable;
+    }
+}
+
+CredentialStore::Status KeychainCredentialStore::write(const QString& service, const QString& item,
+                                                       const QByteArray& secret)
+{
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(item);
+    job->setBinaryData(secret);
+    return run(job, nullptr);
+}
+
+CredentialStore::Status KeychainCredentialStore::read(const QString& service, const QString& item, QByteArray* secret)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(item);
+    QByteArray found;
+    const Status status = run(job, &found);
+    if (secret)
+        *secret = status == Status::Ok ? found : QByteArray();
+    return status;
+}
+
+CredentialStore::Status KeychainCredentialStore::remove(const QString& service, const QString& item)
+{
+    auto* job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(item);
+    return run(job, nullptr);
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/CredentialStore.h"
+
+namespace QKeychain {
+class Job;
+}
+
+namespace platform {
+
+// The system's secret service through QtKeychain (libsecret or KWallet). Never
+// falls back to a file. Each call waits for its job in a local event loop for
+// at most timeLimitMs and reports Unavailable on any error, when there is no
+// backend, or on time-out.
+class KeychainCredentialStore final : public CredentialStore {
+public:
+    explicit KeychainCredentialStore(int timeLimitMs = 5000) : timeLimitMs_(timeLimitMs) {}
+
+    Status write(const QString& service, const QString& item, const QByteArray& secret) override;
+    Status read(const QString& service, const QString& item, QByteArray* secret) override;
+    Status remove(const QString& service, const QString& item) override;
+
+    int timeLimitMs() const { return timeLimitMs_; }
+
+private:
+    Status run(QKeychain::Job* job, QByteArray* secret);
+    int timeLimitMs_;
+};
+
+} // namespace platform

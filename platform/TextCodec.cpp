@@ -1,0 +1,129 @@
+#include "platform/TextCodec.h"
+
+#include "platform/Logging.h"
+
+#include <QtGlobal>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr const char* kUtf16 = "UTF-16LE";
+#else
+constexpr const char* kUtf16 = "UTF-16BE";
+#endif
+
+// One converter per direction and thread, opened on first use: opening costs
+// far more than a short conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == invalid())
+            qCCritical(lcPlatform) << "iconv cannot convert from" << from << "to" << to;
+    }
+    ~Converter()
+    {
+        if (cd_ != invalid())
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much of [in, in + length) as is valid into out (which must
+    // be large enough for all of it). Returns the bytes written and whether
+    // every input byte was converted.
+    bool convert(const char* in, size_t length, char* out, size_t capacity, size_t* written)
+    {
+        *written = 0;
+        if (cd_ == invalid())
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        char* source = const_cast<char*>(in);
+        char* target = out;
+        size_t left = length;
+        size_t room = capacity;
+        const size_t result = iconv(cd_, &source, &left, &target, &room);
+        *written = capacity - room;
+        return result != size_t(-1) && left == 0;
+    }
+
+private:
+    static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+Converter& decoder()
+{
+    thread_local Converter converter(kUtf16, "GB18030");
+    return converter;
+}
+
+Converter& encoder()
+{
+    thread_local Converter converter("GB18030", kUtf16);
+    return converter;
+}
+
+// Every GB 18030 sequence (1, 2 or 4 bytes) gives at most as many UTF-16
+// units as it has bytes, so the output fits in length units.
+QString decode(const char* data, size_t length, bool* complete)
+{
+    QString text(qsizetype(length), Qt::Uninitialized);
+    size_t written = 0;
+    *complete = decoder().convert(data, length, reinterpret_cast<char*>(text.data()), length * sizeof(char16_t),
+                                  &written);
+    text.truncate(qsizetype(written / sizeof(char16_t)));
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> TextCodec::decodeGb18030(const QByteArray& bytes)
+{
+    return decodeGb18030(bytes.constData(), size_t(bytes.size()));
+}
+
+std::optional<QString> TextCodec::decodeGb18030(const char* data, size_t length)
+{
+    bool complete = false;
+    QString text = decode(data, length, &complete);
+    if (!complete)
+        return std::nullopt;
+    return text;
+}
+
+QString TextCodec::decodeGb18030Lenient(const QByteArray& bytes)
+{
+    return decodeGb18030Lenient(bytes.constData(), size_t(bytes.size()));
+}
+
+QString TextCodec::decodeGb18030Lenient(const char* data, size_t length)
+{
+    bool complete = false;
+    return decode(data, length, &complete);
+}
+
+QByteArray TextCodec::encodeGb18030(const QString& text, bool* ok)
+{
+    // A UTF-16 unit becomes at most 4 bytes (a surrogate pair 4 in all).
+    QByteArray bytes(text.size() * 4, Qt::Uninitialized);
+    size_t written = 0;
+    const bool complete = encoder().convert(reinterpret_cast<const char*>(text.constData()),
+                                            size_t(text.size()) * sizeof(char16_t), bytes.data(),
+                                            size_t(bytes.size()), &written);
+    if (ok)
+        *ok = complete;
+    if (!complete) {
+        qCWarning(lcPlatform) << "text has no GB 18030 form (unpaired surrogate)";
+        return {};
+    }
+    bytes.truncate(qsizetype(written));
+    return bytes;
+}
+
+} // namespace platform

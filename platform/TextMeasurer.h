@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// How wide a text draws on one line in a given font, so that code without a
+// GUI (the client state's grid rows) can size columns. The application's
+// implementation uses QFontMetricsF (platform/ui); tests use a fake.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Width of the text's bounding rectangle with no size limit.
+    virtual double width(const QString& text, const QString& fontFamily, double pointSize) const = 0;
+};
+
+} // namespace platform

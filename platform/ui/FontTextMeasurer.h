@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/TextMeasurer.h"
+
+#include <QFontMetricsF>
+#include <optional>
+
+namespace platform {
+
+// Widths through QFontMetricsF, in the fonts the views draw with ("Arial" is
+// Liberation Sans). Needs a QGuiApplication.
+class FontTextMeasurer final : public TextMeasurer {
+public:
+    double width(const QString& text, const QString& fontFamily, double pointSize) const override;
+
+private:
+    // The metrics of the last font asked for: callers measure many texts in one font.
+    mutable QString family_;
+    mutable double pointSize_ = 0;
+    mutable std::optional<QFontMetricsF> metrics_;
+};
+
+} // namespace platform

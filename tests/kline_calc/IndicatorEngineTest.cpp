@@ -1,0 +1,209 @@
+#include "Classes/kline/calc/IndicatorEngine.h"
+#include "Classes/kline/calc/IndicatorTable.h"
+#include "KlineCalcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace klinecalc::test {
+namespace {
+
+TEST(IndicatorEngine, NewRecordHoldsThirtyFourZeros)
+{
+    static_assert(sizeof(zb_Unit) == 34 * sizeof(float));
+    const auto fields = std::bit_cast<std::array<float, 34>>(zb_Unit{});
+    for (float f : fields)
+        EXPECT_EQ(std::bit_cast<uint32_t>(f), 0u);
+}
+
+TEST(IndicatorEngine, TableListsTheIndicatorsInPopUpOrder)
+{
+    const auto& table = indicatorTable();
+    for (int i = 0; i < kIndicatorCount; ++i)
+        EXPECT_EQ(table[i].index, i);
+    EXPECT_EQ(table[0].popupText, "MACD(平滑异同平均)");
+    EXPECT_EQ(table[9].popupText, "DMI(趋向指标)");
+    EXPECT_EQ(table[20].popupText, "SAR(抛物线指标)");
+    EXPECT_EQ(table[0].rangeFields.size(), 3u);
+    EXPECT_EQ(table[0].workFields.size(), 2u);
+    EXPECT_EQ(table[2].workFields.size(), 8u);
+    EXPECT_EQ(table[9].lines.size(), 4u);
+    EXPECT_EQ(table[15].rangeFields.size(), 1u);
+    EXPECT_EQ(table[18].rangeRule, RangeRule::PriceFirst);
+    EXPECT_EQ(table[20].rangeRule, RangeRule::PriceFolded);
+}
+
+// Closes of 10 with one spike: MTM(29) = 20 and its average 20/6 around it.
+std::vector<CalcBar> spikeBars()
+{
+    std::vector<float> closes(60, 10.0f);
+    closes[29] = 30;
+    return barsFromCloses(closes);
+}
+
+TEST(IndicatorEngine, RangeSeedsWithTheRecordBeforeTheWindow)
+{
+    const ZbState fromThirty = runIndicator(7, spikeBars(), ZbWindow{30, 5, 0, 0});
+    EXPECT_EQ(fromThirty.m_MaxZb, 20.0f); // record 29 takes part
+    EXPECT_EQ(fromThirty.m_MinZb, 0.0f);
+    const ZbState fromThirtyOne = runIndicator(7, spikeBars(), ZbWindow{31, 5, 0, 0});
+    EXPECT_EQ(text(fromThirtyOne.m_MaxZb), "3.333333");
+
+    const ZbState fromZero = runIndicator(7, spikeBars(), ZbWindow{0, 3, 0, 0});
+    EXPECT_EQ(fromZero.m_MaxZb, 0.0f);
+    EXPECT_EQ(fromZero.m_MinZb, 0.0f);
+}
+
+TEST(IndicatorEngine, MacdRangeTakesTheScaleStep)
+{
+    const float closes[] = {10, 11, 10.5f};
+    const ZbState s = runIndicator(0, barsFromCloses(closes));
+    EXPECT_EQ(s.m_MaxZb, 0.3f);
+    EXPECT_EQ(s.m_MinZb, -0.3f);
+}
+
+ZbState presetState(std::size_t records)
+{
+    ZbState s;
+    zb_Unit old;
+    old.zb_1 = 42;
+    s.m_ZbData.assign(records, old);
+    s.m_MaxZb = 5;
+    s.m_MinZb = -5;
+    return s;
+}
+
+TEST(IndicatorEngine, RangeStaysWhereItCannotBeFound)
+{
+    CalcZb calc;
+    const auto bars = spikeBars();
+
+    ZbState noBars = presetState(0);
+    calZB(calc, {}, 0, 7, ZbWindow{0, 10, 0, 0}, noBars);
+    EXPECT_TRUE(noBars.m_ZbData.empty());
+    EXPECT_EQ(noBars.m_MaxZb, 5.0f);
+
+    // Fewer records than the window's first index: series computed, range kept.
+    ZbState few = presetState(0);
+    calZB(calc, std::span(bars).first(10), 10, 7, ZbWindow{20, 10, 0, 0}, few);
+    EXPECT_EQ(few.m_ZbData[5].zb_1, 0.0f);
+    EXPECT_EQ(few.m_MaxZb, 5.0f);
+    EXPECT_EQ(few.m_MinZb, -5.0f);
+
+    ZbState negative = presetState(0);
+    calZB(calc, bars, 60, 7, ZbWindow{-3, 10, 0, 0}, negative);
+    EXPECT_EQ(negative.m_ZbData[29].zb_1, 20.0f);
+    EXPECT_EQ(negative.m_MaxZb, 5.0f);
+    EXPECT_EQ(negative.m_MinZb, -5.0f);
+
+    for (int index : {21, -1}) {
+        ZbState outside = presetState(60);
+        calZB(calc, bars, 60, index, ZbWindow{0, 60, 0, 0}, outside);
+        EXPECT_EQ(outside.m_ZbData[29].zb_1, 42.0f);
+        EXPECT_EQ(outside.m_MaxZb, 5.0f);
+    }
+}
+
+TEST(IndicatorEngine, RecordsKeepTheFieldsOfOtherIndicators)
+{
+    CalcZb calc;
+    std::vector<CalcBar> bars;
+    for (int i = 0; i < 30; ++i) {
+        const float f = static_cast<float>(i % 4);
+        bars.push_back(bar(10 + f, 10.5f + f, 9.5f + f, 10.2f + f, 1000));
+    }
+    ZbState state;
+    const ZbWindow window{0, 30, 14, 9};
+    calZB(calc, bars, 30, 9, window, state);
+    const std::vector<float> adx = column(state, &zb_Unit::zb_3);
+    const std::vector<float> adxr = column(state, &zb_Unit::zb_4);
+    calZB(calc, bars, 30, 20, window, state);
+    const std::vector<std::string> directions = state.positionArray;
+    ASSERT_EQ(directions.size(), 30u);
+    calZB(calc, bars, 30, 4, window, state);
+    calZB(calc, bars, 30, 0, window, state);
+    EXPECT_EQ(column(state, &zb_Unit::zb_3), adx);
+    EXPECT_EQ(column(state, &zb_Unit::zb_4), adxr);
+    EXPECT_EQ(state.positionArray, directions);
+}
+
+TEST(IndicatorEngine, BollWithoutVisibleBarsTakesThePriceRange)
+{
+    const auto bars = spikeBars();
+    const ZbState s = runIndicator(18, bars, ZbWindow{10, -1, 31, 9});
+    EXPECT_EQ(s.m_MaxZb, 31.0f);
+    EXPECT_EQ(s.m_MinZb, 9.0f);
+    EXPECT_EQ(s.m_ZbData[10].zb_2, s.m_ZbData[10].zb_1 + 20); // not replaced by the bar's high
+}
+
+TEST(IndicatorEngine, ReadsOnlyTheBarsHandedIn)
+{
+    CalcZb calc;
+    const auto bars = spikeBars();
+    for (int index = 0; index < kIndicatorCount; ++index) {
+        SCOPED_TRACE(index);
+        ZbState state;
+        calZB(calc, std::span(bars).first(40), 100, index, ZbWindow{0, 100, 31, 9}, state);
+        EXPECT_EQ(state.m_ZbData.size(), 100u);
+        EXPECT_EQ(calc.m_nDataNum(), 40);
+    }
+}
+
+// Flat, all-zero and rising histories without volume: nothing divides by 0.
+std::vector<CalcBar> history(int kind)
+{
+    std::vector<CalcBar> bars;
+    for (int i = 0; i < 60; ++i) {
+        const float price = kind == 0 ? 10.0f : kind == 1 ? 0.0f : 10.0f + 0.1f * static_cast<float>(i);
+        bars.push_back(bar(price, price, price, price, 0));
+    }
+    return bars;
+}
+
+TEST(IndicatorEngine, ZeroDenominatorsGiveFiniteValues)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int index = 0; index < kIndicatorCount; ++index) {
+            SCOPED_TRACE(testing::Message() << "history " << kind << " indicator " << index);
+            const ZbState s = runIndicator(index, history(kind), ZbWindow{10, 50, 10.5f, 9.5f});
+            for (const zb_Unit& r : s.m_ZbData) {
+                for (float f : std::bit_cast<std::array<float, 34>>(r))
+                    ASSERT_TRUE(std::isfinite(f));
+            }
+            EXPECT_TRUE(std::isfinite(s.m_MaxZb));
+            EXPECT_TRUE(std::isfinite(s.m_MinZb));
+        }
+    }
+}
+
+TEST(IndicatorEngine, FlatHistoryShowsZeroAndKdjFifty)
+{
+    struct Line {
+        int index;
+        float zb_Unit::*field;
+        const char* text;
+    };
+    const Line lines[] = {
+        {2, &zb_Unit::rsi_RSI1, "0.000000"}, {2, &zb_Unit::rsi_RSI2, "0.000000"},
+        {2, &zb_Unit::rsi_RSI3, "0.000000"}, {14, &zb_Unit::zb_1, "0.000000"},
+        {14, &zb_Unit::zb_2, "0.000000"},    {11, &zb_Unit::zb_1, "0.000000"},
+        {15, &zb_Unit::zb_1, "0.000000"},    {8, &zb_Unit::zb_1, "0.000000"},
+        {10, &zb_Unit::zb_1, "0.000000"},    {10, &zb_Unit::zb_2, "0.000000"},
+        {13, &zb_Unit::zb_1, "0.000000"},    {9, &zb_Unit::zb_1, "0.000000"},
+        {9, &zb_Unit::zb_2, "0.000000"},     {9, &zb_Unit::zb_3, "0.000000"},
+        {9, &zb_Unit::zb_4, "0.000000"},     {1, &zb_Unit::kdj_K, "50.000000"},
+        {1, &zb_Unit::kdj_D, "50.000000"},   {1, &zb_Unit::kdj_J, "50.000000"},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.index);
+        const ZbState s = runIndicator(line.index, history(0));
+        for (const std::string& t : columnTexts(s, line.field))
+            EXPECT_EQ(t, line.text);
+    }
+}
+
+} // namespace
+} // namespace klinecalc::test

@@ -1,0 +1,96 @@
+#include "Classes/kline/calc/MovingAverages.h"
+#include "KlineCalcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace klinecalc::test {
+namespace {
+
+std::vector<CalcBar> risingBars(int count)
+{
+    std::vector<float> closes(static_cast<std::size_t>(count));
+    std::iota(closes.begin(), closes.end(), 1.0f);
+    auto bars = barsFromCloses(closes);
+    for (int i = 0; i < count; ++i)
+        bars[i].volumn = 1000 * (i + 1);
+    return bars;
+}
+
+TEST(MovingAverages, PriceAveragesFromTheirFirstFullWindow)
+{
+    auto bars = risingBars(20);
+    calMA(bars, 20);
+    EXPECT_EQ(bars[4].maFive, 3.0f);
+    EXPECT_EQ(bars[9].maTen, 5.5f);
+    EXPECT_EQ(bars[19].maTwn, 10.5f);
+    for (int i = 0; i < 19; ++i) {
+        SCOPED_TRACE(i);
+        if (i < 4) {
+            EXPECT_EQ(bars[i].maFive, 1e-05f);
+        }
+        if (i < 9) {
+            EXPECT_EQ(bars[i].maTen, 1e-05f);
+        }
+        EXPECT_EQ(bars[i].maTwn, 1e-05f);
+    }
+}
+
+TEST(MovingAverages, VolumeAveragesTakeTheBarsOwnVolumeBeforeTheirWindow)
+{
+    auto four = risingBars(4);
+    std::vector<zb_Unit> records;
+    calVol(four, 4, records);
+    ASSERT_EQ(records.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(records[i].vol_Five, static_cast<float>(four[i].volumn));
+
+    auto bars = risingBars(10);
+    records.clear();
+    calVol(bars, 10, records);
+    EXPECT_EQ(records[8].vol_Ten, 9000.0f);
+    EXPECT_EQ(records[9].vol_Ten, 5500.0f);
+}
+
+TEST(MovingAverages, RecordsAreReplacedOnlyWhenTooFew)
+{
+    auto bars = risingBars(560);
+    zb_Unit old;
+    old.zb_1 = 7;
+    std::vector<zb_Unit> records(280, old);
+    calVol(bars, 560, records);
+    ASSERT_EQ(records.size(), 560u);
+    for (const zb_Unit& r : records)
+        EXPECT_EQ(r.zb_1, 0.0f);
+
+    std::vector<zb_Unit> more(600, old);
+    more[599].vol_Five = 3;
+    calVol(bars, 560, more);
+    ASSERT_EQ(more.size(), 600u);
+    EXPECT_EQ(more[0].zb_1, 7.0f);
+    EXPECT_EQ(more[599].vol_Five, 3.0f);
+    EXPECT_EQ(more[559].vol_Five, 558000.0f);
+
+    std::vector<CalcBar> none;
+    std::vector<zb_Unit> empty;
+    calMA(none, 0);
+    calVol(none, 0, empty);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(MovingAverages, ReadOnlyTheBarsHandedIn)
+{
+    // More bars counted than held: the averages cover the bars held.
+    auto bars = risingBars(5);
+    std::vector<zb_Unit> records;
+    calMA(bars, 50);
+    calVol(bars, 50, records);
+    EXPECT_EQ(bars[4].maFive, 3.0f);
+    EXPECT_EQ(records.size(), 50u);
+    EXPECT_EQ(records[4].vol_Five, 3000.0f);
+    EXPECT_EQ(records[5].vol_Five, 0.0f);
+}
+
+} // namespace
+} // namespace klinecalc::test

@@ -1,0 +1,147 @@
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::makeFolder;
+using platform::writeFileAtomically;
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs fn with the process file-size limit lowered, so a large write fails
+// half-way whoever runs the test (root included).
+void withFileSizeLimit(rlim_t bytes, const std::function<void()>& fn)
+{
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = bytes;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    fn();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+} // namespace
+
+TEST(AtomicFile, NewFolderIs0700AndNewFile0600WhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t previousUmask = ::umask(0);
+    const QString path = dir.filePath("a/b/c.arch");
+    QString error;
+    const bool written = writeFileAtomically(path, "data", &error);
+    ::umask(previousUmask);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(contents(path), QByteArray("data"));
+    EXPECT_EQ(modeOf(dir.filePath("a")), mode_t(0700));
+    EXPECT_EQ(modeOf(dir.filePath("a/b")), mode_t(0700));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+}
+
+TEST(AtomicFile, ReplacingAFileMakesIt0600AndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.arch");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.arch"});
+}
+
+TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntactAndReportsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& dir)> prepare;  // breaks the write; none: size limit
+        bool skip;
+    };
+    const QByteArray big(1 << 20, 'x');
+    const Case cases[] = {
+        {"folder not writable", [](const QString& d) { ::chmod(QFile::encodeName(d).constData(), 0500); },
+         ::geteuid() == 0},  // root writes anyway
+        {"file size limit reached", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skip)
+            continue;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keep.arch");
+        ASSERT_TRUE(writeFileAtomically(path, "previous"));
+        QString error;
+        bool written = true;
+        if (c.prepare) {
+            c.prepare(dir.path());
+            written = writeFileAtomically(path, big, &error);
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        } else {
+            withFileSizeLimit(4096, [&] { written = writeFileAtomically(path, big, &error); });
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_EQ(contents(path), QByteArray("previous"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.arch"});
+    }
+}
+
+TEST(AtomicFile, TargetThatIsAFolderIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("taken");
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(path, "data", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(path + "/inside").exists());
+}
+
+TEST(AtomicFile, FolderBlockedByAFileIsReported)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(makeFolder(dir.filePath("blocker/sub"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeFileAtomically(dir.filePath("blocker/sub/f"), "x", &error));
+}
+
+TEST(AtomicFile, ExistingFoldersKeepTheirMode)
+{
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ASSERT_TRUE(makeFolder(dir.filePath("x")));
+    EXPECT_EQ(modeOf(dir.path()), mode_t(0755));
+    EXPECT_EQ(modeOf(dir.filePath("x")), mode_t(0700));
+    EXPECT_TRUE(makeFolder(dir.filePath("x")));
+}

@@ -1,0 +1,12 @@
+#include "tests/support/EventLoop.h"
+
+#include <QTest>
+
+namespace testkit {
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    return QTest::qWaitFor(pred, timeoutMs);
+}
+
+} // namespace testkit
