@@ -1,0 +1,63 @@
+#include "Classes/state/DataLitj.h"
+
+#include "platform/Clock.h"
+#include "platform/KeyedArchive.h"
+
+namespace state {
+
+namespace {
+const QString kClass = QStringLiteral("DataLitj");
+const QString kSaveDate = QStringLiteral("DataLitjsavedate");
+const QString kCleanDate = QStringLiteral("DataLitjcleandate");
+
+// Dates travel as property-list dates; the record reader has no date accessor.
+QDateTime readDate(const QVariantMap& map, const QString& key)
+{
+    const QVariant value = map.value(key);
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+}
+}
+
+DataLitj DataLitj::deepcopy() const
+{
+    DataLitj copy = *this;
+    copy.savedate = platform::Clock::instance().localNow();
+    return copy;
+}
+
+void DataLitj::clean()
+{
+    Wifisndlen = Wifircvlen = g3sndlen = g3rcvlen = 0;
+    cleandate = platform::Clock::instance().localNow();
+}
+
+QVariantMap DataLitj::encodeWithCoder() const
+{
+    QVariantMap map = platform::RecordWriter(kClass)
+                          .set(QStringLiteral("Wifisndlen"), double(Wifisndlen))
+                          .set(QStringLiteral("Wifircvlen"), double(Wifircvlen))
+                          .set(QStringLiteral("g3sndlen"), double(g3sndlen))
+                          .set(QStringLiteral("g3rcvlen"), double(g3rcvlen))
+                          .map();
+    if (savedate.isValid())
+        map.insert(kSaveDate, savedate);
+    if (cleandate.isValid())
+        map.insert(kCleanDate, cleandate);
+    return map;
+}
+
+DataLitj DataLitj::initWithCoder(const QVariant& record)
+{
+    const platform::RecordReader r(record, kClass);
+    DataLitj data;
+    data.Wifisndlen = float(r.real(QStringLiteral("Wifisndlen")));
+    data.Wifircvlen = float(r.real(QStringLiteral("Wifircvlen")));
+    data.g3sndlen = float(r.real(QStringLiteral("g3sndlen")));
+    data.g3rcvlen = float(r.real(QStringLiteral("g3rcvlen")));
+    const QVariantMap map = record.toMap();
+    data.savedate = readDate(map, kSaveDate);
+    data.cleandate = readDate(map, kCleanDate);
+    return data;
+}
+
+} // namespace state

@@ -1,0 +1,45 @@
+#include "Classes/state/HqParamInfo.h"
+
+#include "platform/KeyedArchive.h"
+
+#include <algorithm>
+
+namespace state {
+
+namespace {
+const QString kClass = QStringLiteral("HqParamInfo");
+}
+
+HqParamInfo HqParamInfo::deepcopy() const
+{
+    HqParamInfo copy = *this;
+    copy.njylockspan = std::max(copy.njylockspan, kMinJyLockSpan);
+    return copy;
+}
+
+QVariantMap HqParamInfo::encodeWithCoder() const
+{
+    return platform::RecordWriter(kClass)
+        .set(QStringLiteral("bautocheckfast"), bautocheckfast)
+        .set(QStringLiteral("bautorefreshhq"), bautorefreshhq)
+        .set(QStringLiteral("nhqrefreshspan"), nhqrefreshspan)
+        .set(QStringLiteral("nsortrefreshspan"), nsortrefreshspan)
+        .set(QStringLiteral("nfontsize"), nfontsize)
+        .set(QStringLiteral("njylockspan"), njylockspan)
+        .map();
+}
+
+HqParamInfo HqParamInfo::initWithCoder(const QVariant& record)
+{
+    const platform::RecordReader r(record, kClass);
+    HqParamInfo info;
+    info.bautocheckfast = r.boolean(QStringLiteral("bautocheckfast"));
+    info.bautorefreshhq = r.boolean(QStringLiteral("bautorefreshhq"));
+    info.nhqrefreshspan = r.int32(QStringLiteral("nhqrefreshspan"));
+    info.nsortrefreshspan = r.int32(QStringLiteral("nsortrefreshspan"));
+    info.nfontsize = r.int32(QStringLiteral("nfontsize"));
+    info.njylockspan = std::max(r.int32(QStringLiteral("njylockspan")), kMinJyLockSpan);
+    return info;
+}
+
+} // namespace state

@@ -1,0 +1,32 @@
+#include "Classes/state/JyParamInfo.h"
+
+#include "platform/KeyedArchive.h"
+
+namespace state {
+
+namespace {
+const QString kClass = QStringLiteral("JyParamInfo");
+// The lock span is stored under this key (the cache files have always had it).
+const QString kLockSpanField = QStringLiteral("nhqrefreshspan");
+}
+
+JyParamInfo JyParamInfo::deepcopy() const
+{
+    JyParamInfo copy;
+    copy.nlockscreenspan = nlockscreenspan;
+    return copy;
+}
+
+QVariantMap JyParamInfo::encodeWithCoder() const
+{
+    return platform::RecordWriter(kClass).set(kLockSpanField, nlockscreenspan).map();
+}
+
+JyParamInfo JyParamInfo::initWithCoder(const QVariant& record)
+{
+    JyParamInfo info;
+    info.nlockscreenspan = platform::RecordReader(record, kClass).int32(kLockSpanField);
+    return info;
+}
+
+} // namespace state

@@ -1,0 +1,32 @@
+#include "Classes/state/StockInfo.h"
+
+#include "platform/KeyedArchive.h"
+
+namespace state {
+
+namespace {
+const QString kClass = QStringLiteral("StockInfo");
+}
+
+QVariantMap StockInfo::encodeWithCoder() const
+{
+    return platform::RecordWriter(kClass)
+        .set(QStringLiteral("Setcode"), setcode)
+        .set(QStringLiteral("Gpcode"), gpcode)
+        .set(QStringLiteral("Gpname"), gpname)
+        .set(QStringLiteral("Gpspell"), gpspell)
+        .map();
+}
+
+StockInfo StockInfo::initWithCoder(const QVariant& record)
+{
+    const platform::RecordReader r(record, kClass);
+    StockInfo info;
+    info.setcode = r.int32(QStringLiteral("Setcode"));
+    info.gpcode = r.text(QStringLiteral("Gpcode"));
+    info.gpname = r.text(QStringLiteral("Gpname"));
+    info.gpspell = r.text(QStringLiteral("Gpspell"));
+    return info;
+}
+
+} // namespace state

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The trade body cipher: 24-byte blocks of three 8-byte DES lanes, each block
+// passed through DES three times with 32-bit words exchanged between
+// neighbouring lanes after the first and the second pass. Its 24-byte key is
+// folded out of the broker's pass phrase. Every trade request body, every
+// enciphered answer and the kept login secrets go through it. Main thread only.
+
+inline constexpr size_t kBodyBlock = 24;
+
+// Round keys of one DES key for one direction, 16 rounds of two words each,
+// in the form the round function consumes.
+struct DesSchedule {
+    std::array<uint32_t, 32> words{};
+};
+
+// The three pass schedules that one 24-byte block runs through.
+struct BlockSchedules {
+    std::array<DesSchedule, 3> pass;
+};
+
+enum class CipherMode { Encipher = 0, Decipher = 1 };
+
+// Standard DES key scheduling; the parity bit of each key byte is ignored and
+// the most significant bit of byte 0 is DES key bit 1.
+DesSchedule DesKeySchedule(const uint8_t key8[8], bool encipher);
+
+// Mode 0: E(K1), D(K2), E(K3). Mode 1: D(K3), E(K2), D(K1).
+BlockSchedules MakeBlockSchedules(const uint8_t key24[24], CipherMode mode);
+
+// One 24-byte block through the three passes; in and out may be the same.
+void CryptBlock24(const BlockSchedules& schedules, const uint8_t in[24], uint8_t out[24]);
+
+// Folds a pass phrase (8-bit text, up to its first NUL) into 24 key bytes.
+// Works on its own copy, which it wipes; the caller's text is not changed.
+std::array<uint8_t, 24> MakeTripleKey(QByteArrayView phrase);
+
+// Makes the folded phrase the process-wide body key; the key it replaces is wiped.
+void SetBodyKey(QByteArrayView phrase);
+
+inline constexpr size_t roundUpToBlock(size_t length)
+{
+    return (length + kBodyBlock - 1) / kBodyBlock * kBodyBlock;
+}
+
+// Encipher or decipher in place under the body key every byte up to
+// roundUpToBlock(length). A buffer shorter than that is refused untouched
+// (false, with a log line).
+bool BodyEncrypt(std::span<uint8_t> buffer, size_t length);
+bool BodyDecrypt(std::span<uint8_t> buffer, size_t length);
+
+// The body followed by zero bytes up to a multiple of 24.
+QByteArray BodyPadded(QByteArrayView body);
+
+namespace bodycipher_testing {
+// One DES block operation with a schedule: the primitive of every lane.
+void desLane(const DesSchedule& schedule, const uint8_t in8[8], uint8_t out8[8]);
+} // namespace bodycipher_testing

@@ -1,0 +1,34 @@
+#include "Classes/trade/InflateAuto.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)
+{
+    constexpr size_t chunkLimit = std::numeric_limits<uInt>::max();
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)  // 47: zlib or gzip header, detected
+        return -1;
+    size_t in = 0;
+    size_t out = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_in = const_cast<Bytef*>(input.data() + in);
+        stream.avail_in = uInt(std::min(input.size() - in, chunkLimit));
+        stream.next_out = output.data() + out;
+        stream.avail_out = uInt(std::min(output.size() - out, chunkLimit));
+        const uInt availIn = stream.avail_in;
+        const uInt availOut = stream.avail_out;
+        status = inflate(&stream, Z_NO_FLUSH);
+        in += availIn - stream.avail_in;
+        out += availOut - stream.avail_out;
+        // Z_BUF_ERROR: no progress, the input ended early or the output is full.
+    }
+    const bool ended = status == Z_STREAM_END;
+    if (inflateEnd(&stream) != Z_OK || !ended)
+        return -1;
+    *produced = out;
+    return 0;
+}

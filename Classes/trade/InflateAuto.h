@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Inflates zlib or gzip data (the header tells which) into the output span.
+// The stream must reach its end within the input and fit the output: a
+// stream that stops early, needs more room or is not such data gives -1.
+// What follows the end of the stream (cipher padding) is ignored. On
+// success returns 0 and writes the produced length to *produced.
+int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced);

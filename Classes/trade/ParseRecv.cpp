@@ -1,0 +1,260 @@
+#include "Classes/trade/ParseRecv.h"
+
+#include "Classes/state/LeadingInt.h"
+#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/InflateAuto.h"
+#include "Classes/trade/TradeWire.h"
+#include "platform/TextAttributes.h"
+#include "platform/TextCodec.h"
+#include "platform/TextWidthCache.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr int kHiddenIds[] = {100, 125, 130, 166, 168, 307, 1231, 1286, 1289};
+
+bool isHidden(int id)
+{
+    for (int hidden : kHiddenIds)
+        if (id == hidden)
+            return true;
+    return false;
+}
+
+// Grid cells are measured in Arial 20, white, centred, on one line.
+int cellWidth(const QString& text)
+{
+    static const platform::TextAttributes attributes =
+        platform::getAttributes(QStringLiteral("Arial"), 20, 0xFFFFFFFF, Qt::AlignCenter);
+    return int(platform::TextWidthCache::instance().width(text, attributes.fontFamily, attributes.pointSize));
+}
+
+// The bytes up to the first NUL.
+QByteArrayView untilNul(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes : bytes.first(nul);
+}
+
+std::optional<QString> strictText(QByteArrayView bytes)
+{
+    return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
+}
+
+} // namespace
+
+int ParseRecv::parseit(QByteArrayView packet)
+{
+    if (const std::optional<uint64_t> session = readAnswerSession(packet))
+        sessionID = *session;
+    const std::optional<QString> text = decodePayload(packet);
+    if (!text || text->isEmpty()) {
+        generror();
+        return 0;
+    }
+    readText(*text);
+    return 0;
+}
+
+std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
+{
+    const std::optional<AnswerHead> head = readAnswerHead(packet);
+    if (!head)
+        return std::nullopt;
+    bcompressed = head->compressedFlag == 1;
+    bencrypted = head->encipheredFlag == 1;
+    const QByteArrayView payload = packet.sliced(kTradeHeadSize);
+
+    if (head->encipheredFlag == 1) {
+        QByteArray scratch = BodyPadded(payload);
+        BodyDecrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(scratch.data()), size_t(scratch.size())),
+                    size_t(scratch.size()));
+        if (head->compressedFlag == 1)
+            return inflateText(scratch);
+        if (head->compressedFlag == 0 && rawlen > 0 && rawlen < scratch.size())
+            scratch.truncate(rawlen);
+        return strictText(untilNul(scratch));
+    }
+    if (head->encipheredFlag == 0 && head->compressedFlag == 1)
+        return inflateText(payload);
+
+    if (std::optional<QString> text = strictText(payload))
+        return text;
+    // Salvage what precedes the first byte that starts no valid character.
+    QByteArray salvage(payload.data(), payload.size());
+    cleanHalfCharacter(salvage.data(), salvage.size());
+    return platform::TextCodec::decodeGb18030Lenient(untilNul(salvage).toByteArray());
+}
+
+std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed) const
+{
+    // Raw-Length sizes the output: it must be there and within bounds.
+    if (rawlen <= 0 || rawlen > kMaxAnswerLength)
+        return std::nullopt;
+    QByteArray output(rawlen, '\0');
+    size_t produced = 0;
+    const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
+    auto* out = reinterpret_cast<uint8_t*>(output.data());
+    if (InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())),
+                    std::span<uint8_t>(out, size_t(output.size())), &produced) != 0)
+        return std::nullopt;
+    output.truncate(qsizetype(produced));
+    return strictText(untilNul(output));
+}
+
+void ParseRecv::readText(QStringView text)
+{
+    const bool handshake = (nreqindex == 98 || nreqindex == 99) && text.startsWith(u'I');
+    bsucflag = !handshake && text.startsWith(u'0');
+    nrownum = 0;
+    ncolnum = 0;
+    sData.clear();
+    if (bsucflag && text.contains(u"\r\n"))
+        readTable(text);
+    else
+        readFailure(text);
+}
+
+void ParseRecv::readTable(QStringView text)
+{
+    const qsizetype breaks = text.count(u"\r\n");
+    qsizetype start = 0;
+    for (qsizetype line = 0; line <= breaks; ++line) {
+        qsizetype end = line < breaks ? text.indexOf(u"\r\n", start) : text.size();
+        const QStringView content = text.sliced(start, end - start);
+        start = end + 2;
+        if (line == 0)
+            continue;  // the status line
+        if (line == 1 && breaks >= 2)
+            readColumns(content);
+        else
+            readRow(content);
+    }
+}
+
+void ParseRecv::readColumns(QStringView line)
+{
+    sFieldColstr.clear();
+    coldict.clear();
+    int visible = 0;
+    qsizetype at = 0;
+    for (;;) {
+        QStringView parts[3];
+        for (QStringView& part : parts) {
+            const qsizetype bar = line.indexOf(u'|', at);
+            if (bar < 0)
+                return;  // an incomplete triple ends the line
+            part = line.sliced(at, bar - at);
+            at = bar + 1;
+        }
+        RecvField field;
+        field.index = ncolnum++;
+        field.m_dwFieldId = state::leadingInt(parts[0]);
+        field.m_bvisible = !isHidden(field.m_dwFieldId);
+        if (field.m_bvisible)
+            field.nvisibleindex = visible++;
+        field.m_sFieldName = parts[1].toString();
+        field.maxwidth = cellWidth(field.m_sFieldName);
+        field.m_cFieldType = state::leadingInt(parts[2]);
+        coldict.insert(field.m_dwFieldId, sFieldColstr.size());
+        sFieldColstr.append(std::move(field));
+    }
+}
+
+void ParseRecv::readRow(QStringView line)
+{
+    QStringList cells;
+    qsizetype at = 0;
+    for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
+        QString cell = line.sliced(at, bar - at).toString();
+        at = bar + 1;
+        if (cells.size() < ncolnum) {
+            RecvField& column = sFieldColstr[cells.size()];
+            column.maxwidth = std::max(column.maxwidth, cellWidth(cell));
+        }
+        cells.append(std::move(cell));
+    }
+    if (cells.isEmpty())
+        return;
+    sData.append(std::move(cells));
+    ++nrownum;
+}
+
+void ParseRecv::readFailure(QStringView text)
+{
+    const qsizetype first = text.indexOf(u'|');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u'|', first + 1);
+    if (second < 0) {
+        setOwnFailure(QStringLiteral("应答包错误信息处理失败"));
+        return;
+    }
+    const qsizetype third = text.indexOf(u'|', second + 1);
+    psErrorSign = text.first(first).toString();
+    psErrorNum = text.sliced(first + 1, second - first - 1).toString();
+    psErrorData = (third < 0 ? text.sliced(second + 1) : text.sliced(second + 1, third - second - 1)).toString();
+}
+
+void ParseRecv::generror()
+{
+    setOwnFailure(QStringLiteral("应答包处理失败"));
+}
+
+void ParseRecv::setOwnFailure(const QString& message)
+{
+    bsucflag = false;
+    nrownum = 0;
+    ncolnum = 0;
+    sData.clear();
+    sFieldColstr.clear();
+    coldict.clear();
+    psErrorSign = QStringLiteral("S");
+    psErrorNum = QStringLiteral("-104");
+    psErrorData = message;
+}
+
+bool ParseRecv::IsTimeOut() const
+{
+    if (bsucflag)
+        return false;
+    static const std::pair<QStringView, QStringView> own[] = {
+        {u"T", u"-100"}, {u"R", u"-101"}, {u"R", u"-102"}, {u"R", u"-103"}, {u"F", u"423"}};
+    for (const auto& [sign, num] : own)
+        if (psErrorSign == sign && psErrorNum == num)
+            return true;
+    return false;
+}
+
+bool ParseRecv::IsTimeOut2() const
+{
+    return !bsucflag && psErrorSign == u"T" && psErrorNum == u"-100";
+}
+
+bool ParseRecv::cleanHalfCharacter(char* buffer, qsizetype length)
+{
+    const auto byte = [buffer](qsizetype i) { return uint8_t(buffer[i]); };
+    const auto lead = [](uint8_t b) { return b >= 0x81 && b <= 0xFE; };
+    const auto digit = [](uint8_t b) { return b >= 0x30 && b <= 0x39; };
+    qsizetype i = 0;
+    while (i < length) {
+        const uint8_t b = byte(i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead(b) && i + 1 < length) {
+            const uint8_t second = byte(i + 1);
+            if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE)) {
+                i += 2;
+                continue;
+            }
+            if (digit(second) && i + 3 < length && lead(byte(i + 2)) && digit(byte(i + 3))) {
+                i += 4;
+                continue;
+            }
+        }
+        buffer[i++] = '\0';
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Classes/trade/DisplayItem.h"
+#include "Classes/trade/RecvField.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace state {
+class ClientInfo;
+struct ZjgfInfoClass;
+} // namespace state
+
+// One trade answer as every trade screen and reader sees it: success flag,
+// session id, failure sign/number/message, the columns and the rows of the
+// answer table. A value: copies share their containers. Made and filled once,
+// by parseit() or by its maker's own fields, never parsed twice.
+class ParseRecv {
+public:
+    bool bsucflag = false;            // first character "0"
+    int nrownum = 0;                  // rows in sData
+    int ncolnum = 0;                  // columns in sFieldColstr
+    int16_t nvisiblecolnum = 0;       // no parse step fills it
+    QList<QStringList> sData;         // rows of cell texts, in answer order
+    QList<RecvField> sFieldColstr;    // columns, in answer order
+    QString psErrorSign;
+    QString psErrorNum;
+    QString psErrorData;
+    QHash<int, qsizetype> coldict;    // field id -> position in sFieldColstr; a repeated id: the later
+    uint64_t sessionID = 0;           // answer head bytes 9-16
+    int nJls = 0;                     // record count, for the readers
+    int rawlen = 0;                   // "Raw-Length:" (0 when absent); set by the maker before parseit
+    int compresslen = 0;              // "Compress-Length:"; kept, not used
+    bool bencrypted = false;          // answer head byte 3
+    bool bcompressed = false;         // answer head byte 2
+    bool btipflag = true;             // a screen shows the failure message
+    int m_nqsid = 0;                  // broker id, set by the readers before asking for display items
+    int nreqindex = 0;                // request index answered; set by the maker before parseit
+
+    // Decodes an answer packet (20-byte head and payload) and reads its text.
+    // Undecodable answers become the client's own "S" "-104" failure. Always 0.
+    int parseit(QByteArrayView packet);
+
+    // The client's own failure "S", "-104", "应答包处理失败".
+    void generror();
+
+    // A failure the trade connection made itself (time-out, reconnecting,
+    // offline, not logged in, session invalid).
+    bool IsTimeOut() const;
+    // No answer in time or network gone ("T" "-100").
+    bool IsTimeOut2() const;
+
+    // Replaces with NUL every byte that does not start a valid GB 18030
+    // character (one, two or four bytes) within the length. Always true.
+    static bool cleanHalfCharacter(char* buffer, qsizetype length);
+
+    // Cells (ParseRecvCells.cpp).
+
+    // The cell of a field in a row; "" when there is none.
+    QString getFieldData(int row, int fieldId) const;
+    // The column's visible position, 0 for a hidden one, -1 for an absent one.
+    int getNuvIdIndex(int fieldId) const;
+
+    static TextColour GetUIColorFromMmbz(QStringView mmbz);
+    static TextColour GetUIColorFromfdyk(double amount);
+    static TextColour GetUIColorFromJjbs(int jjbs);
+    static TextColour GetUIColorFromBZ(int bz);
+    static TextColour GetUIColorFromDisplayColor(int value);
+    static QString GetBzStr(int bz);
+
+    // Display items of a grid row by query kind, appended to items.
+    DisplayItems& getItemData(DisplayItems& items, int row, int kind) const;
+    DisplayItems& getItemData1(DisplayItems& items, int row, int kind, bool& flag) const;
+    // Shareholder-account rows (kind 2) and funds rows (kinds 10, 69, 81),
+    // which add into the funds summary of the holder (none: from zeros).
+    DisplayItems& getItemData2(DisplayItems& items, int row, int kind, const state::ClientInfo* client,
+                               state::ZjgfInfoClass* zjgf) const;
+
+private:
+    std::optional<QString> decodePayload(QByteArrayView packet);
+    std::optional<QString> inflateText(QByteArrayView compressed) const;
+    void readText(QStringView text);
+    void readTable(QStringView text);
+    void readColumns(QStringView line);
+    void readRow(QStringView line);
+    void readFailure(QStringView text);
+    void setOwnFailure(const QString& message);
+
+    TextColour colourBy(int row, int fieldId) const;
+    TextColour colourBySign(int row, int fieldId) const;
+    double number(int row, int fieldId) const;
+    int integer(int row, int fieldId) const;
+};

@@ -1,0 +1,169 @@
+#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeWire.h"
+#include "platform/TextCodec.h"
+#include "platform/TextWidthCache.h"
+#include "platform/ui/FontTextMeasurer.h"
+#include "platform/ui/Fonts.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <QGuiApplication>
+#include <random>
+
+namespace {
+
+constexpr const char* kPhrase = "Sim#Trade$001";
+
+QByteArray randomBytes(qsizetype size)
+{
+    std::mt19937 random(42);
+    QByteArray bytes(size, '\0');
+    for (char& b : bytes)
+        b = char(random());
+    return bytes;
+}
+
+std::span<uint8_t> span(QByteArray& bytes)
+{
+    return {reinterpret_cast<uint8_t*>(bytes.data()), size_t(bytes.size())};
+}
+
+// Ours: every call builds its three schedules from the body key.
+void BM_BodyCipher(benchmark::State& state, bool encipher)
+{
+    SetBodyKey(kPhrase);
+    const size_t length = size_t(state.range(0));
+    QByteArray buffer = randomBytes(qsizetype(roundUpToBlock(length)));
+    for (auto _ : state) {
+        encipher ? BodyEncrypt(span(buffer), length) : BodyDecrypt(span(buffer), length);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// OpenSSL's three-key triple DES, keyed on every call as well.
+void BM_OpenSslTripleDes(benchmark::State& state, bool encipher)
+{
+    const std::array<uint8_t, 24> key = MakeTripleKey(kPhrase);
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE3-ECB", nullptr);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const QByteArray in = randomBytes(state.range(0));
+    QByteArray out(in.size() + 8, '\0');
+    for (auto _ : state) {
+        int produced = 0;
+        if (encipher) {
+            EVP_EncryptInit_ex2(context, cipher, key.data(), nullptr, nullptr);
+            EVP_CIPHER_CTX_set_padding(context, 0);
+            EVP_EncryptUpdate(context, reinterpret_cast<uint8_t*>(out.data()), &produced,
+                              reinterpret_cast<const uint8_t*>(in.data()), int(in.size()));
+        } else {
+            EVP_DecryptInit_ex2(context, cipher, key.data(), nullptr, nullptr);
+            EVP_CIPHER_CTX_set_padding(context, 0);
+            EVP_DecryptUpdate(context, reinterpret_cast<uint8_t*>(out.data()), &produced,
+                              reinterpret_cast<const uint8_t*>(in.data()), int(in.size()));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    EVP_CIPHER_CTX_free(context);
+    EVP_CIPHER_free(cipher);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK_CAPTURE(BM_BodyCipher, encrypt, true)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, encrypt, true)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_BodyCipher, decrypt, false)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, decrypt, false)->Arg(240)->Arg(64 * 1024);
+
+// The measurer needs a GUI application; it lives for the whole run.
+void installFontMeasurer()
+{
+    static bool installed = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "trade_wire_bench";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        platform::setUpFonts();
+        static platform::FontTextMeasurer measurer;
+        platform::TextWidthCache::instance().setMeasurer(&measurer);
+        return true;
+    }();
+    (void)installed;
+}
+
+// A cell of column c in row r, shaped like what trade grids carry: a code, a
+// name, prices, amounts, a date and an account, then short flags and counts.
+QString cell(int r, int c)
+{
+    static const char16_t* const names[] = {u"浦发银行", u"平安银行", u"万科Ａ", u"贵州茅台", u"中国平安", u"招商银行"};
+    switch (c) {
+    case 0: return QString::asprintf("%06d", 600000 + r);
+    case 1: return QString::fromUtf16(names[r % 6]);
+    case 2: return QString::asprintf("%.2f", 10 + (r * 37 % 1000) / 100.0);
+    case 3: return QString::number(100 * (1 + r % 50));
+    case 4: return QString::asprintf("%.2f", 1000.0 * (r % 97) + 0.5);
+    case 5: return QString::asprintf("2024%02d%02d", 1 + r % 12, 1 + r % 28);
+    case 6: return QString::number(r % 2);
+    case 7: return QStringLiteral("A%09d").arg(r);
+    default: return QString::number((r + c) % 13);
+    }
+}
+
+// A zlib-compressed, enciphered answer packet with its Raw-Length.
+std::pair<QByteArray, int> answerPacket(int rows, int columns)
+{
+    QString text = QStringLiteral("0\r\n");
+    for (int c = 0; c < columns; ++c)
+        text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
+    text += QStringLiteral("\r\n");
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += cell(r, c) + u'|';
+        text += QStringLiteral("\r\n");
+    }
+    const QByteArray plain = platform::TextCodec::encodeGb18030(text);
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    compressed.truncate(qsizetype(size));
+    SetBodyKey(kPhrase);
+    QByteArray payload = BodyPadded(compressed);
+    BodyEncrypt(span(payload), size_t(payload.size()));
+    QByteArray packet("\x00\x01\x01\x01\x00\xE8\x03\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00|\r\n", 20);
+    return {packet + payload, int(plain.size())};
+}
+
+void BM_AnswerDecode(benchmark::State& state, bool warm)
+{
+    installFontMeasurer();
+    const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)));
+    const auto parse = [&, rawlen = rawlen, &packet = packet] {
+        ParseRecv answer;
+        answer.rawlen = rawlen;
+        answer.parseit(packet);
+        return answer;
+    };
+    const ParseRecv first = parse();  // a grid refresh follows an earlier parse of the same answer
+    if (first.nrownum != state.range(0))
+        state.SkipWithError("answer did not parse");
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            platform::TextWidthCache::instance().clear();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(parse());
+    }
+    state.counters["text_bytes"] = rawlen;
+    state.counters["packet_bytes"] = double(packet.size());
+}
+
+BENCHMARK_CAPTURE(BM_AnswerDecode, warm_cache, true)->Args({600, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswerDecode, cold_cache, false)->Args({600, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswerDecode, list_warm_cache, true)->Args({10000, 12})->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/ParseRecv.h"
+#include "platform/TextCodec.h"
+#include "platform/TextWidthCache.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QByteArray answerHead(uint8_t compressed, uint8_t enciphered)
+{
+    QByteArray head("\x00\x01", 2);
+    head.append(char(compressed)).append(char(enciphered)).append('\0');
+    head.append("\x01\x00\x02\x00", 4);
+    head.append("\x11\x22\x33\x44\x55\x66\x77\x88", 8);
+    head.append("|\r\n");
+    return head;
+}
+
+ParseRecv parsedBytes(const QByteArray& payload, int reqIndex = 0)
+{
+    ParseRecv answer;
+    answer.nreqindex = reqIndex;
+    answer.parseit(answerHead(0, 0) + payload);
+    return answer;
+}
+
+ParseRecv parsed(const QString& text, int reqIndex = 0)
+{
+    return parsedBytes(platform::TextCodec::encodeGb18030(text), reqIndex);
+}
+
+QList<int> ids(const ParseRecv& answer)
+{
+    QList<int> out;
+    for (const RecvField& field : answer.sFieldColstr)
+        out.append(field.m_dwFieldId);
+    return out;
+}
+
+void expectFailure(const ParseRecv& answer, const char* sign, const char* num, const QString& message)
+{
+    EXPECT_FALSE(answer.bsucflag);
+    EXPECT_EQ(answer.psErrorSign, QString::fromUtf8(sign));
+    EXPECT_EQ(answer.psErrorNum, QString::fromUtf8(num));
+    EXPECT_EQ(answer.psErrorData, message);
+}
+
+const QString kUndecodable = QStringLiteral("应答包处理失败");
+const QString kBadFailureText = QStringLiteral("应答包错误信息处理失败");
+
+TEST(TradeParseRecv, TableLayouts)
+{
+    const struct Row {
+        const char* name;
+        QString text;
+        QList<int> columns;
+        QList<QStringList> rows;
+    } rows[] = {
+        {"columns and two rows", u"0\r\n120|资金账号|1|121|股东代码|1|\r\nA|B|\r\nC|D|"_qs, {120, 121}, {{"A", "B"}, {"C", "D"}}},
+        {"no rows", u"0\r\n120|x|1|130|y|1|121|z|1|\r\n"_qs, {120, 130, 121}, {}},
+        {"one line break: a row, no columns", u"0\r\nA|B|"_qs, {}, {{"A", "B"}}},
+        {"incomplete triple dropped", u"0\r\n120|x|1|121|y|\r\n"_qs, {120}, {}},
+        {"text after the last bar is no cell", u"0\r\n120|x|1|\r\na|b|c"_qs, {120}, {{"a", "b"}}},
+        {"empty lines are no rows", u"0\r\n120|x|1|\r\n\r\nq|\r\n"_qs, {120}, {{"q"}}},
+        {"repeated id", u"0\r\n120|a|1|120|b|1|\r\n"_qs, {120, 120}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParseRecv answer = parsed(row.text);
+        EXPECT_TRUE(answer.bsucflag);
+        EXPECT_EQ(ids(answer), row.columns);
+        EXPECT_EQ(answer.ncolnum, row.columns.size());
+        EXPECT_EQ(answer.sData, row.rows);
+        EXPECT_EQ(answer.nrownum, row.rows.size());
+        for (int i = 0; i < answer.sFieldColstr.size(); ++i)
+            EXPECT_EQ(answer.sFieldColstr[i].index, i);
+    }
+
+    const ParseRecv first = parsed(u"0\r\n120|资金账号|1|121|股东代码|2|\r\nA|B|\r\nC|D|"_qs);
+    EXPECT_EQ(first.sFieldColstr[0].m_sFieldName, u"资金账号"_qs);
+    EXPECT_EQ(first.sFieldColstr[1].m_cFieldType, 2);
+    EXPECT_EQ(first.sFieldColstr[1].nvisibleindex, 1);
+
+    const ParseRecv hidden = parsed(u"0\r\n120|x|1|130|y|1|121|z|1|\r\n"_qs);
+    EXPECT_FALSE(hidden.sFieldColstr[1].m_bvisible);
+    EXPECT_EQ(hidden.sFieldColstr[1].nvisibleindex, 0);
+    EXPECT_EQ(hidden.sFieldColstr[2].nvisibleindex, 1);
+
+    const ParseRecv repeated = parsed(u"0\r\n120|a|1|120|b|1|\r\n"_qs);
+    EXPECT_EQ(repeated.sFieldColstr[repeated.coldict.value(120)].m_sFieldName, u"b"_qs);
+}
+
+TEST(TradeParseRecv, HiddenFieldIds)
+{
+    const ParseRecv answer =
+        parsed(u"0\r\n100|a|1|125|a|1|130|a|1|166|a|1|168|a|1|307|a|1|1231|a|1|1286|a|1|1289|a|1|121|v|1|\r\n"_qs);
+    ASSERT_EQ(answer.ncolnum, 10);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_FALSE(answer.sFieldColstr[i].m_bvisible) << answer.sFieldColstr[i].m_dwFieldId;
+        EXPECT_EQ(answer.sFieldColstr[i].nvisibleindex, 0);
+    }
+    EXPECT_TRUE(answer.sFieldColstr[9].m_bvisible);
+    EXPECT_EQ(answer.sFieldColstr[9].nvisibleindex, 0);
+}
+
+TEST(TradeParseRecv, FailureTexts)
+{
+    const struct Row {
+        QString text;
+        int reqIndex;
+        bool success;
+        const char* sign;
+        const char* num;
+        QString message;
+    } rows[] = {
+        {u"F|423|SESSION无效|"_qs, 0, false, "F", "423", u"SESSION无效"_qs},
+        {u"F|423|SESSION无效"_qs, 0, false, "F", "423", u"SESSION无效"_qs},
+        {u"F|-1|a|b|"_qs, 0, false, "F", "-1", u"a"_qs},
+        {u"0|0|ok|"_qs, 0, true, "0", "0", u"ok"_qs},
+        {u"0"_qs, 0, false, "S", "-104", kBadFailureText},
+        {u"X|1"_qs, 0, false, "S", "-104", kBadFailureText},
+        {u"I|0|type=512|"_qs, 98, false, "I", "0", u"type=512"_qs},
+        {u"I|0|Key=abc|"_qs, 99, false, "I", "0", u"Key=abc"_qs},
+        {u"0\r\n"_qs, 98, true, "", "", QString()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        const ParseRecv answer = parsed(row.text, row.reqIndex);
+        EXPECT_EQ(answer.bsucflag, row.success);
+        EXPECT_EQ(answer.psErrorSign, QString::fromUtf8(row.sign));
+        EXPECT_EQ(answer.psErrorNum, QString::fromUtf8(row.num));
+        EXPECT_EQ(answer.psErrorData, row.message);
+        EXPECT_EQ(answer.nrownum, 0);
+    }
+    expectFailure(parsed(QString()), "S", "-104", kUndecodable);
+}
+
+QString fixtureDir()
+{
+    const QString source = QString::fromLocal8Bit(qgetenv("QELMAR_SOURCE_DIR"));
+    if (!source.isEmpty())
+        return source + QStringLiteral("/tests/fixtures/trade/");
+    // Beside this file when the environment does not say.
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fixtures/trade/");
+}
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(fixtureDir() + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+TEST(TradeParseRecv, DecodesEveryPayloadForm)
+{
+    SetBodyKey("Sim#Trade$001");
+    const QJsonObject manifest = QJsonDocument::fromJson(readFixture(QStringLiteral("decode.json"))).object();
+    const QString source = manifest.value(u"source").toString();
+    ASSERT_TRUE(source.contains(u"𠮷"_qs));
+    const uint64_t session = manifest.value(u"session").toString().toULongLong(nullptr, 16);
+    const ParseRecv expected = parsed(source);
+    ASSERT_EQ(expected.nrownum, 41);
+    EXPECT_EQ(expected.sData[0], (QStringList{u"600000"_qs, u"浦发银行0"_qs, u"10.50"_qs, u"𠮷"_qs}));
+
+    const QJsonArray cases = manifest.value(u"cases").toArray();
+    ASSERT_GE(cases.size(), 15);
+    for (const QJsonValue& value : cases) {
+        const QJsonObject entry = value.toObject();
+        SCOPED_TRACE(entry.value(u"name").toString().toStdString());
+        const QByteArray packet = readFixture(entry.value(u"file").toString());
+        ParseRecv answer;
+        answer.rawlen = entry.value(u"rawlen").toInt();
+        answer.parseit(packet);
+        if (packet.size() >= 17) {
+            EXPECT_EQ(answer.sessionID, session);
+        }
+        const QJsonValue want = entry.value(u"expected");
+        if (want.isNull()) {
+            expectFailure(answer, "S", "-104", kUndecodable);
+        } else if (want.toString() == u"source") {
+            EXPECT_TRUE(answer.bsucflag);
+            EXPECT_EQ(answer.sFieldColstr, expected.sFieldColstr);
+            EXPECT_EQ(answer.sData, expected.sData);
+        } else {
+            // Cut at Raw-Length: "F|7|a".
+            expectFailure(answer, "F", "7", u"a"_qs);
+        }
+    }
+}
+
+TEST(TradeParseRecv, SalvagesThePlainTextBeforeTheFirstBadByte)
+{
+    const struct Row {
+        const char* name;
+        QByteArray payload;
+        QString message;
+    } rows[] = {
+        {"stray 0x80", QByteArray("F|1|AB\x80" "CD"), u"AB"_qs},
+        {"lead byte at the end", QByteArray("F|1|AB\xC4"), u"AB"_qs},
+        {"four-byte character kept", QByteArray("F|1|AB\x95\x34\xB2\x35" "C\x80" "D"), u"AB𠮷C"_qs},
+        {"bad second byte", QByteArray("F|1|AB\xC4\x20" "CD"), u"AB"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParseRecv answer = parsedBytes(row.payload);
+        EXPECT_EQ(answer.psErrorSign, u"F"_qs);
+        EXPECT_EQ(answer.psErrorData, row.message);
+    }
+    QByteArray buffer("A\x81\x30\x81\x30\xFF\xC4", 7);
+    EXPECT_TRUE(ParseRecv::cleanHalfCharacter(buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer, QByteArray("A\x81\x30\x81\x30\0\0", 7));
+}
+
+TEST(TradeParseRecv, OwnFailuresAndTimeOuts)
+{
+    const struct Row {
+        const char* sign;
+        const char* num;
+        bool timeOut;
+        bool timeOut2;
+    } rows[] = {
+        {"T", "-100", true, true},  {"R", "-101", true, false}, {"R", "-102", true, false},
+        {"R", "-103", true, false}, {"F", "423", true, false},  {"F", "-1", false, false},
+        {"S", "-104", false, false},
+    };
+    for (const Row& row : rows) {
+        ParseRecv answer;
+        answer.psErrorSign = QString::fromUtf8(row.sign);
+        answer.psErrorNum = QString::fromUtf8(row.num);
+        EXPECT_EQ(answer.IsTimeOut(), row.timeOut) << row.sign << row.num;
+        EXPECT_EQ(answer.IsTimeOut2(), row.timeOut2) << row.sign << row.num;
+        answer.bsucflag = true;
+        EXPECT_FALSE(answer.IsTimeOut());
+        EXPECT_FALSE(answer.IsTimeOut2());
+    }
+    ParseRecv answer = parsed(u"0\r\n120|x|1|\r\na|"_qs);
+    answer.generror();
+    expectFailure(answer, "S", "-104", kUndecodable);
+    EXPECT_EQ(answer.nrownum, 0);
+    EXPECT_TRUE(answer.sData.isEmpty());
+    EXPECT_TRUE(ParseRecv().btipflag);
+}
+
+TEST(TradeParseRecv, CellsByFieldId)
+{
+    const ParseRecv answer = parsed(u"0\r\n120|x|1|130|y|1|121|z|1|\r\na|b|c|\r\nd|\r\n"_qs);
+    EXPECT_EQ(answer.getFieldData(0, 121), u"c"_qs);
+    EXPECT_EQ(answer.getFieldData(0, 999), QString());
+    EXPECT_EQ(answer.getFieldData(-1, 120), QString());
+    EXPECT_EQ(answer.getFieldData(answer.nrownum, 120), QString());
+    EXPECT_EQ(answer.getFieldData(1, 120), u"d"_qs);
+    EXPECT_EQ(answer.getFieldData(1, 121), QString());
+    EXPECT_EQ(answer.getNuvIdIndex(999), -1);
+    EXPECT_EQ(answer.getNuvIdIndex(130), 0);
+    EXPECT_EQ(answer.getNuvIdIndex(121), 1);
+    EXPECT_EQ(ParseRecv().getFieldData(0, 120), QString());
+}
+
+// 10.7 px per UTF-16 unit, whatever the font.
+class FakeMeasurer final : public platform::TextMeasurer {
+public:
+    double width(const QString& text, const QString&, double) const override { return 10.7 * text.size(); }
+};
+
+TEST(TradeParseRecv, ColumnWidthsAreTheWidestTextInWholePixels)
+{
+    FakeMeasurer measurer;
+    platform::TextWidthCache::instance().setMeasurer(&measurer);
+    const ParseRecv answer = parsed(u"0\r\n120|资金账号|1|121|z|1|\r\nA|AB|\r\nABCDEFG|ABC|extra|\r\n"_qs);
+    platform::TextWidthCache::instance().setMeasurer(nullptr);
+    EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 74);
+    EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 32);
+}
+
+} // namespace

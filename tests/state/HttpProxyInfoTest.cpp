@@ -1,0 +1,116 @@
+// The proxy password lives in the credential store, never in the archive.
+#include "ArchiveFiles.h"
+#include "Classes/state/HttpProxyInfo.h"
+#include "LogCapture.h"
+#include "Oracles.h"
+#include "tests/support/FakeCredentialStore.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace state;
+
+namespace {
+
+const QString kService = QStringLiteral("qelmar");
+const QString kItem = QStringLiteral("HttpProxyPassword");
+
+HttpProxyInfo sampleProxy(const QString& password)
+{
+    HttpProxyInfo info;
+    info.beUsedFlag = true;
+    info.httpProxyAddress = QStringLiteral("10.0.0.5");
+    info.httpProxyPort = QStringLiteral("3128");
+    info.httpProxyUsername = QStringLiteral("user");
+    info.httpProxyPassword = password;
+    return info;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+class HttpProxyPassword : public ::testing::Test {
+protected:
+    void SetUp() override { HttpProxyInfo::resetRunState(); }
+    void TearDown() override { HttpProxyInfo::resetRunState(); }
+
+    testkit::FakeCredentialStore store;
+    ArchiveFiles files;
+};
+
+} // namespace
+
+TEST_F(HttpProxyPassword, EncodingHandsThePasswordToTheStore)
+{
+    const QString file = files.write("proxy.arch", sampleProxy(QStringLiteral("Pw-7331")).encodeWithCoder());
+    const QMap<QString, QString> stored = oracle::plistlibRecord(file, ArchiveFiles::kRoot);
+    EXPECT_EQ(stored["HttpProxyPassword"], "str:");
+    EXPECT_EQ(stored["HttpProxyUseFlag"], "bool:True");
+    EXPECT_EQ(stored["HttpProxyAddress"], "str:10.0.0.5");
+    EXPECT_EQ(stored["HttpProxyPort"], "str:3128");
+    EXPECT_EQ(stored["HttpProxyUsername"], "str:user");
+    EXPECT_FALSE(fileBytes(file).contains("Pw-7331"));
+    EXPECT_EQ(store.stored(kService, kItem), QByteArray("Pw-7331"));
+
+    const HttpProxyInfo back = HttpProxyInfo::initWithCoder(files.read("proxy.arch"));
+    EXPECT_EQ(back.httpProxyPassword, QStringLiteral("Pw-7331"));
+    EXPECT_EQ(back.httpProxyAddress, QStringLiteral("10.0.0.5"));
+    EXPECT_TRUE(back.beUsedFlag);
+    EXPECT_FALSE(back.passwordFoundInArchive);
+}
+
+TEST_F(HttpProxyPassword, PasswordOfAnOlderArchiveMovesToTheStore)
+{
+    oracle::plistlibWrite(files.path("old.arch"), ArchiveFiles::kRoot,
+                          "{'HttpProxyUseFlag': True, 'HttpProxyAddress': 'p', 'HttpProxyPort': '8080',"
+                          " 'HttpProxyUsername': 'u', 'HttpProxyPassword': 'secret1'}");
+    const HttpProxyInfo info = HttpProxyInfo::initWithCoder(files.read("old.arch"));
+    EXPECT_EQ(info.httpProxyPassword, QStringLiteral("secret1"));
+    EXPECT_TRUE(info.passwordFoundInArchive);
+    EXPECT_TRUE(info.passwordMovedToStore);
+    EXPECT_EQ(store.stored(kService, kItem), QByteArray("secret1"));
+
+    // Rewritten, the file no longer holds it.
+    const QString file = files.write("old.arch", info.encodeWithCoder());
+    EXPECT_FALSE(fileBytes(file).contains("secret1"));
+    EXPECT_EQ(HttpProxyInfo::initWithCoder(files.read("old.arch")).httpProxyPassword, QStringLiteral("secret1"));
+}
+
+TEST_F(HttpProxyPassword, EmptyPasswordRemovesTheItem)
+{
+    files.write("proxy.arch", sampleProxy(QStringLiteral("Pw-7331")).encodeWithCoder());
+    ASSERT_TRUE(store.stored(kService, kItem).has_value());
+    files.write("proxy.arch", sampleProxy(QString()).encodeWithCoder());
+    EXPECT_FALSE(store.stored(kService, kItem).has_value());
+    EXPECT_TRUE(store.calls().contains(testkit::FakeCredentialStore::Call{testkit::FakeCredentialStore::Op::Remove, kService, kItem}));
+    EXPECT_TRUE(HttpProxyInfo::initWithCoder(files.read("proxy.arch")).httpProxyPassword.isEmpty());
+}
+
+TEST_F(HttpProxyPassword, UnavailableStoreKeepsThePasswordForTheRun)
+{
+    store.setUnavailable(true);
+    LogCapture log(true);
+    const QString file = files.write("proxy.arch", sampleProxy(QStringLiteral("Pw-7331")).encodeWithCoder());
+    EXPECT_EQ(oracle::plistlibRecord(file, ArchiveFiles::kRoot)["HttpProxyPassword"], "str:");
+    EXPECT_FALSE(fileBytes(file).contains("Pw-7331"));
+    EXPECT_EQ(HttpProxyInfo::initWithCoder(files.read("proxy.arch")).httpProxyPassword, QStringLiteral("Pw-7331"));
+    EXPECT_EQ(HttpProxyInfo::initWithCoder(files.read("proxy.arch")).httpProxyPassword, QStringLiteral("Pw-7331"));
+    EXPECT_EQ(log.count(QtWarningMsg), 1);
+    EXPECT_FALSE(log.anyContains(QStringLiteral("Pw-7331")));
+}
+
+TEST_F(HttpProxyPassword, OlderArchiveWithUnavailableStoreIsNotMarkedMoved)
+{
+    store.setUnavailable(true);
+    LogCapture log;
+    oracle::plistlibWrite(files.path("old.arch"), ArchiveFiles::kRoot, "{'HttpProxyPassword': 'secret1'}");
+    const HttpProxyInfo info = HttpProxyInfo::initWithCoder(files.read("old.arch"));
+    EXPECT_EQ(info.httpProxyPassword, QStringLiteral("secret1"));
+    EXPECT_TRUE(info.passwordFoundInArchive);
+    EXPECT_FALSE(info.passwordMovedToStore);
+    EXPECT_FALSE(log.anyContains(QStringLiteral("secret1")));
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "tools/sim/SimBodyCipher.h"
+#include "tools/sim/TradeSimAnswer.h"
+#include "tools/sim/TradeSimFaults.h"
+#include "tools/sim/TradeSimFunctions.h"
+#include "tools/sim/TradeSimRequest.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace sim {
+
+struct TradeSimOptions {
+    uint64_t seed = 1;
+    QByteArray bodyKey = "Sim#Trade$001";  // the pass phrase shared with the client's broker settings
+    TradeSimEncoding encoding = TradeSimEncoding::Default;
+    TradeSimFunctionOptions functions;
+    TradeSimAccountOptions account;
+};
+
+// Every answer made, with the flags it went out with.
+struct TradeSimAnswerRecord {
+    int site = 0;
+    int connection = 0;
+    QString text;
+    uint16_t requestIndex = 0;
+    uint16_t receiverIndex = 0;
+    uint64_t sessionId = 0;
+    bool compressed = false;
+    bool enciphered = false;
+    QByteArray bytes;  // as written (before any cut of a fault)
+};
+
+struct TradeSimProtocolError {
+    int site = 0;
+    int connection = 0;
+    QString reason;
+};
+
+// The simulated trade server: one listening port per trade site on
+// 127.0.0.1, sharing sessions, functions and faults.
+class TradeSimServer : public QObject {
+    Q_OBJECT
+public:
+    enum class SiteMode { Up, Down, BlackHole };
+
+    explicit TradeSimServer(const TradeSimOptions& options = {}, QObject* parent = nullptr);
+    ~TradeSimServer() override;
+
+    // One site per port (0 picks a free one). False and *error when a port is taken.
+    bool listen(const QList<quint16>& ports, QString* error = nullptr);
+    int siteCount() const { return int(sites_.size()); }
+    quint16 port(int site) const;
+    void setSiteMode(int site, SiteMode mode);
+
+    const QList<TradeSimRequest>& requests() const { return requests_; }
+    const QList<TradeSimAnswerRecord>& answers() const { return answers_; }
+    const QList<TradeSimProtocolError>& protocolErrors() const { return protocolErrors_; }
+    void clearRecords();
+
+    TradeSimFunctions& functions() { return functions_; }
+    TradeSimAccount& account() { return functions_.account(); }
+    const SimBodyCipher& cipher() const { return cipher_; }
+
+    void setPrice(const QString& code, double last, double previousClose);
+    bool fillOrder(const QString& contract) { return functions_.fillOrder(contract); }
+    void invalidateSessions() { functions_.invalidateSessions(); }
+    void rotateSession() { functions_.rotateSession(); }
+
+    void addFault(const FaultRule& rule) { faults_.add(rule); }
+    void clearFaults() { faults_.clear(); }
+    // Writes every held answer of each connection, in order, in one write.
+    void releaseHeld();
+
+signals:
+    void requestRecorded();
+
+private:
+    struct Outgoing {
+        enum State { Waiting, Ready, Held };
+        State state = Ready;
+        QList<QByteArray> chunks;  // each written on its own scheduler turn
+        bool closeAfter = false;
+    };
+    struct Connection {
+        QTcpSocket* socket = nullptr;
+        int site = 0;
+        int id = 0;
+        QByteArray buffer;
+        QList<std::shared_ptr<Outgoing>> queue;
+        bool writing = false;
+    };
+    struct Site {
+        quint16 port = 0;
+        SiteMode mode = SiteMode::Up;
+        QTcpServer* server = nullptr;
+        int blackHoleListener = -1;
+        int blackHoleFiller = -1;
+    };
+
+    bool listenSite(int index, QString* error);
+    void closeBlackHole(Site& site);
+    void accept(int site);
+    void readFrom(int connection);
+    void answer(Connection& c, const TradeSimRequest& request);
+    void flush(int connection);
+    void writeChunks(int connection, std::shared_ptr<Outgoing> out, int next);
+    void drop(int connection);
+
+    TradeSimOptions options_;
+    SimBodyCipher cipher_;
+    TradeSimRequestReader reader_;
+    TradeSimFunctions functions_;
+    TradeSimFaults faults_;
+    QList<Site> sites_;
+    QHash<int, Connection*> connections_;
+    int nextConnection_ = 1;
+    QList<TradeSimRequest> requests_;
+    QList<TradeSimAnswerRecord> answers_;
+    QList<TradeSimProtocolError> protocolErrors_;
+};
+
+} // namespace sim

@@ -1,0 +1,106 @@
+// tradesim: the simulated trade server for the demo and for tests that run
+// it as a separate process.
+#include "tools/sim/TradeSimServer.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+int usage(const QString& message)
+{
+    std::fprintf(stderr, "tradesim: %s\n", qPrintable(message));
+    std::fprintf(stderr,
+                 "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--bodykey PHRASE]\n"
+                 "                [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    sim::TradeSimOptions options;
+    QList<quint16> ports = {7708, 7710};  // the trade sites of the broker configuration
+    QList<sim::FaultRule> rules;
+
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool flag = arg == "--auto-fill";
+        if (!flag && i + 1 >= args.size())
+            return usage(QStringLiteral("%1 needs a value").arg(arg));
+        const QString value = flag ? QString() : args[++i];
+        bool ok = true;
+        if (arg == "--listen") {
+            const QString prefix = QStringLiteral("127.0.0.1:");
+            if (!value.startsWith(prefix))
+                return usage(QStringLiteral("--listen takes 127.0.0.1:PORT[,PORT...]"));
+            ports.clear();
+            for (const QString& port : value.mid(prefix.size()).split(QLatin1Char(','))) {
+                const uint number = port.toUInt(&ok);
+                if (!ok || number > 65535)
+                    return usage(QStringLiteral("bad port \"%1\"").arg(port));
+                ports.append(quint16(number));
+            }
+        } else if (arg == "--seed") {
+            options.seed = value.toULongLong(&ok);
+        } else if (arg == "--bodykey") {
+            options.bodyKey = value.toUtf8();
+        } else if (arg == "--encoding") {
+            const auto encoding = sim::tradeSimEncodingFromName(value);
+            ok = encoding.has_value();
+            options.encoding = encoding.value_or(sim::TradeSimEncoding::Default);
+        } else if (arg == "--first-row") {
+            ok = value == "0" || value == "1";
+            options.functions.firstRow = value.toInt();
+        } else if (arg == "--auto-fill") {
+            options.functions.autoFill = true;
+        } else if (arg == "--fault") {
+            QString error;
+            const auto rule = sim::FaultRule::parse(value, &error);
+            if (!rule)
+                return usage(error);
+            rules.append(*rule);
+        } else {
+            return usage(QStringLiteral("unknown option %1").arg(arg));
+        }
+        if (!ok)
+            return usage(QStringLiteral("bad value for %1: \"%2\"").arg(arg, value));
+    }
+
+    sim::TradeSimServer server(options);
+    for (const sim::FaultRule& rule : rules)
+        server.addFault(rule);
+    QString error;
+    if (!server.listen(ports, &error)) {
+        std::fprintf(stderr, "tradesim: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (int site = 0; site < server.siteCount(); ++site)
+        std::printf("site %d listening on 127.0.0.1:%u\n", site, unsigned(server.port(site)));
+    std::fflush(stdout);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return 1;
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    return app.exec();
+}
