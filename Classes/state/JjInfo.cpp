@@ -76,11 +76,11 @@ QString JjdmInfo::GetJjDescribe2() const
 QVariantMap JjdmInfo::encodeWithCoder() const
 {
     return platform::RecordWriter(QStringLiteral("JjdmInfo"))
-        .set(QStringLiteral("zdcyfe"), double(zdcyfe))
+        .set(QStringLiteral("zdcyfe"), zdcyfe)
         .set(QStringLiteral("zgshfe"), zgshfe)
-        .set(QStringLiteral("jjjz"), double(jjjz))
-        .set(QStringLiteral("grzdsgje"), double(grzdsgje))
-        .set(QStringLiteral("frzdsgje"), double(frzdsgje))
+        .set(QStringLiteral("jjjz"), jjjz)
+        .set(QStringLiteral("grzdsgje"), grzdsgje)
+        .set(QStringLiteral("frzdsgje"), frzdsgje)
         .set(QStringLiteral("njjjyzt"), njjjyzt)
         .set(QStringLiteral("njjbs"), njjbs)
         .set(QStringLiteral("jjgsdm"), jjgsdm)
@@ -94,11 +94,11 @@ JjdmInfo JjdmInfo::initWithCoder(const QVariant& record)
 {
     const platform::RecordReader r(record, QStringLiteral("JjdmInfo"));
     JjdmInfo dm;
-    dm.zdcyfe = float(r.real(QStringLiteral("zdcyfe")));
+    dm.zdcyfe = r.real(QStringLiteral("zdcyfe"));
     dm.zgshfe = r.real(QStringLiteral("zgshfe"));
-    dm.jjjz = float(r.real(QStringLiteral("jjjz")));
-    dm.grzdsgje = float(r.real(QStringLiteral("grzdsgje")));
-    dm.frzdsgje = float(r.real(QStringLiteral("frzdsgje")));
+    dm.jjjz = r.real(QStringLiteral("jjjz"));
+    dm.grzdsgje = r.real(QStringLiteral("grzdsgje"));
+    dm.frzdsgje = r.real(QStringLiteral("frzdsgje"));
     dm.njjjyzt = r.int32(QStringLiteral("njjjyzt"));
     dm.njjbs = r.int32(QStringLiteral("njjbs"));
     dm.jjgsdm = r.text(QStringLiteral("jjgsdm"));

@@ -41,11 +41,13 @@ struct JjZhInfo {
 // One fund or wealth product.
 struct JjdmInfo {
     int32_t njjbs = 0;       // 1 colours the product's row red
-    float zdcyfe = 0;        // minimum holding of shares
+    // Amounts and net values are doubles, so a product answer's values keep
+    // every digit; the cache's "real" entries read back in either width.
+    double zdcyfe = 0;       // minimum holding of shares
     double zgshfe = 0;       // maximum redemption of shares
-    float jjjz = 0;          // net asset value per share
-    float grzdsgje = 0;      // minimum purchase, individuals
-    float frzdsgje = 0;      // minimum purchase, institutions
+    double jjjz = 0;         // net asset value per share
+    double grzdsgje = 0;     // minimum purchase, individuals
+    double frzdsgje = 0;     // minimum purchase, institutions
     int32_t njjjyzt = 0;     // 0 open for purchase, 1 subscription period
     QString jjgsdm;
     QString jjdm;

@@ -14,6 +14,7 @@ JyParamInfo JyParamInfo::deepcopy() const
 {
     JyParamInfo copy;
     copy.nlockscreenspan = nlockscreenspan;
+    copy.ipechourl = ipechourl;
     return copy;
 }
 

@@ -12,6 +12,7 @@ struct JyParamInfo {
     // Pass phrase of the trade bodies, from the broker configuration only:
     // never stored, never copied into the client state, never logged.
     QString bodykey;
+    QString ipechourl;          // page whose inline frame reports the public address; "" none
 
     // Everything but the pass phrase.
     JyParamInfo deepcopy() const;

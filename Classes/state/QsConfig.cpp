@@ -131,6 +131,7 @@ JyParamInfo readJyParams(const XmlNode& node)
     JyParamInfo params;
     params.nlockscreenspan = node.GetAttrbuteIntValue("lockscreenspan");
     params.bodykey = node.GetAttributeStringValue("bodykey");
+    params.ipechourl = node.GetAttributeStringValue("ipechourl");
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9#$]{13}$"));
     if (!form.match(params.bodykey).hasMatch())
         qCWarning(lcState) << "broker configuration: the trade body pass phrase is not 13 letters, digits, '#' or '$'";

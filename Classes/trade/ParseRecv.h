@@ -66,6 +66,13 @@ public:
     QString getFieldData(int row, int fieldId) const;
     // The column's visible position, 0 for a hidden one, -1 for an absent one.
     int getNuvIdIndex(int fieldId) const;
+    // The leading number of a cell, read without the locale; 0 when there is none.
+    double getFieldNumber(int row, int fieldId) const { return number(row, fieldId); }
+    // A cell's leading decimal number, read without the locale; 0 for "",
+    // "－" or no number.
+    double number(int row, int fieldId) const;
+    // A cell's leading decimal integer, saturating at the 32-bit range.
+    int integer(int row, int fieldId) const;
 
     static TextColour GetUIColorFromMmbz(QStringView mmbz);
     static TextColour GetUIColorFromfdyk(double amount);
@@ -94,6 +101,4 @@ private:
 
     TextColour colourBy(int row, int fieldId) const;
     TextColour colourBySign(int row, int fieldId) const;
-    double number(int row, int fieldId) const;
-    int integer(int row, int fieldId) const;
 };

@@ -1,0 +1,549 @@
+#include "Classes/hq/EComm.h"
+
+#include "Classes/hq/SystemMenuDelegate.h"
+#include "Classes/hq/getdataDelegate.h"
+#include "platform/AlertService.h"
+#include "platform/Clock.h"
+#include "platform/Logging.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <algorithm>
+#include <optional>
+#include <zlib.h>
+
+namespace {
+
+const QString kTipTitle = QStringLiteral("提示");
+const QString kOk = QStringLiteral("确定");
+
+uint16_t u16At(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
+}
+
+void putU16(QByteArray& bytes, uint16_t value)
+{
+    char raw[2];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 2);
+}
+
+// Only dotted IPv4 texts are reachable: there is no name lookup.
+bool isDottedIPv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+// The body inflated to exactly rawLength bytes, or nothing.
+std::optional<QByteArray> inflateExactly(const char* data, int wireLength, int rawLength)
+{
+    QByteArray out(qsizetype(rawLength) + 1, '\0');  // one spare byte tells a longer result
+    uLongf size = uLongf(out.size());
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data),
+                              uLong(wireLength));
+    if (rc != Z_OK || size != uLongf(rawLength))
+        return std::nullopt;
+    out.resize(rawLength);
+    return out;
+}
+
+} // namespace
+
+EComm::EComm(QObject* parent) : QObject(parent)
+{
+    sendqueue.reserve(100);
+    m_sendtime = nowSeconds();
+    // Time-out accounting goes on while an alert is open.
+    timeoutCheck_ = platform::Scheduler::instance().repeatingThroughAlerts(1000, [this] { checkTimeOut(); }, this);
+}
+
+EComm::~EComm()
+{
+    if (socket_)
+        socket_->disconnect(this);
+    platform::Scheduler::instance().cancel(timeoutCheck_);
+    if (connectTimer_ != 0)
+        platform::Scheduler::instance().cancel(connectTimer_);
+}
+
+SystemMenuDelegate* EComm::menuDelegate() const { return menuObject_ ? menuDelegate_ : nullptr; }
+
+void EComm::setMenuDelegate(SystemMenuDelegate* delegate)
+{
+    menuDelegate_ = delegate;
+    menuObject_ = dynamic_cast<QObject*>(delegate);
+}
+
+int64_t EComm::nowSeconds() const { return platform::Clock::instance().monotonicMs() / 1000; }
+
+bool EComm::viaProxy() const { return mygetDataDelegate_ && mygetDataDelegate_->IsHttpProxyWork(); }
+
+QByteArray EComm::frame(const QByteArray& body, int16_t objIndex, int16_t reqIndex)
+{
+    QByteArray bytes;
+    bytes.reserve(kRequestHeaderLength + body.size());
+    bytes.append('\0');
+    putU16(bytes, uint16_t(objIndex));
+    putU16(bytes, uint16_t(reqIndex));
+    bytes.append('\1');
+    putU16(bytes, uint16_t(body.size()));
+    putU16(bytes, uint16_t(body.size()));
+    bytes.append(body);
+    return bytes;
+}
+
+QByteArray EComm::tunnelRequest(const QString& ip, int port, const QString& user, const QString& password)
+{
+    QByteArray text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port).toUtf8();
+    text += "User-Agent: Mozilla/4.0\r\n";
+    if (!user.isEmpty())
+        text += "Proxy-Authorization:Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64() + "\r\n";
+    text += "\r\n";
+    return text;
+}
+
+void EComm::recordJob(const state::AsyncSendData& item)
+{
+    m_nobjIndex = item.nobjIndex;
+    m_nreqIndex = item.nreqIndex;
+}
+
+bool EComm::AsyncSendData(const QByteArray& data, int16_t length, int16_t objIndex, int16_t reqIndex)
+{
+    // The header never announces more than the body holds.
+    const QByteArray body = data.left(std::max<int16_t>(length, 0));
+    state::AsyncSendData item(objIndex, reqIndex, frame(body, objIndex, reqIndex));
+
+    if (brecvingflag_ || !sendqueue.isEmpty()) {
+        // The newest waiting request wins; it goes out after the one in flight.
+        trimToInFlight();
+        if (!brecvingflag_)
+            recordJob(item);  // it is now the request the pending connect or tunnel is for
+        sendqueue.append(item);
+        return true;
+    }
+
+    // A pending connect serves this request too; a connection of the other
+    // kind (direct or through the proxy) is replaced.
+    errorFlag_ = false;
+    const bool proxy = viaProxy();
+    const bool needConnect = !bconnflag_ && (!connFlag_ || socketViaProxy_ != proxy);
+    if (!proxy) {
+        if (needConnect && connectToServer() == -1)
+            errorFlag_ = true;
+        sendqueue.append(item);
+        writeFirst();
+        return !errorFlag_;
+    }
+
+    recordJob(item);
+    if (needConnect) {
+        const int32_t rc = connectToServer();
+        if (rc == -2) {
+            errorFlag_ = true;
+            platform::runAlert(QStringLiteral("请设置代理服务器地址!"), {kOk}, kTipTitle);
+            deliverFailure(objIndex, reqIndex);
+            return false;
+        }
+        if (rc == -1)
+            errorFlag_ = true;
+    }
+    sendqueue.append(item);
+    if (isHttpProxyConn_)
+        writeFirst();
+    return !errorFlag_;
+}
+
+// Marks the first queued item as in flight and writes it (buffered by the
+// socket while it connects; nothing goes out without a socket).
+void EComm::writeFirst()
+{
+    state::AsyncSendData& first = sendqueue.first();
+    first.bsended = true;
+    m_sendtime = nowSeconds();
+    brecvingflag_ = true;
+    recordJob(first);
+    if (socket_)
+        socket_->write(first.senddata);
+}
+
+bool EComm::sendnextreq()
+{
+    if (sendqueue.isEmpty())
+        return true;
+    if (!connFlag_) {
+        recordJob(sendqueue.first());
+        connectToServer();
+        return false;
+    }
+    if (sendqueue.first().bsended || (socketViaProxy_ && !isHttpProxyConn_))
+        return true;
+    writeFirst();
+    return true;
+}
+
+void EComm::trimToInFlight()
+{
+    const bool keepFirst = brecvingflag_ && !sendqueue.isEmpty() && sendqueue.first().bsended;
+    sendqueue.resize(keepFirst ? 1 : 0);
+}
+
+int32_t EComm::connectToServer()
+{
+    if (bconnflag_)
+        return -1;
+    dropSocket();
+    bconnflag_ = true;
+    m_sendtime = nowSeconds();
+
+    const bool proxy = viaProxy();
+    QString host;
+    int port = 0;
+    if (proxy) {
+        host = mygetDataDelegate_->getHttpProxyAddress();
+        if (host.isEmpty()) {
+            bconnflag_ = false;
+            return -2;
+        }
+        port = mygetDataDelegate_->getHttpProxyPort().trimmed().toInt();
+    } else {
+        const std::optional<state::TradeSite> site =
+            mygetDataDelegate_ ? mygetDataDelegate_->GetHqLoginSite(true) : std::nullopt;
+        if (!site)
+            return -1;  // the connect stays pending: the time-out reports it
+        host = site->ip;
+        port = site->nport;
+    }
+    if (!isDottedIPv4(host) || port < 1 || port > 65535) {
+        qCWarning(lcHq) << "market connection: address cannot be reached:" << host << port;
+        connFlag_ = false;
+        return -1;
+    }
+
+    auto* socket = new QTcpSocket(this);
+    socket_ = socket;
+    socketViaProxy_ = proxy;
+    connect(socket, &QTcpSocket::connected, this, [this, socket] { onConnected(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onError(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    socket->connectToHost(QHostAddress(host), quint16(port));
+    connectTimer_ = platform::Scheduler::instance().singleShotThroughAlerts(
+        kConnectTimeoutMs, [this] { onConnectTimeOut(); }, this);
+    return proxy ? -3 : 1;
+}
+
+void EComm::dropSocket()
+{
+    if (connectTimer_ != 0) {
+        platform::Scheduler::instance().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    recvdata.clear();
+    isHttpProxyConn_ = false;
+    tunnelPending_ = false;
+    QTcpSocket* socket = socket_.data();
+    socket_ = nullptr;
+    if (!socket)
+        return;
+    // Its late reports concern a connection that is no longer ours.
+    socket->disconnect(this);
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();  // after its pending writes
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            return;
+    } else {
+        socket->abort();
+    }
+    socket->deleteLater();
+}
+
+void EComm::closeServer() { dropSocket(); }
+
+void EComm::clearAllRequest()
+{
+    sendqueue.clear();
+    connFlag_ = false;
+}
+
+void EComm::deliverFailure(int16_t objIndex, int16_t reqIndex)
+{
+    areceiver_.OnReceive(objIndex, reqIndex, 0, state::HqResultData{});
+}
+
+void EComm::checkTimeOut()
+{
+    if (!brecvingflag_ && !bconnflag_ && !tunnelPending_)
+        return;
+    const bool networkOk = !mygetDataDelegate_ || mygetDataDelegate_->IsNetWorkOk();
+    const int64_t now = nowSeconds();
+    if (now - m_sendtime <= njobtimeout && networkOk)
+        return;
+
+    // The job's own request leaves the queue; a newer one waiting behind a
+    // request in flight stays.
+    if (!sendqueue.isEmpty() && (!brecvingflag_ || sendqueue.first().bsended))
+        sendqueue.removeFirst();
+    const int16_t objIndex = m_nobjIndex;
+    const int16_t reqIndex = m_nreqIndex;
+    brecvingflag_ = false;
+    bconnflag_ = false;
+    m_sendtime = now;
+    if (tunnelPending_ || (socketViaProxy_ && !isHttpProxyConn_)) {
+        dropSocket();
+        connFlag_ = false;
+    }
+    recvdata.clear();
+    // Handled on a later turn, so that this check never runs inside an alert
+    // the handling opens.
+    platform::Scheduler::instance().singleShotThroughAlerts(
+        0, [this, objIndex, reqIndex] { onRecvTimeOut(objIndex, reqIndex); }, this);
+}
+
+void EComm::onRecvTimeOut(int16_t objIndex, int16_t reqIndex)
+{
+    deliverFailure(objIndex, reqIndex);
+    if (!balertflag_) {
+        clearAllRequest();
+        ++ntimeoutnum_;
+        const QTime server = mygetDataDelegate_ ? mygetDataDelegate_->getServerTime().time()
+                                                : platform::Clock::instance().localNow().time();
+        const int minuteOfDay = server.hour() * 60 + server.minute();
+        const bool networkOk = !mygetDataDelegate_ || mygetDataDelegate_->IsNetWorkOk();
+        if (ntimeoutnum_ == 1) {
+            if (SystemMenuDelegate* menu = menuDelegate())
+                menu->afterReconnRefresh();
+        } else if (!networkOk) {
+            balertflag_ = true;
+            handleResult(platform::runAlert(QStringLiteral("未检测到可用网络,请检查网络设置"), {kOk}, kTipTitle));
+        } else if (minuteOfDay >= 511 && minuteOfDay <= 539) {
+            if (!initFlag_) {
+                initFlag_ = true;
+                if (SystemMenuDelegate* menu = menuDelegate())
+                    menu->showInitConnTips();
+            }
+        } else if (mygetDataDelegate_ && !mygetDataDelegate_->IsHttpProxyWork()) {
+            if (const std::optional<state::TradeSite> next = mygetDataDelegate_->getNextHqLoginSite()) {
+                balertflag_ = true;
+                const QString text = QStringLiteral("连接行情服务器失败,是否连接下一个行情服务器:%1(%2:%3)?")
+                                         .arg(next->sname, next->ip)
+                                         .arg(next->nport);
+                handleResultEx(platform::runAlert(text, {QStringLiteral("是"), QStringLiteral("否")},
+                                                  QStringLiteral("连接确认")));
+            }
+        }
+    }
+    if (!brecvingflag_)
+        sendnextreq();
+}
+
+void EComm::handleResult(int result)
+{
+    if (result != 1)
+        return;
+    balertflag_ = false;
+    if (SystemMenuDelegate* menu = menuDelegate())
+        menu->afterReconnRefresh();
+}
+
+void EComm::handleResultEx(int result)
+{
+    if (result != 1 && result != 0)
+        return;
+    balertflag_ = false;
+    if (result == 1 && mygetDataDelegate_)
+        mygetDataDelegate_->dealChangeNextHqSite();
+    if (SystemMenuDelegate* menu = menuDelegate())
+        menu->afterReconnRefresh();
+}
+
+void EComm::onConnectTimeOut()
+{
+    connectTimer_ = 0;
+    if (!socket_ || connFlag_)
+        return;
+    qCDebug(lcHq) << "market connection: connect timed out";
+    onDisconnected(socket_.data());
+}
+
+void EComm::onConnected(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    if (connectTimer_ != 0) {
+        platform::Scheduler::instance().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    connFlag_ = true;
+    bconnflag_ = false;
+    if (!socketViaProxy_) {
+        if (SystemMenuDelegate* menu = menuDelegate())
+            menu->showConnTips();
+        if (!brecvingflag_)
+            sendnextreq();
+        return;
+    }
+    if (isHttpProxyConn_ || !mygetDataDelegate_)
+        return;
+    // The tunnel's set-up is a job of its own, timed from the connect.
+    tunnelPending_ = true;
+    if (const std::optional<state::TradeSite> site = mygetDataDelegate_->GetHqLoginSite(true))
+        socket->write(tunnelRequest(site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
+                                    mygetDataDelegate_->getHttpProxyPassword()));
+}
+
+void EComm::onError(QTcpSocket* socket)
+{
+    // A failed or refused connect is reported as an error only.
+    if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState && !connFlag_)
+        onDisconnected(socket);
+}
+
+void EComm::onDisconnected(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    connFlag_ = false;
+    dropSocket();
+    trimToInFlight();
+    connTips_.arm(kConnTipsDelayMs, [this] {
+        if (SystemMenuDelegate* menu = menuDelegate())
+            menu->showConnTips();
+    }, this);
+}
+
+void EComm::onReadyRead(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    recvdata += socket->readAll();
+    if (socketViaProxy_ && !isHttpProxyConn_)
+        handleTunnelReply();
+    else
+        handleAnswers();
+}
+
+void EComm::handleTunnelReply()
+{
+    const qsizetype end = recvdata.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (recvdata.size() > kTunnelReplyLimit)
+            refuseTunnel();
+        return;
+    }
+    const QByteArray statusLine = recvdata.left(recvdata.indexOf("\r\n"));
+    const bool up = (statusLine.startsWith("HTTP/1.0 200") || statusLine.startsWith("HTTP/1.1 200"))
+                    && (statusLine.size() == 12 || statusLine.at(12) == ' ');
+    if (!up) {
+        refuseTunnel();
+        return;
+    }
+    isHttpProxyConn_ = true;
+    tunnelPending_ = false;
+    recvdata.remove(0, end + 4);
+    sendnextreq();
+    if (!recvdata.isEmpty())
+        handleAnswers();
+}
+
+void EComm::refuseTunnel()
+{
+    qCWarning(lcHq) << "market connection: the proxy refused the tunnel";
+    const int16_t objIndex = m_nobjIndex;
+    const int16_t reqIndex = m_nreqIndex;
+    if (!sendqueue.isEmpty() && !brecvingflag_)
+        sendqueue.removeFirst();
+    dropSocket();
+    connFlag_ = false;
+    bconnflag_ = false;
+    platform::runAlert(QStringLiteral("连接代理服务器失败!"), {kOk}, kTipTitle);
+    deliverFailure(objIndex, reqIndex);
+}
+
+void EComm::handleAnswers()
+{
+    // Every complete answer in the buffer, in order; the rest starts the next.
+    while (recvdata.size() >= kAnswerHeaderLength) {
+        const int total = kAnswerHeaderLength + u16At(recvdata, 12);
+        if (recvdata.size() < total)
+            return;
+        const QByteArray answer = recvdata.left(total);
+        recvdata.remove(0, total);
+        handleAnswer(answer);
+    }
+}
+
+void EComm::handleAnswer(const QByteArray& answer)
+{
+    const bool compressed = (uint8_t(answer.at(4)) & 0x10) != 0;
+    const uint16_t objIndex = u16At(answer, 5);
+    const uint16_t reqIndex = u16At(answer, 7);
+    const uint16_t funcId = u16At(answer, 10);
+    const uint16_t wireLength = u16At(answer, 12);
+    const uint16_t rawLength = u16At(answer, 14);
+
+    state::HqResultData result;
+    bool good = true;
+    if (compressed) {
+        const std::optional<QByteArray> body =
+            inflateExactly(answer.constData() + kAnswerHeaderLength, wireLength, rawLength);
+        if (body) {
+            readData = answer.left(kAnswerHeaderLength) + *body;
+        } else {
+            good = false;
+            qCWarning(lcHq) << "market answer" << funcId << "for receiver" << objIndex
+                            << "does not inflate to its raw length" << rawLength;
+        }
+    } else {
+        readData = answer;
+    }
+    if (good) {
+        result.resultStat = 1;
+        result.receiveLen = int32_t(readData.size());
+        result.resultData = readData;
+    }
+
+    ntimeoutnum_ = 0;
+    const bool endsJob = brecvingflag_ && objIndex == uint16_t(m_nobjIndex) && reqIndex == uint16_t(m_nreqIndex);
+    if (endsJob) {
+        brecvingflag_ = false;
+        if (!sendqueue.isEmpty() && sendqueue.first().bsended)
+            sendqueue.removeFirst();
+    }
+    if (good)
+        areceiver_.OnReceive(objIndex, funcId, reqIndex, result);
+    else
+        areceiver_.OnReceive(objIndex, reqIndex, 0, result);
+    if (!brecvingflag_)
+        sendnextreq();
+}
+
+state::HqResultData EComm::sendIt(const QByteArray&, int16_t)
+{
+    state::HqResultData result;
+    if (errorFlag_) {
+        result.resultStat = -2;
+        return result;
+    }
+    qCDebug(lcHq) << "network is bad";
+    errorFlag_ = true;
+    result.resultStat = -1;
+    return result;
+}
+
+void EComm::sendData(const QByteArray&, int) {}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "Classes/hq/AsyncRecver.h"
+#include "Classes/state/RequestRecords.h"
+#include "platform/Scheduler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+
+class QTcpSocket;
+class SystemMenuDelegate;
+class getdataDelegate;
+
+// The one connection to a market-data server. Frames each request with the
+// 10-byte request header, keeps one request in flight (a newer request
+// replaces the ones still waiting), assembles answers from the 16-byte answer
+// header and the body (inflated when compressed) and hands every answer, or a
+// failure answer of its own, to its router. A 1-second check times out jobs;
+// the connection goes to the market site directly or through an HTTP CONNECT
+// tunnel. Main thread only.
+class EComm : public QObject {
+public:
+    static constexpr int kRequestHeaderLength = 10;
+    static constexpr int kAnswerHeaderLength = 16;
+    static constexpr int kConnectTimeoutMs = 6000;
+    static constexpr int kConnTipsDelayMs = 3000;
+    static constexpr int kTunnelReplyLimit = 8192;
+
+    explicit EComm(QObject* parent = nullptr);
+    ~EComm() override;
+
+    AsyncRecver& areceiver() { return areceiver_; }
+
+    // Queues or writes one request body. False only when this request was to
+    // be written at once and its connect could not start.
+    bool AsyncSendData(const QByteArray& data, int16_t length, int16_t objIndex, int16_t reqIndex);
+    // Writes the first queued request unless it is already out; false when it
+    // began a connect instead.
+    bool sendnextreq();
+    // 1 direct connect started, -3 connect to the proxy started, -2 the proxy
+    // address is empty, -1 a connect is pending or cannot start.
+    int32_t connectToServer();
+    void closeServer();
+    // Empties the queue and marks the connection down, so the next request
+    // connects anew.
+    void clearAllRequest();
+
+    // Main-thread half of a time-out of the job of (objIndex, reqIndex).
+    void onRecvTimeOut(int16_t objIndex, int16_t reqIndex);
+    // Results of the no-network alert and of the next-site prompt.
+    void handleResult(int result);
+    void handleResultEx(int result);
+
+    // The old blocking path: there is no plain socket, so it fails at once.
+    state::HqResultData sendIt(const QByteArray& data, int16_t length);
+    void sendData(const QByteArray& data, int length);
+    void dealTheData() {}
+    const QByteArray& getAnsData() const { return readData; }
+
+    getdataDelegate* mygetDataDelegate() const { return mygetDataDelegate_; }
+    void setMygetDataDelegate(getdataDelegate* hub) { mygetDataDelegate_ = hub; }
+    // The delegate must be a QObject; it is held weakly.
+    SystemMenuDelegate* menuDelegate() const;
+    void setMenuDelegate(SystemMenuDelegate* delegate);
+
+    bool errorFlag() const { return errorFlag_; }
+    void setErrorFlag(bool on) { errorFlag_ = on; }
+    bool bconnflag() const { return bconnflag_; }
+    void setBconnflag(bool on) { bconnflag_ = on; }
+    bool connFlag() const { return connFlag_; }
+    void setConnFlag(bool on) { connFlag_ = on; }
+    bool initFlag() const { return initFlag_; }
+    void setInitFlag(bool on) { initFlag_ = on; }
+    int32_t ntimeoutnum() const { return ntimeoutnum_; }
+    void setNtimeoutnum(int32_t n) { ntimeoutnum_ = n; }
+    bool isHttpProxyConn() const { return isHttpProxyConn_; }
+    bool brecvingflag() const { return brecvingflag_; }
+    bool hasSocket() const { return !socket_.isNull(); }
+    qsizetype queuedCount() const { return sendqueue.size(); }
+
+private:
+    static QByteArray frame(const QByteArray& body, int16_t objIndex, int16_t reqIndex);
+    static QByteArray tunnelRequest(const QString& ip, int port, const QString& user, const QString& password);
+
+    bool viaProxy() const;
+    int64_t nowSeconds() const;
+    void recordJob(const state::AsyncSendData& item);
+    void writeFirst();
+    void trimToInFlight();
+    void dropSocket();
+    void deliverFailure(int16_t objIndex, int16_t reqIndex);
+
+    void checkTimeOut();
+    void onConnected(QTcpSocket* socket);
+    void onDisconnected(QTcpSocket* socket);
+    void onError(QTcpSocket* socket);
+    void onReadyRead(QTcpSocket* socket);
+    void onConnectTimeOut();
+    void handleTunnelReply();
+    void refuseTunnel();
+    void handleAnswers();
+    void handleAnswer(const QByteArray& answer);
+
+    AsyncRecver areceiver_;
+    QPointer<QTcpSocket> socket_;
+    QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
+    bool brecvingflag_ = false;   // a written request awaits its answer
+    bool connFlag_ = false;       // the TCP connection is up
+    bool initFlag_ = false;       // the server-initialisation countdown was started
+    bool bconnflag_ = false;      // a connect is pending
+    bool balertflag_ = false;     // one of the connection's alerts is open
+    bool errorFlag_ = true;
+    bool isHttpProxyConn_ = false;  // the tunnel of the current connection is up
+    bool socketViaProxy_ = false;   // the current socket goes to the proxy
+    bool tunnelPending_ = false;    // the tunnel request is out, its reply awaited
+    int64_t m_sendtime = 0;       // whole seconds of monotonic time: last job start or time-out
+    int16_t m_nobjIndex = 0;      // receiver and request index of the current job
+    int16_t m_nreqIndex = 0;
+    int32_t njobtimeout = 8;
+    int32_t ntimeoutnum_ = 0;     // consecutive time-outs
+    QByteArray recvdata;          // bytes of the answer being assembled
+    QByteArray readData;          // the last complete answer
+    getdataDelegate* mygetDataDelegate_ = nullptr;
+    SystemMenuDelegate* menuDelegate_ = nullptr;
+    QPointer<QObject> menuObject_;
+    platform::TimerId timeoutCheck_ = 0;
+    platform::TimerId connectTimer_ = 0;
+    platform::DelayedCall connTips_;
+};

@@ -1,0 +1,625 @@
+#include "Classes/trade/ETradeComm.h"
+
+#include "Classes/hq/getdataDelegate.h"
+#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeComDelegate.h"
+#include "Classes/trade/TradeWire.h"
+#include "Classes/trade/reconnectDelegate.h"
+#include "platform/AlertService.h"
+#include "platform/Clock.h"
+#include "platform/Logging.h"
+#include "platform/MachineInfo.h"
+#include "platform/TextCodec.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <algorithm>
+
+namespace {
+
+const QString kTipTitle = QStringLiteral("提示");
+const QString kOk = QStringLiteral("确定");
+const QString kTimeOutText = QStringLiteral("接收应答超时或网络已断开");
+const QString kLoggedOutText = QStringLiteral("已经退出了交易系统");
+
+// Only dotted IPv4 texts are reachable: there is no name look-up.
+std::optional<QHostAddress> dottedIPv4(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    for (int i = 1; i <= 4; ++i)
+        if (match.captured(i).toInt() > 255)
+            return std::nullopt;
+    return QHostAddress(text);
+}
+
+QByteArray tunnelRequest(const QString& ip, int port, const QString& user, const QString& password)
+{
+    QByteArray text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port).toUtf8();
+    text += "User-Agent: Mozilla/4.0\r\n";
+    if (!user.isEmpty()) {
+        QByteArray credentials = (user + QLatin1Char(':') + password).toUtf8();
+        text += "Proxy-Authorization:Basic " + credentials.toBase64() + "\r\n";
+        credentials.fill('\0');
+    }
+    text += "\r\n";
+    return text;
+}
+
+} // namespace
+
+ETradeComm::ETradeComm(QObject* parent) : QObject(parent)
+{
+    sendqueue.reserve(100);
+    m_nlastrecvtime = nowSeconds();
+    m_macsstr = getMacAddress();
+    // Time-out accounting goes on while an alert is open.
+    tick_ = platform::Scheduler::instance().repeatingThroughAlerts(1000, [this] { tick(); }, this);
+}
+
+ETradeComm::~ETradeComm()
+{
+    platform::Scheduler::instance().cancel(tick_);
+    if (connectTimer_ != 0)
+        platform::Scheduler::instance().cancel(connectTimer_);
+    if (socket_)
+        socket_->disconnect(this);
+    phrase_.fill('\0');
+}
+
+int64_t ETradeComm::nowSeconds() const { return platform::Clock::instance().monotonicMs() / 1000; }
+
+bool ETradeComm::networkOk() const { return mygetDataDelegate && mygetDataDelegate->IsNetWorkOk(); }
+
+bool ETradeComm::viaProxy() const { return mygetDataDelegate && mygetDataDelegate->IsHttpProxyWork(); }
+
+int32_t ETradeComm::jobLimit() const { return m_nreqIndex == 1 ? kLoginTimeout : njobtimeout; }
+
+QString ETradeComm::getMacAddress()
+{
+    const QList<platform::HardwareInterface> interfaces = platform::MachineInfo::instance().hardwareInterfaces();
+    return interfaces.isEmpty() ? QString() : platform::plainHardwareText(interfaces.first().address);
+}
+
+void ETradeComm::setNjobtimeout(int32_t seconds) { njobtimeout = seconds > 0 ? seconds : kDefaultJobTimeout; }
+
+void ETradeComm::SetBodyKey(QByteArrayView phrase)
+{
+    phrase_.fill('\0');
+    phrase_ = phrase.toByteArray();
+    ::SetBodyKey(phrase);
+}
+
+void ETradeComm::ResetDesKey() { ::SetBodyKey(phrase_); }
+
+// ---- Connecting.
+
+int ETradeComm::connect(bool showAlerts, bool lastFlag)
+{
+    closeSocket();
+    if (!networkOk()) {
+        if (showAlerts)
+            platform::runAlert(QStringLiteral("连接交易主站失败,请检查网络环境!"), {kOk}, kTipTitle);
+        return -1;
+    }
+    const std::optional<state::TradeSite> site = mygetDataDelegate->GetJyLoginSite(lastFlag);
+    if (!site) {
+        if (showAlerts)
+            platform::runAlert(QStringLiteral("没有可用的交易中心,请检查交易中心设置!"), {kOk}, kTipTitle);
+        return -1;
+    }
+    mygetDataDelegate->startInterNetIpLookup();
+
+    std::optional<QHostAddress> address;
+    int port = 0;
+    if (viaProxy()) {
+        qCDebug(lcTrade) << "http proxy";
+        const QString proxy = mygetDataDelegate->getHttpProxyAddress();
+        if (proxy.isEmpty())
+            return -1;
+        address = dottedIPv4(proxy);
+        port = mygetDataDelegate->getHttpProxyPort().trimmed().toInt();
+        if (!address || port < 1 || port > 65535)
+            return -1;
+    } else {
+        address = dottedIPv4(site->ip);
+        port = site->nport;
+        if (!address || port < 1 || port > 65535) {
+            if (showAlerts)
+                platform::runAlert(QStringLiteral("连接交易服务器失败,请检查网络环境!"), {kOk}, kTipTitle);
+            return -1;
+        }
+        m_nlastrecvtime = nowSeconds();
+    }
+
+    auto* socket = new QTcpSocket(this);
+    socket_ = socket;
+    QObject::connect(socket, &QTcpSocket::connected, this, [this, socket] { onConnected(socket); });
+    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onSocketDidDisconnect(socket); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onError(socket); });
+    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    socket->connectToHost(*address, quint16(port));
+    connectTimer_ = platform::Scheduler::instance().singleShotThroughAlerts(
+        kConnectTimeoutMs,
+        [this, socket] {
+            connectTimer_ = 0;
+            if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState) {
+                qCDebug(lcTrade) << "trade connection: connect timed out";
+                onSocketDidDisconnect(socket);
+            }
+        },
+        this);
+    armRead();
+    return 1;
+}
+
+void ETradeComm::closeSocket()
+{
+    if (connectTimer_ != 0) {
+        platform::Scheduler::instance().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    isHttpProxyConn = false;
+    m_bconokflag = false;
+    readArmed_ = false;
+    QTcpSocket* socket = socket_.data();
+    socket_ = nullptr;
+    if (!socket)
+        return;
+    // Its late reports concern a connection that is no longer ours.
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ETradeComm::onConnected(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    if (connectTimer_ != 0) {
+        platform::Scheduler::instance().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    qCDebug(lcTrade).noquote() << QStringLiteral("Host is %1 and port is %2")
+                                      .arg(socket->peerAddress().toString())
+                                      .arg(socket->peerPort());
+    m_bconokflag = true;
+    if (!viaProxy() || isHttpProxyConn)
+        return;
+    if (const std::optional<state::TradeSite> site = mygetDataDelegate->GetJyLoginSite(true)) {
+        QString password = mygetDataDelegate->getHttpProxyPassword();
+        socket->write(tunnelRequest(site->ip, site->nport, mygetDataDelegate->getHttpProxyUsername(), password));
+        password.fill(QLatin1Char('\0'));
+        armRead();
+    }
+}
+
+void ETradeComm::onError(QTcpSocket* socket)
+{
+    // A connect that fails is reported as an error only.
+    if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState)
+        onSocketDidDisconnect(socket);
+}
+
+void ETradeComm::onSocketDidDisconnect(QTcpSocket* socket)
+{
+    if (socket != socket_ || !socket_)
+        return;
+    qCDebug(lcTrade) << "onSocketDidDisconnect";
+    if (connectTimer_ != 0) {
+        platform::Scheduler::instance().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    isHttpProxyConn = false;
+    m_bconokflag = false;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (tradeLoginFlag && !breloginflag) {
+        btipreloginflag = false;
+        scheduleReconnect();
+    }
+}
+
+// ---- Sending.
+
+void ETradeComm::deliver(int16_t objIndex, int16_t reqIndex, const ParseRecv& answer)
+{
+    const int32_t target = (breloginflag && reqIndex == 1) ? loginwindindex : objIndex;
+    areceiver_.OnReceive(target, reqIndex, answer);
+}
+
+void ETradeComm::deliverOwn(int16_t objIndex, int16_t reqIndex, const QString& sign, const QString& number,
+                            const QString& text, bool tip)
+{
+    ParseRecv answer;
+    answer.bsucflag = false;
+    answer.psErrorSign = sign;
+    answer.psErrorNum = number;
+    answer.psErrorData = text;
+    answer.btipflag = tip;
+    answer.nreqindex = reqIndex;
+    deliver(objIndex, reqIndex, answer);
+}
+
+void ETradeComm::scheduleReconnect()
+{
+    platform::Scheduler::instance().singleShot(0, [this] { reconnect(); }, this);
+}
+
+bool ETradeComm::AsyncSendData(const QByteArray& data, int32_t length, int16_t objIndex, int16_t reqIndex)
+{
+    const int64_t now = nowSeconds();
+    if (!networkOk() || m_blogout) {
+        if (reqIndex != 0)
+            deliverOwn(objIndex, reqIndex, QStringLiteral("R"), QStringLiteral("-102"),
+                       m_blogout ? kLoggedOutText : QStringLiteral("网络已断开,请检查网络环境!"),
+                       !breloginflag && !m_blogout);
+        return true;
+    }
+    if (!tradeLoginFlag && !IsLoginIndex(reqIndex)) {
+        if (reqIndex != 0)
+            deliverOwn(objIndex, reqIndex, QStringLiteral("R"), QStringLiteral("-103"),
+                       QStringLiteral("您还没有登录交易系统,请登录后再操作!"), true);
+        return true;
+    }
+
+    const bool running = breloginflag;
+    const bool unconfirmed = tradeLoginFlag && !m_bconokflag;
+    const bool due = tradeLoginFlag && !IsLoginIndex(reqIndex) && bneedreloginflag;
+    const bool stale = !breloginflag && tradeLoginFlag && !bneedreloginflag
+                       && (ntimeoutnum >= 2 || now - m_nlastrecvtime > kStaleSeconds);
+    if ((running || unconfirmed || due || stale) && reqIndex != 98 && reqIndex != 99) {
+        if (stale) {
+            ntimeoutnum = 0;
+            m_nlastrecvtime = now;
+        }
+        const QString code = QString::asprintf("%i_%i%i%i%i_%i_%i%li", int(m_bconokflag), int(breloginflag),
+                                               int(brecvingflag), int(tradeLoginFlag), int(bneedreloginflag),
+                                               int(reqIndex), int(ntimeoutnum), long(now - m_nlastrecvtime));
+        const bool starts = unconfirmed || due || stale;
+        if (starts) {
+            btipreloginflag = reqIndex != 0;
+            scheduleReconnect();
+        }
+        if (reqIndex == 0)
+            return true;
+        QString text;
+        if (brecvingflag) {
+            const int32_t limit =
+                (breloginflag && m_nreqIndex == 1 && m_nobjIndex == loginwindindex) ? kLoginTimeout : njobtimeout;
+            text = QStringLiteral("正在等待交易服务器登录应答,请稍候重试!\r\r状态码: %1\r%2秒后登录超时")
+                       .arg(code)
+                       .arg(qlonglong(limit - (now - m_sendtime)));
+        } else {
+            text = QStringLiteral("正在断线重连,请稍候重试!状态码: ") + code;
+        }
+        deliverOwn(objIndex, reqIndex, QStringLiteral("R"), QStringLiteral("-101"), text, running && !starts);
+        return true;
+    }
+
+    const bool busy = brecvingflag || tunnelWait_ || !sendqueue.isEmpty();
+    if (busy && (reqIndex == 0 || reqIndex == 98 || reqIndex == 99))
+        return true;
+    state::AsyncSendData item(objIndex, reqIndex,
+                              makeRequestFrame(QByteArrayView(data).first(std::clamp<qsizetype>(length, 0, data.size())),
+                                               reqIndex));
+    if (busy) {
+        if (reqIndex > 999) {
+            for (qsizetype i = sendqueue.size() - 1; i >= 1; --i) {
+                const state::AsyncSendData old = sendqueue.at(i);
+                if (old.nreqIndex <= 999)
+                    continue;
+                sendqueue.removeAt(i);
+                // A screen's own newer page stands in for its older one.
+                if (old.nobjIndex != objIndex)
+                    deliverOwn(old.nobjIndex, old.nreqIndex, QStringLiteral("T"), QStringLiteral("-100"),
+                               kTimeOutText, false);
+            }
+        }
+        sendqueue.insert(std::min<qsizetype>(1, sendqueue.size()), item);
+        return true;
+    }
+    sendqueue.append(item);
+    if (!viaProxy() || isHttpProxyConn) {
+        writeItem(sendqueue.first());
+    } else {
+        // Waits for the tunnel, timed from now.
+        tunnelWait_ = true;
+        m_sendtime = now;
+        m_nobjIndex = objIndex;
+        m_nreqIndex = reqIndex;
+    }
+    armRead();
+    return true;
+}
+
+void ETradeComm::writeItem(state::AsyncSendData& item)
+{
+    item.bsended = true;
+    if (!tunnelWait_)
+        m_sendtime = nowSeconds();
+    tunnelWait_ = false;
+    brecvingflag = true;
+    m_nobjIndex = item.nobjIndex;
+    m_nreqIndex = item.nreqIndex;
+    if (socket_)
+        socket_->write(item.senddata);
+}
+
+bool ETradeComm::sendnextreq()
+{
+    if (!networkOk() || breloginflag)
+        return true;
+    if (viaProxy() && !isHttpProxyConn)
+        return true;
+    if (tradeLoginFlag && !sendqueue.isEmpty() && bneedreloginflag) {
+        btipreloginflag = false;
+        scheduleReconnect();
+        return true;
+    }
+    if (!sendqueue.isEmpty()) {
+        if (sendqueue.first().bsended)
+            return true;
+        writeItem(sendqueue.first());
+    }
+    armRead();
+    return true;
+}
+
+// ---- Time-outs.
+
+void ETradeComm::tick()
+{
+    if (!brecvingflag && !tunnelWait_)
+        return;
+    if (nowSeconds() - m_sendtime <= jobLimit() && networkOk())
+        return;
+    if (!breloginflag && !sendqueue.isEmpty())
+        sendqueue.removeFirst();
+    const int16_t objIndex = m_nobjIndex;
+    const int16_t reqIndex = m_nreqIndex;
+    brecvingflag = false;
+    tunnelWait_ = false;
+    m_sendtime = nowSeconds();
+    onRecvTimeOut(objIndex, reqIndex);
+}
+
+void ETradeComm::onRecvTimeOut(int16_t objIndex, int16_t reqIndex)
+{
+    ++ntimeoutnum;
+    if (reqIndex != 0)
+        deliverOwn(objIndex, reqIndex, QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, true);
+    if (!sendqueue.isEmpty() && (sendqueue.first().nreqIndex == 98 || sendqueue.first().nreqIndex == 99))
+        sendqueue.removeFirst();
+    if (!brecvingflag && !breloginflag)
+        sendnextreq();
+}
+
+// ---- Receiving.
+
+void ETradeComm::onReadyRead(QTcpSocket* socket)
+{
+    if (socket != socket_)
+        return;
+    onSocketRead(socket->readAll());
+}
+
+void ETradeComm::onSocketRead(const QByteArray& bytes)
+{
+    if (m_blogout || !readArmed_)
+        return;
+    recvdata.append(bytes);
+    if (viaProxy() && !isHttpProxyConn) {
+        handleTunnelReply();
+        return;
+    }
+    bool ended = false;
+    while (readArmed_) {
+        TradeAnswerAssembler::Answer answer;
+        const TradeAnswerAssembler::Status status = recvdata.next(answer);
+        if (status == TradeAnswerAssembler::Status::Bad) {
+            failBadHeader();
+            return;
+        }
+        if (status == TradeAnswerAssembler::Status::NeedMore)
+            break;
+        const bool wasInFlight = brecvingflag;
+        handleAnswer(answer);
+        ended = ended || (wasInFlight && !brecvingflag);
+    }
+    if (ended && !brecvingflag)
+        sendnextreq();
+}
+
+void ETradeComm::dropReceiveBuffer() { recvdata.clear(); }
+
+void ETradeComm::failBadHeader()
+{
+    qCWarning(lcTrade) << "trade answer: unusable header lengths; the link is dropped";
+    dropReceiveBuffer();
+    if (brecvingflag) {
+        brecvingflag = false;
+        if (!sendqueue.isEmpty() && sendqueue.first().bsended)
+            sendqueue.removeFirst();
+        ParseRecv answer;
+        answer.nreqindex = m_nreqIndex;
+        answer.generror();
+        deliver(m_nobjIndex, m_nreqIndex, answer);
+    }
+    if (QTcpSocket* socket = socket_.data())
+        onSocketDidDisconnect(socket);
+}
+
+void ETradeComm::handleAnswer(const TradeAnswerAssembler::Answer& received)
+{
+    const QByteArray& packet = received.packet;
+    ntimeoutnum = 0;
+    m_nlastrecvtime = nowSeconds();
+    const std::optional<AnswerHead> head = readAnswerHead(packet);
+    const int16_t reqIndex = head ? int16_t(head->reqIndex) : m_nreqIndex;
+    const int16_t objIndex = head ? int16_t(head->objIndex) : m_nobjIndex;
+    const bool matches = brecvingflag && ((breloginflag && reqIndex == 1)
+                                          || (reqIndex == m_nreqIndex && objIndex == m_nobjIndex));
+
+    ParseRecv answer;
+    answer.rawlen = int(received.rawLength);
+    answer.compresslen = int(received.compressLength);
+    answer.nreqindex = reqIndex;
+    answer.parseit(packet);
+
+    if (matches) {
+        brecvingflag = false;
+        if (!sendqueue.isEmpty() && sendqueue.first().bsended)
+            sendqueue.removeFirst();
+    }
+
+    const bool sessionInvalid = !answer.bsucflag && answer.psErrorNum == u"423"
+                                && answer.psErrorData.startsWith(QStringLiteral("SESSION无效"));
+    if (sessionInvalid) {
+        dropReceiveBuffer();
+        readArmed_ = false;
+        if (reqIndex != 0)
+            deliverOwn(objIndex, reqIndex, QStringLiteral("F"), QStringLiteral("423"), QStringLiteral("SESSION无效"),
+                       reqIndex == 1 && !breloginflag);
+        // A first login has no session to restore; a relogin's answer is the
+        // controller's to handle.
+        if (tradeLoginFlag && !breloginflag)
+            scheduleReconnect();
+        return;
+    }
+    if (reqIndex == 0) {
+        if (myDelegate)
+            myDelegate->SetCHBSessionID(answer.sessionID);
+        return;
+    }
+    deliver(objIndex, reqIndex, answer);
+}
+
+void ETradeComm::handleTunnelReply()
+{
+    const QByteArray& reply = recvdata.buffer();
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    if (end < 0 && reply.size() <= kTunnelReplyLimit)
+        return;
+    qCDebug(lcTrade).noquote() << "proxy reply:" << platform::TextCodec::decodeGb18030Lenient(reply.left(end));
+    static const QRegularExpression up(QStringLiteral("^HTTP/1\\.\\d 200(?: |\\r)"));
+    if (end >= 0 && up.match(QString::fromLatin1(reply.left(reply.indexOf("\r\n") + 1))).hasMatch()) {
+        dropReceiveBuffer();
+        isHttpProxyConn = true;
+        sendnextreq();
+        return;
+    }
+    // Every waiting request is told; nothing is left to write.
+    failQueue(QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, false);
+    sendqueue.clear();
+    brecvingflag = false;
+    tunnelWait_ = false;
+    dropReceiveBuffer();
+    closeSocket();
+    platform::runAlert(QStringLiteral("连接代理服务器失败!"), {kOk}, kTipTitle);
+}
+
+void ETradeComm::failQueue(const QString& sign, const QString& number, const QString& text, bool tip)
+{
+    const QList<state::AsyncSendData> items = sendqueue;
+    sendqueue.clear();
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const state::AsyncSendData& item = items.at(i);
+        if (item.nreqIndex != 0 && item.nreqIndex != 98 && item.nreqIndex != 99)
+            deliverOwn(item.nobjIndex, item.nreqIndex, sign, number, text, tip);
+    }
+}
+
+// ---- Reconnect and logout.
+
+void ETradeComm::reconnect() { reconnectNow(); }
+
+bool ETradeComm::reconnectNow()
+{
+    if (breloginflag)
+        return true;
+    breloginflag = true;
+    if (brecvingflag || tunnelWait_) {
+        brecvingflag = false;
+        tunnelWait_ = false;
+        m_sendtime = nowSeconds();
+        failQueue(QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, false);
+    }
+    dropReceiveBuffer();
+    if (mygetDataDelegate && mygetDataDelegate->IsJyLocking()) {
+        relogin3();
+        return false;
+    }
+    if (!myreconDelegate || !myreconDelegate->AsyncReconnect()) {
+        relogin3();
+        return false;
+    }
+    return true;
+}
+
+void ETradeComm::relogin3()
+{
+    if (myreconDelegate)
+        myreconDelegate->stopreconnect();
+    bneedreloginflag = true;
+    breloginflag = false;
+}
+
+void ETradeComm::relogin2()
+{
+    if (tradeLoginFlag)
+        relogin();
+    else
+        relogin3();
+}
+
+bool ETradeComm::relogin()
+{
+    QByteArray packet;
+    if (mygetDataDelegate)
+        mygetDataDelegate->genReloginData(packet);
+    m_sendtime = nowSeconds();
+    brecvingflag = true;
+    m_nobjIndex = int16_t(loginwindindex);
+    m_nreqIndex = 1;
+    // Without a packet nothing goes out and the time-out answers the controller.
+    if (!packet.isEmpty() && socket_)
+        socket_->write(makeRequestFrame(packet, 1));
+    armRead();
+    return true;
+}
+
+// At a successful relogin: every request still waiting gets its answer, so no
+// screen stays busy for a request that will never be written.
+void ETradeComm::clearAllRequest()
+{
+    failQueue(QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, false);
+}
+
+int ETradeComm::getHttpFlag(QByteArrayView text)
+{
+    const qsizetype end = text.indexOf("\r\n\r\n");
+    return end < 0 ? 0 : int(end + 4);
+}
+
+void ETradeComm::logout()
+{
+    m_blogout = true;
+    tradeLoginFlag = false;
+    sessionID = 0;
+    breloginflag = false;
+    brecvingflag = false;
+    tunnelWait_ = false;
+    bneedreloginflag = false;
+    btipreloginflag = false;
+    failQueue(QStringLiteral("R"), QStringLiteral("-102"), kLoggedOutText, false);
+    dropReceiveBuffer();
+    ntimeoutnum = 0;
+    m_nlastrecvtime = nowSeconds();
+}

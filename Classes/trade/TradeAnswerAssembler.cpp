@@ -1,0 +1,55 @@
+#include "Classes/trade/TradeAnswerAssembler.h"
+
+#include "platform/Logging.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qsizetype kMarkerLength = 8;  // "HTTP/1.1"
+}
+
+void TradeAnswerAssembler::clear()
+{
+    buffer_.clear();
+    total_ = 0;
+    searchedTo_ = 0;
+}
+
+TradeAnswerAssembler::Status TradeAnswerAssembler::next(Answer& out)
+{
+    if (total_ == 0) {
+        const qsizetype start = buffer_.indexOf("HTTP/1.1");
+        if (start < 0) {
+            // Keep only what could begin the marker.
+            if (buffer_.size() >= kMarkerLength) {
+                qCDebug(lcTrade) << "trade answer: dropped" << buffer_.size() - kMarkerLength + 1
+                                 << "bytes before HTTP/1.1";
+                buffer_.remove(0, buffer_.size() - kMarkerLength + 1);
+            }
+            searchedTo_ = 0;
+            return Status::NeedMore;
+        }
+        if (start > 0) {
+            qCDebug(lcTrade) << "trade answer: dropped" << start << "bytes before HTTP/1.1";
+            buffer_.remove(0, start);
+            searchedTo_ = 0;
+        }
+        if (buffer_.indexOf("\r\n\r\n", std::max<qsizetype>(0, searchedTo_ - 3)) < 0) {
+            searchedTo_ = buffer_.size();
+            return Status::NeedMore;
+        }
+        searchedTo_ = 0;
+        header_ = readAnswerHeader(buffer_);
+        if (header_.bad)
+            return Status::Bad;
+        total_ = header_.packetOffset + header_.contentLength;
+    }
+    if (buffer_.size() < total_)
+        return Status::NeedMore;
+    out.packet = buffer_.mid(header_.packetOffset, header_.contentLength);
+    out.rawLength = header_.rawLength;
+    out.compressLength = header_.compressLength;
+    buffer_.remove(0, total_);
+    total_ = 0;
+    return Status::Complete;
+}

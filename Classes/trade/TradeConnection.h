@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+class TradeComDelegate;
+
+// What the data hub asks of the trade connection.
+class TradeConnection {
+public:
+    virtual ~TradeConnection() = default;
+    // Starts one reconnect (and relogin) of the trade connection.
+    virtual void reconnect() = 0;
+
+    // Login, session and body key. Empty by default so that a stand-in
+    // implements only what it is asked.
+    // Forgets the login: drops waiting requests, clears the session.
+    virtual void logout() {}
+    // Seconds a request other than the login may wait for its answer.
+    virtual void setNjobtimeout(int32_t /*seconds*/) {}
+    // Folds the broker's pass phrase into the body key.
+    virtual void SetBodyKey(QByteArrayView /*phrase*/) {}
+    // Back to the broker's pass-phrase key after a session key.
+    virtual void ResetDesKey() {}
+    // The session id that trade requests carry.
+    virtual void SetSessionID(uint64_t /*sessionID*/) {}
+    // Where heartbeat session ids go.
+    virtual void setMyDelegate(TradeComDelegate* /*delegate*/) {}
+
+    // Trade requests (the hub's builders). Queues or writes one request
+    // packet; every request gets an answer, if only the connection's own.
+    virtual bool AsyncSendData(const QByteArray& /*data*/, int32_t /*length*/, int16_t /*objIndex*/,
+                               int16_t /*reqIndex*/)
+    {
+        return true;
+    }
+    // The hardware address text every request body carries as "MAC".
+    virtual QString getMacsstr() const { return {}; }
+    // Router index of the relogin answers' receiver.
+    virtual int32_t getLoginwindindex() const { return 0; }
+};

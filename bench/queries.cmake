@@ -1,0 +1,2 @@
+# Query answers turned into grid rows.
+qelmar_add_bench(queries_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries_bench.cpp LIBS core platform_ui sim)

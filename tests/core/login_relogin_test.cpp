@@ -1,0 +1,420 @@
+#include "Classes/hq/SystemMenuDelegate.h"
+#include "Classes/trade/NSReconnObject.h"
+#include "Classes/trade/showBodyDelegate.h"
+#include "tests/core/hub_support.h"
+#include "tests/core/query_support.h"
+#include "tests/core/tradeconn_support.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using sim::FaultAction;
+using sim::FaultRule;
+using tradeconntest::pump;
+using tradeconntest::settle;
+
+class RecordingApp : public showBodyDelegate {
+public:
+    void logoutTrade() override { ++logouts; }
+    int logouts = 0;
+};
+
+class RecordingMainView : public SystemMenuDelegate {
+public:
+    void showSystemFunc(int funcId) override { calls.append(funcId); }
+    QList<int> calls;
+};
+
+const QString kPrompt = QStringLiteral("连接交易服务器失败,是否连接下一个交易服务器:%1(127.0.0.1:%2)?");
+
+// Three trade sites "S0", "S1", "S2" on tradesim, the saved one S2, logged in
+// there; the controller, main view and application delegate in place.
+class Relogin : public tradeconntest::TradeHubTest {
+protected:
+    Relogin()
+    {
+        hub->setNetStat(1);
+        controller = std::make_unique<NSReconnObject>(hub.get());
+        controller->systemDelegate = &mainView;
+        controller->showDelegate = &app;
+    }
+    ~Relogin() override { controller.reset(); }
+
+    void startSites(int count = 3)
+    {
+        server = std::make_unique<sim::TradeSimServer>();
+        ASSERT_TRUE(server->listen(QList<quint16>(count, 0)));
+        QList<state::TradeSite> sites;
+        for (int i = 0; i < count; ++i) {
+            state::TradeSite site;
+            site.sname = QStringLiteral("S%1").arg(i);
+            site.ip = QStringLiteral("127.0.0.1");
+            site.nport = server->port(i);
+            sites.append(site);
+        }
+        hub->clientinfos->localjysites.tradesites = sites;
+        hub->clientinfos->localjysites.nlastindex = count - 1;
+        ASSERT_EQ(trade.connect(false, true), 1);
+        ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));
+        login();
+        hub->EncryptReloginSession(server->functions().session().token);
+    }
+
+    // Relogin requests each site has seen.
+    int relogins(int site) const
+    {
+        int n = 0;
+        for (const sim::TradeSimRequest& r : server->requests())
+            n += r.site == site && r.function == 100 && r.has("F1248");
+        return n;
+    }
+
+    void silence(std::optional<int> site = std::nullopt)
+    {
+        FaultRule rule;
+        rule.match.function = 100;
+        rule.match.site = site;
+        rule.action = FaultAction::silence();
+        rule.times = FaultRule::kAlways;
+        server->addFault(rule);
+    }
+
+    void answerRelogin(const QString& text)
+    {
+        FaultRule rule;
+        rule.match.function = 100;
+        rule.action = FaultAction::errorAnswer(text);
+        server->addFault(rule);
+    }
+
+    // A lost connection while logged in: tradesim drops the link at the next heartbeat.
+    void loseConnection()
+    {
+        FaultRule rule;
+        rule.match.function = 0;
+        rule.action = FaultAction::disconnectBefore();
+        server->addFault(rule);
+        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
+        ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
+        // The walk's first step comes half a second later.
+        scheduler.advance(NSReconnObject::kFirstStepMs);
+    }
+
+    // Whole seconds of manual time, pumping socket I/O after each.
+    void advance(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            scheduler.advance(1000);
+            settle(scheduler, 20);
+        }
+    }
+
+    // Runs the walk until the relogin at a site has been written n times in all.
+    void waitRelogins(int site, int n)
+    {
+        ASSERT_TRUE(pump(scheduler, [&] { return relogins(site) >= n; }))
+            << "site " << site << " relogins " << relogins(site);
+    }
+
+    bool pending() const { return trade.bneedreloginflag && !trade.breloginflag && !controller->m_breconning; }
+
+    RecordingApp app;
+    RecordingMainView mainView;
+    std::unique_ptr<NSReconnObject> controller;
+};
+
+TEST_F(Relogin, SilentSitesWalkWithPrompts)
+{
+    startSites();
+    silence();
+    loseConnection();
+    waitRelogins(2, 1);
+    advance(7);
+    waitRelogins(2, 2);
+    EXPECT_EQ(relogins(0), 0);
+    alerts.expect(1);
+    advance(7);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("连接确认"));
+    EXPECT_EQ(alerts.alerts()[0].text, kPrompt.arg(QStringLiteral("S0")).arg(server->port(0)));
+    EXPECT_EQ(alerts.alerts()[0].buttons,
+              QStringList({QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("退出交易")}));
+    waitRelogins(0, 1);
+    alerts.expect(1);
+    advance(7);
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(alerts.alerts()[1].text, kPrompt.arg(QStringLiteral("S1")).arg(server->port(1)));
+    EXPECT_EQ(relogins(0), 1);
+    waitRelogins(1, 1);
+    advance(7);
+    settle(scheduler);
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(relogins(1), 1);
+    EXPECT_EQ(relogins(2), 2);
+    EXPECT_TRUE(pending());
+    for (const sim::TradeSimRequest& r : server->requests()) {
+        if (r.function != 100 || !r.has("F1248"))
+            continue;
+        EXPECT_EQ(r.requestIndex, 1);
+        EXPECT_EQ(r.sessionId, 0u);
+        EXPECT_EQ(r.receiverIndex, uint16_t(controller->windindex));
+    }
+}
+
+TEST_F(Relogin, NoAtThePromptLeavesTheReloginPending)
+{
+    startSites();
+    silence();
+    loseConnection();
+    waitRelogins(2, 1);
+    advance(7);
+    waitRelogins(2, 2);
+    alerts.expect(0);
+    advance(7);
+    settle(scheduler);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(relogins(0), 0);
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(app.logouts, 0);
+}
+
+TEST_F(Relogin, QuitTradingAtThePromptLogsOut)
+{
+    startSites();
+    silence();
+    loseConnection();
+    waitRelogins(2, 1);
+    advance(7);
+    waitRelogins(2, 2);
+    alerts.expect(-1);
+    advance(7);
+    settle(scheduler);
+    EXPECT_EQ(app.logouts, 1);
+    EXPECT_FALSE(controller->m_breconning);
+    EXPECT_EQ(relogins(0), 0);
+}
+
+TEST_F(Relogin, OneSiteNeverPrompts)
+{
+    startSites(1);
+    silence();
+    loseConnection();
+    waitRelogins(0, 1);
+    advance(7);
+    waitRelogins(0, 2);
+    advance(7);
+    settle(scheduler);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(Relogin, NoNetworkMeansPendingWithoutPrompt)
+{
+    startSites();
+    silence();
+    loseConnection();
+    hub->setNetStat(0);
+    advance(1);
+    settle(scheduler);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(Relogin, SuccessAtTheNextSite)
+{
+    startSites();
+    const QString oldToken = hub->GetReloginSessionString();
+    silence(2);
+    loseConnection();
+    waitRelogins(2, 1);
+    advance(7);
+    waitRelogins(2, 2);
+    // tradesim still handles the relogins it keeps silent and issues a new
+    // token for each; a server that never got them would not.
+    alerts.expect(1, [this] { hub->EncryptReloginSession(server->functions().session().token); });
+    advance(7);
+    waitRelogins(0, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !trade.breloginflag; }));
+    // The token of tradesim's last answer at S0.
+    QString token;
+    for (const sim::TradeSimAnswerRecord& a : server->answers())
+        if (a.site == 0)
+            token = querytest::answerOf(a.text).getFieldData(0, 1248);
+    EXPECT_NE(token, oldToken);
+    EXPECT_FALSE(token.isEmpty());
+    EXPECT_EQ(hub->GetReloginSessionString(), token);
+    EXPECT_EQ(hub->inputSave.sessionID, server->functions().session().current);
+    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_TRUE(trade.tradeLoginFlag);
+    EXPECT_FALSE(trade.bneedreloginflag);
+    EXPECT_FALSE(controller->m_breconning);
+    // Started by a lost connection: nothing to announce.
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(hubtest::plistValue(hub->clientinfos->caches->localjysitecachefile(),
+                                  {QStringLiteral("ClientTradeSiteInfo"), QStringLiteral("TradeSiteInfonlastindex")}),
+              QStringLiteral("0"));
+}
+
+class ReloginRefusedWithF : public Relogin, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReloginRefusedWithF, SwitchesUserAndStartsNoSecondWalk)
+{
+    startSites();
+    answerRelogin(QString::fromUtf8(GetParam()));
+    loseConnection();
+    waitRelogins(2, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !mainView.calls.isEmpty(); }));
+    advance(2);
+    EXPECT_EQ(mainView.calls, QList<int>{1});
+    EXPECT_FALSE(controller->m_breconning);
+    EXPECT_FALSE(trade.breloginflag);
+    EXPECT_FALSE(trade.bneedreloginflag);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_EQ(relogins(2) + relogins(0) + relogins(1), 1);
+
+    // The login screen logs in again; that session gets its own walk.
+    server->clearFaults();
+    r1.answers.clear();
+    ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
+    ASSERT_TRUE(pump(scheduler, [this] { return !r1.answers.isEmpty(); }));
+    EXPECT_EQ(r1.answers.last().reqIndex, 1);
+    EXPECT_TRUE(r1.answers.last().success) << r1.answers.last().text.toStdString();
+    hub->SetSessionID(r1.answers.last().session);
+    hub->tradeLoginFlag = true;
+    trade.tradeLoginFlag = true;
+    loseConnection();
+    EXPECT_TRUE(controller->m_breconning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReloginRefusedWithF,
+                         ::testing::Values("F|-1|请重新登录|", "F|423|SESSION无效|"));
+
+TEST_F(Relogin, RequestWhileTheReloginIsOutIsRefused)
+{
+    startSites();
+    silence();
+    loseConnection();
+    waitRelogins(2, 1);
+    advance(2);
+    const QByteArray packet =
+        makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)), QByteArray("FuncID=202&"));
+    trade.AsyncSendData(packet, int32_t(packet.size()), i1, 9);
+    ASSERT_TRUE(pump(scheduler, [this] { return !r1.answers.isEmpty(); }));
+    const tradeconntest::Answer& a = r1.answers.last();
+    EXPECT_EQ(a.reqIndex, 9);
+    EXPECT_EQ(a.sign, QStringLiteral("R"));
+    EXPECT_EQ(a.number, QStringLiteral("-101"));
+    // "%i_%i%i%i%i_%i_%i%li": connected 1; relogin 1, in flight 1, logged in 1,
+    // due 0; request 9; count 0; 2 s since the connect. 6 - 2 s are left.
+    EXPECT_EQ(a.text, QStringLiteral("正在等待交易服务器登录应答,请稍候重试!\r\r状态码: 1_1110_9_02\r4秒后登录超时"));
+    EXPECT_TRUE(a.tip);
+}
+
+TEST_F(Relogin, AnswerWithAnotherReceiverIndexReachesTheController)
+{
+    startSites(1);
+    FaultRule rule;
+    rule.match.function = 100;
+    rule.action = FaultAction::otherIndexes(1, uint16_t(controller->windindex + 40));
+    server->addFault(rule);
+    loseConnection();
+    waitRelogins(0, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !controller->m_breconning; }));
+    EXPECT_FALSE(trade.breloginflag);
+    EXPECT_FALSE(trade.bneedreloginflag);
+    EXPECT_TRUE(hub->tradeLoginFlag);
+}
+
+TEST_F(Relogin, OtherRefusalLeavesThePendingRelogin)
+{
+    startSites();
+    answerRelogin(QStringLiteral("W|-2|系统忙|"));
+    loseConnection();
+    waitRelogins(2, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !controller->m_breconning; }));
+    settle(scheduler);
+    EXPECT_TRUE(pending());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(mainView.calls.isEmpty());
+}
+
+ParseRecv reloginAnswer(const QString& token, uint64_t session)
+{
+    return querytest::answerOf(querytest::tableText({{1248, QStringLiteral("令牌")}}, {{token}}), session);
+}
+
+TEST_F(Relogin, SuccessAnswersEveryWaitingRequest)
+{
+    startSites(1);
+    FaultRule hold;
+    hold.match.function = 1114;
+    hold.action = FaultAction::hold();
+    server->addFault(hold);
+    ASSERT_TRUE(hub->sendTradeQueryData(6, i1, hub->inputSave.sessionID));
+    ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
+    ASSERT_TRUE(hub->sendTradeQueryData(2, i1, hub->inputSave.sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(3, i1, hub->inputSave.sessionID));
+    const ParseRecv ok = reloginAnswer(QStringLiteral("TOK456"), 0x99);
+    EXPECT_TRUE(hub->getReloginInfo(&ok));
+    const auto answered = [this](int reqIndex) {
+        for (const tradeconntest::Answer& a : r1.answers)
+            if (a.reqIndex == reqIndex)
+                return &a;
+        return static_cast<const tradeconntest::Answer*>(nullptr);
+    };
+    ASSERT_TRUE(pump(scheduler, [&] { return answered(2) && answered(3); }));
+    for (const int reqIndex : {2, 3}) {
+        const tradeconntest::Answer* a = answered(reqIndex);
+        EXPECT_EQ(a->sign, QStringLiteral("T"));
+        EXPECT_EQ(a->number, QStringLiteral("-100"));
+        EXPECT_EQ(a->text, QStringLiteral("接收应答超时或网络已断开"));
+        EXPECT_FALSE(a->tip);
+    }
+    EXPECT_EQ(trade.queuedCount(), 0);
+    EXPECT_EQ(hub->GetReloginSessionString(), QStringLiteral("TOK456"));
+}
+
+TEST_F(Relogin, OutcomeAnnouncedOnlyWhenARequestStartedIt)
+{
+    startSites(1);
+    const ParseRecv ok = reloginAnswer(QStringLiteral("TOK456"), 0x4242);
+    EXPECT_TRUE(hub->getReloginInfo(&ok));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    trade.btipreloginflag = true;
+    alerts.expect(1);
+    const ParseRecv again = reloginAnswer(QStringLiteral("TOK789"), 0x4343);
+    EXPECT_TRUE(hub->getReloginInfo(&again));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].text, QStringLiteral("交易断线重连成功,请继续操作！"));
+    EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(hub->inputSave.sessionID, 0x4343u);
+    EXPECT_FALSE(trade.btipreloginflag);
+    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_TRUE(trade.tradeLoginFlag);
+    EXPECT_FALSE(trade.bneedreloginflag);
+
+    trade.btipreloginflag = true;
+    alerts.expect(1);
+    const ParseRecv busy = querytest::answerOf(QStringLiteral("W|-2|系统忙|"));
+    EXPECT_FALSE(hub->getReloginInfo(&busy));
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(alerts.alerts()[1].text, QStringLiteral("交易断线重连后登录失败!"));
+    EXPECT_TRUE(trade.bneedreloginflag);
+    EXPECT_FALSE(hub->getReloginInfo(&busy));
+    EXPECT_EQ(alerts.alerts().size(), 2);
+}
+
+TEST_F(Relogin, AnswerWithAnotherRequestIndexOnlyHandsOnItsSession)
+{
+    startSites(1);
+    ParseRecv other = reloginAnswer(QStringLiteral("TOK456"), 0x5151);
+    const QString token = hub->GetReloginSessionString();
+    controller->OnReceiveData(7, other);
+    EXPECT_EQ(hub->inputSave.sessionID, 0x5151u);
+    EXPECT_EQ(hub->GetReloginSessionString(), token);
+    EXPECT_FALSE(trade.bneedreloginflag);
+}
+
+} // namespace

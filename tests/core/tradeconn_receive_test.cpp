@@ -1,0 +1,162 @@
+#include "tests/core/tradeconn_support.h"
+
+#include "tools/sim/TradeSimAnswer.h"
+
+namespace tradeconntest {
+namespace {
+
+sim::FaultRule ruleFor(int requestIndex, const sim::FaultAction& action)
+{
+    sim::FaultRule rule;
+    rule.match.requestIndex = requestIndex;
+    rule.action = action;
+    return rule;
+}
+
+using TradeConnReceiveTest = TradeConnTest;
+
+TEST_F(TradeConnReceiveTest, AnswersInPiecesReachTheirReceiverOnce)
+{
+    login();
+    server->addFault(ruleFor(2, sim::FaultAction::pieces(1)));
+    server->addFault(ruleFor(3, sim::FaultAction::pieces(50)));
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }, 20000));
+    sendFunction(3, i2, 908);
+    ASSERT_TRUE(pump(scheduler, [this] { return r2.answers.size() == 1; }));
+    settle(scheduler);
+    ASSERT_EQ(r1.answers.size(), 1);
+    ASSERT_EQ(r2.answers.size(), 1);
+    EXPECT_EQ(r1.answers.first().reqIndex, 2);
+    EXPECT_TRUE(r1.answers.first().success);
+    EXPECT_EQ(r2.answers.first().reqIndex, 3);
+    EXPECT_TRUE(r2.answers.first().success);
+    EXPECT_FALSE(conn->brecvingflag);
+}
+
+TEST_F(TradeConnReceiveTest, ALateAnswerAndTheAnswerInFlightInOneWrite)
+{
+    login();
+    sim::FaultRule hold;
+    hold.action = sim::FaultAction::hold();
+    hold.times = 2;
+    server->addFault(hold);
+    sendFunction(9, i2, 1114);
+    advanceSeconds(26);
+    ASSERT_EQ(r2.answers.size(), 1);  // its time-out
+    sendFunction(2, i1, 1122);
+    sendFunction(3, i1, 908);
+    ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 2; }));
+    server->releaseHeld();
+    ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 3; }));
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
+    ASSERT_EQ(r2.answers.size(), 2);
+    EXPECT_TRUE(r2.answers.last().success);
+    EXPECT_EQ(r2.answers.last().reqIndex, 9);
+    EXPECT_EQ(r1.answers.first().reqIndex, 2);
+    EXPECT_EQ(r1.answers.last().reqIndex, 3);
+    EXPECT_EQ(seenIndexes(), (QList<int>{9, 2, 3}));
+}
+
+TEST_F(TradeConnReceiveTest, BytesBeforeTheHeaderAreSkipped)
+{
+    login();
+    const sim::TradeSimAnswer::Frame frame = sim::TradeSimAnswer::encode(
+        sim::TradeSimAnswer::failure(-1, QStringLiteral("x")), {2, uint16_t(i1), session},
+        sim::TradeSimEncoding::Default, server->cipher());
+    server->addFault(ruleFor(2, sim::FaultAction::rawAnswer("xx" + frame.bytes())));
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    EXPECT_EQ(r1.answers.first().number, u"-1");
+    EXPECT_EQ(r1.answers.first().text, u"x");
+    EXPECT_FALSE(conn->brecvingflag);
+}
+
+TEST_F(TradeConnReceiveTest, AnAnswerForAnUnknownReceiverIsDropped)
+{
+    login();
+    server->addFault(ruleFor(2, sim::FaultAction::otherIndexes(2, 77)));
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [this] { return server->answers().size() == 1; }));
+    settle(scheduler, 300);
+    EXPECT_TRUE(r1.answers.isEmpty());
+    EXPECT_TRUE(r2.answers.isEmpty());
+    EXPECT_EQ(conn->ntimeoutnum, 0);
+}
+
+TEST_F(TradeConnReceiveTest, AnOversizedContentLengthFailsTheRequestAndClosesTheSocket)
+{
+    login();
+    server->addFault(
+        ruleFor(2, sim::FaultAction::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length:16777217\r\n\r\n0123456789")));
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    const Answer& a = r1.answers.first();
+    EXPECT_EQ(a.sign, u"S");
+    EXPECT_EQ(a.number, u"-104");
+    EXPECT_EQ(a.text, QStringLiteral("应答包处理失败"));
+    EXPECT_FALSE(conn->hasSocket());
+    EXPECT_FALSE(conn->m_bconokflag);
+    EXPECT_EQ(conn->queuedCount(), 0);
+}
+
+struct InvalidRow {
+    int number;
+    const char* text;
+    bool invalid;
+};
+
+class TradeConnSessionInvalidTest : public TradeConnTest, public ::testing::WithParamInterface<InvalidRow> {};
+
+TEST_P(TradeConnSessionInvalidTest, OnlyA423StartingWithSessionInvalidCounts)
+{
+    const InvalidRow row = GetParam();
+    const QString text = QString::fromUtf8(row.text);
+    login();
+    server->addFault(ruleFor(9, sim::FaultAction::errorAnswer(sim::TradeSimAnswer::failure(row.number, text))));
+    sendFunction(9, i1, 1114);
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    const Answer& a = r1.answers.first();
+    EXPECT_EQ(a.sign, u"F");
+    if (row.invalid) {
+        EXPECT_EQ(a.number, u"423");
+        EXPECT_EQ(a.text, QStringLiteral("SESSION无效"));
+        EXPECT_FALSE(a.tip);
+        EXPECT_EQ(conn->queuedCount(), 0);
+        scheduler.runPending();
+        EXPECT_EQ(recon.asyncCalls, 1);
+        conn->breloginflag = false;
+        conn->bneedreloginflag = false;
+        conn->sendnextreq();
+        settle(scheduler);
+        EXPECT_EQ(server->requests().size(), 1);
+    } else {
+        EXPECT_EQ(a.number, QString::number(row.number));
+        EXPECT_EQ(a.text, text);
+        scheduler.runPending();
+        EXPECT_EQ(recon.asyncCalls, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TradeConnSessionInvalidTest,
+                         ::testing::Values(InvalidRow{423, "SESSION无效", true},
+                                           InvalidRow{423, "SESSION无效,请重新登录", true},
+                                           InvalidRow{423, "会话失效", false}, InvalidRow{423, "Timeout", false},
+                                           InvalidRow{423, "1xyz", false}, InvalidRow{424, "SESSION无效", false}));
+
+TEST_F(TradeConnReceiveTest, SessionInvalidToAFirstLoginIsShownAndStartsNoReconnect)
+{
+    startSim();
+    server->addFault(ruleFor(1, sim::FaultAction::errorAnswer(
+                                    sim::TradeSimAnswer::failure(423, QStringLiteral("SESSION无效")))));
+    connectDirect();
+    send(1, i1, body("F123=123456789&FuncID=100&F1206=39&F1292=x&"));
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    EXPECT_EQ(r1.answers.first().number, u"423");
+    EXPECT_TRUE(r1.answers.first().tip);
+    scheduler.runPending();
+    EXPECT_EQ(recon.asyncCalls, 0);
+}
+
+} // namespace
+} // namespace tradeconntest

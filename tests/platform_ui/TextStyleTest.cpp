@@ -1,0 +1,50 @@
+#include "platform/ui/Fonts.h"
+#include "platform/ui/TextStyle.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextStyle, ArialIsLiberationSansAndUnknownNamesGiveNoFont)
+{
+    platform::setUpFonts();
+    const platform::TextStyle arial = platform::getAttributes(QStringLiteral("Arial"), 20, Qt::white, 0);
+    ASSERT_TRUE(arial.font.has_value());
+    EXPECT_EQ(QFontInfo(*arial.font).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(arial.font->pointSizeF(), 20.0);
+    EXPECT_EQ(arial.colour, QColor(Qt::white));
+
+    const platform::TextStyle known = platform::getAttributes(QStringLiteral("Liberation Sans"), 12, Qt::red, 0);
+    ASSERT_TRUE(known.font.has_value());
+    EXPECT_EQ(known.font->family(), QStringLiteral("Liberation Sans"));
+
+    EXPECT_FALSE(platform::getAttributes(QStringLiteral("NoSuchFont"), 20, Qt::white, 0).font.has_value());
+}
+
+TEST(TextStyle, AlignmentsAndColourPerCall)
+{
+    struct Case {
+        int32_t code;
+        Qt::Alignment alignment;
+    };
+    for (const Case& c : {Case{0, Qt::AlignLeft}, Case{1, Qt::AlignRight}, Case{2, Qt::AlignHCenter}}) {
+        const platform::TextStyle style = platform::getAttributes(QStringLiteral("Arial"), 15, Qt::green, c.code);
+        EXPECT_EQ(style.alignment, c.alignment) << c.code;
+        EXPECT_EQ(style.elideMode, Qt::ElideRight);
+    }
+    // A cached font with another colour keeps the colour of this call.
+    EXPECT_EQ(platform::getAttributes(QStringLiteral("Arial"), 15, Qt::blue, 1).colour, QColor(Qt::blue));
+}
+
+TEST(TextStyle, LongTextIsElidedAtTheTail)
+{
+    platform::setUpFonts();
+    const platform::TextStyle style = platform::getAttributes(QStringLiteral("Arial"), 15, Qt::white, 0);
+    const QString text(40, QLatin1Char('W'));
+    const QString elided = style.elided(text, 50);
+    EXPECT_TRUE(elided.endsWith(QChar(0x2026))) << elided.toStdString();
+    EXPECT_LT(elided.size(), text.size());
+}
+
+} // namespace
