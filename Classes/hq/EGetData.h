@@ -494,6 +494,12 @@ public:
     void ResetDesKey();
     // The bytes zero-filled to a multiple of 24 and enciphered under the body key.
     static QByteArray getEncrypted(const QByteArray& bytes);
+    // Older answer decoders, kept for their callers-to-be: they decode as the
+    // trade answer object does.
+    static std::optional<QString> getDecrypt(const QByteArray& bytes, int offset);
+    static std::optional<QString> getDepress(const QByteArray& bytes, int offset, int rawLength);
+    // Adopts the answer's session id and returns its text ("" when undecodable).
+    QString dealTheData(const QByteArray& packet);
     void SetLog(const QString& message) { writeLog(message); }
 
     // Builders: true when a packet went to the trade connection (an answer

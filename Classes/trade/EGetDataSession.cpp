@@ -1,8 +1,10 @@
 #include "Classes/hq/EGetData.h"
 
 #include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
+#include "Classes/trade/TradeWire.h"
 
 #include <cstring>
 
@@ -88,4 +90,21 @@ QByteArray EGetData::getEncrypted(const QByteArray& bytes)
     BodyEncrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), size_t(buffer.size())),
                 size_t(buffer.size()));
     return buffer;
+}
+
+std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset)
+{
+    return ParseRecv().getDecrypt(bytes, offset);
+}
+
+std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset, int rawLength)
+{
+    return ParseRecv().getDepress(bytes, offset, rawLength);
+}
+
+QString EGetData::dealTheData(const QByteArray& packet)
+{
+    if (const std::optional<uint64_t> session = readAnswerSession(packet))
+        inputSave.sessionID = *session;
+    return ParseRecv().decodePayload(packet).value_or(QString());
 }

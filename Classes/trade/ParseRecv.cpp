@@ -43,6 +43,15 @@ std::optional<QString> strictText(QByteArrayView bytes)
     return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
 }
 
+// The bytes zero-filled to a multiple of 24 and deciphered under the body key.
+QByteArray deciphered(QByteArrayView payload)
+{
+    QByteArray scratch = BodyPadded(payload);
+    BodyDecrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(scratch.data()), size_t(scratch.size())),
+                size_t(scratch.size()));
+    return scratch;
+}
+
 } // namespace
 
 int ParseRecv::parseit(QByteArrayView packet)
@@ -65,21 +74,17 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
         return std::nullopt;
     bcompressed = head->compressedFlag == 1;
     bencrypted = head->encipheredFlag == 1;
-    const QByteArrayView payload = packet.sliced(kTradeHeadSize);
 
     if (head->encipheredFlag == 1) {
-        QByteArray scratch = BodyPadded(payload);
-        BodyDecrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(scratch.data()), size_t(scratch.size())),
-                    size_t(scratch.size()));
-        if (head->compressedFlag == 1)
-            return inflateText(scratch);
-        if (head->compressedFlag == 0 && rawlen > 0 && rawlen < scratch.size())
-            scratch.truncate(rawlen);
-        return strictText(untilNul(scratch));
+        if (head->compressedFlag != 1)
+            return getDecrypt(packet, kTradeHeadSize);
+        QByteArray scratch = deciphered(packet.sliced(kTradeHeadSize));
+        return inflateText(scratch, rawlen);
     }
     if (head->encipheredFlag == 0 && head->compressedFlag == 1)
-        return inflateText(payload);
+        return getDepress(packet, kTradeHeadSize, rawlen);
 
+    const QByteArrayView payload = packet.sliced(kTradeHeadSize);
     if (std::optional<QString> text = strictText(payload))
         return text;
     // Salvage what precedes the first byte that starts no valid character.
@@ -88,12 +93,29 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
     return platform::TextCodec::decodeGb18030Lenient(untilNul(salvage).toByteArray());
 }
 
-std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed) const
+std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset) const
+{
+    if (offset < 0 || offset > packet.size())
+        return std::nullopt;
+    QByteArray scratch = deciphered(packet.sliced(offset));
+    if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
+        scratch.truncate(rawlen);
+    return strictText(untilNul(scratch));
+}
+
+std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const
+{
+    if (offset < 0 || offset > packet.size())
+        return std::nullopt;
+    return inflateText(packet.sliced(offset), rawLength);
+}
+
+std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int rawLength) const
 {
     // Raw-Length sizes the output: it must be there and within bounds.
-    if (rawlen <= 0 || rawlen > kMaxAnswerLength)
+    if (rawLength <= 0 || rawLength > kMaxAnswerLength)
         return std::nullopt;
-    QByteArray output(rawlen, '\0');
+    QByteArray output(rawLength, '\0');
     size_t produced = 0;
     const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
     auto* out = reinterpret_cast<uint8_t*>(output.data());

@@ -50,6 +50,16 @@ public:
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();
 
+    // The payload after offset, deciphered; when the answer is not compressed
+    // and Raw-Length lies inside it, cut there. Nothing when not GB 18030.
+    std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset) const;
+    // The payload after offset, inflated to rawLength bytes. Nothing when it
+    // does not inflate or is not GB 18030.
+    std::optional<QString> getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const;
+    // The payload of an answer packet decoded by its head's flags, as parseit
+    // reads it; nothing for a packet shorter than the head or undecodable.
+    std::optional<QString> decodePayload(QByteArrayView packet);
+
     // A failure the trade connection made itself (time-out, reconnecting,
     // offline, not logged in, session invalid).
     bool IsTimeOut() const;
@@ -90,8 +100,7 @@ public:
                                state::ZjgfInfoClass* zjgf) const;
 
 private:
-    std::optional<QString> decodePayload(QByteArrayView packet);
-    std::optional<QString> inflateText(QByteArrayView compressed) const;
+    std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
     void readText(QStringView text);
     void readTable(QStringView text);
     void readColumns(QStringView line);
