@@ -134,6 +134,9 @@ public:
     // Neighbouring and named securities of the code lists.
     std::optional<state::StockInfo> searchNextStockInfo(const QString& gpcode, int32_t setcode) const;
     std::optional<state::StockInfo> searchPreStockInfo(const QString& gpcode, int32_t setcode) const;
+private:
+    std::optional<state::StockInfo> neighbourStockInfo(const QString& gpcode, int32_t setcode, int step) const;
+public:
     QString searchStockName(const QString& gpcode, int32_t setcode) const;
     static QString trim(const QString& text);
 

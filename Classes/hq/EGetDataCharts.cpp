@@ -17,7 +17,7 @@ constexpr uint16_t kDayMinutes = 4613;
 constexpr uint16_t kSearch = 4616;
 constexpr uint16_t kChain = 4602;
 constexpr qsizetype kMinuteRecord = 14;
-constexpr qsizetype kBar = 32;
+constexpr qsizetype kBar = hqbody::kBarRecord;
 constexpr qsizetype kTick = 12;
 constexpr qsizetype kHit = 19;
 constexpr qsizetype kSearchBody = 12;
@@ -130,16 +130,7 @@ void EGetData::getAnalyseDataAsn(const state::HqResultData& answer)
     analyse_data.reserve(whole);
     for (int i = 0; i < whole; ++i) {
         const qsizetype at = 2 + qsizetype(i) * kBar;
-        state::Analyse_Unit bar;
-        bar.date = body.at<int32_t>(at);
-        bar.time = body.at<int32_t>(at + 4);
-        bar.openp = body.at<float>(at + 8);
-        bar.highp = body.at<float>(at + 12);
-        bar.lowp = body.at<float>(at + 16);
-        bar.closep = body.at<float>(at + 20);
-        bar.amount = body.at<float>(at + 24);
-        bar.volumn = body.at<int32_t>(at + 28);
-        analyse_data.append(bar);
+        analyse_data.append(hqbody::readBar(body, at));
     }
 }
 

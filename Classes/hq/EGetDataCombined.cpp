@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t kCombined = 4617;
 constexpr qsizetype kQuoteSection = 165;   // 8 bytes ahead of the record
 constexpr qsizetype kMinuteRecord = 14;
-constexpr qsizetype kBar = 32;
+constexpr qsizetype kBar = hqbody::kBarRecord;
 constexpr qsizetype kTick = 12;
 constexpr qsizetype kFinance = 170;
 constexpr qsizetype kCapitalChange = 21;
@@ -129,16 +129,7 @@ void EGetData::getCombDataAns(const state::HqResultData& answer, CombDataResult&
             Result.FXTOFFSET = body.at<int16_t>(p + 2);
             p += 4;
             Result.FXT = readRecords<state::Analyse_Unit>(body, p, n, kBar, [&](qsizetype at, auto& list) {
-                state::Analyse_Unit bar;
-                bar.date = body.at<int32_t>(at);
-                bar.time = body.at<int32_t>(at + 4);
-                bar.openp = body.at<float>(at + 8);
-                bar.highp = body.at<float>(at + 12);
-                bar.lowp = body.at<float>(at + 16);
-                bar.closep = body.at<float>(at + 20);
-                bar.amount = body.at<float>(at + 24);
-                bar.volumn = body.at<int32_t>(at + 28);
-                list.append(bar);
+                list.append(hqbody::readBar(body, at));
             });
             p += qsizetype(n) * kBar;
         } else {

@@ -98,17 +98,16 @@ qsizetype findEntry(const QList<state::StockInfo>& list, qsizetype count, const 
 
 std::optional<state::StockInfo> EGetData::searchNextStockInfo(const QString& gpcode, int32_t setcode) const
 {
-    if (setcode != 0 && setcode != 1)
-        return std::nullopt;
-    const QList<state::StockInfo>& list = setcode == 0 ? szStockArray : shStockArray;
-    const qsizetype count = std::min<qsizetype>(setcode == 0 ? szStockNum : shStockNum, list.size());
-    const qsizetype at = findEntry(list, count, gpcode, setcode);
-    if (at < 0)
-        return std::nullopt;
-    return list.at((at + 1) % count);
+    return neighbourStockInfo(gpcode, setcode, 1);
 }
 
 std::optional<state::StockInfo> EGetData::searchPreStockInfo(const QString& gpcode, int32_t setcode) const
+{
+    return neighbourStockInfo(gpcode, setcode, -1);
+}
+
+// The entry step places after the code's own in its market's counted list, wrapping round.
+std::optional<state::StockInfo> EGetData::neighbourStockInfo(const QString& gpcode, int32_t setcode, int step) const
 {
     if (setcode != 0 && setcode != 1)
         return std::nullopt;
@@ -117,7 +116,7 @@ std::optional<state::StockInfo> EGetData::searchPreStockInfo(const QString& gpco
     const qsizetype at = findEntry(list, count, gpcode, setcode);
     if (at < 0)
         return std::nullopt;
-    return list.at((at + count - 1) % count);
+    return list.at((at + count + step) % count);
 }
 
 QString EGetData::searchStockName(const QString& gpcode, int32_t setcode) const

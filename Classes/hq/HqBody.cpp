@@ -46,4 +46,18 @@ qsizetype beforeNul(const char* data, qsizetype length)
     return nul ? static_cast<const char*>(nul) - data : length;
 }
 
+state::Analyse_Unit readBar(const Reader& body, qsizetype at)
+{
+    state::Analyse_Unit bar;
+    bar.date = body.at<int32_t>(at);
+    bar.time = body.at<int32_t>(at + 4);
+    bar.openp = body.at<float>(at + 8);
+    bar.highp = body.at<float>(at + 12);
+    bar.lowp = body.at<float>(at + 16);
+    bar.closep = body.at<float>(at + 20);
+    bar.amount = body.at<float>(at + 24);
+    bar.volumn = body.at<int32_t>(at + 28);
+    return bar;
+}
+
 } // namespace hqbody

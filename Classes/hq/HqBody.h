@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/state/MarketRecords.h"
 #include "Classes/state/NuvBytes.h"
 #include "Classes/state/RequestRecords.h"
 
@@ -54,6 +55,10 @@ public:
 private:
     const QByteArray& data_;
 };
+
+// One K-line bar as charts (4606-4608) and combined data (4617) send it.
+constexpr qsizetype kBarRecord = 32;
+state::Analyse_Unit readBar(const Reader& body, qsizetype at);
 
 // A request body under construction.
 class Writer {
