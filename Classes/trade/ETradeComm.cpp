@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -166,6 +167,7 @@ void ETradeComm::closeSocket()
     isHttpProxyConn = false;
     m_bconokflag = false;
     readArmed_ = false;
+    heldRelogin_.clear();
     QTcpSocket* socket = socket_.data();
     socket_ = nullptr;
     if (!socket)
@@ -216,6 +218,7 @@ void ETradeComm::onSocketDidDisconnect(QTcpSocket* socket)
     }
     isHttpProxyConn = false;
     m_bconokflag = false;
+    heldRelogin_.clear();
     socket_ = nullptr;
     socket->disconnect(this);
     socket->abort();
@@ -380,12 +383,18 @@ void ETradeComm::tick()
         return;
     if (nowSeconds() - m_sendtime <= jobLimit() && networkOk())
         return;
+    timeOutJob();
+}
+
+void ETradeComm::timeOutJob()
+{
     if (!breloginflag && !sendqueue.isEmpty())
         sendqueue.removeFirst();
     const int16_t objIndex = m_nobjIndex;
     const int16_t reqIndex = m_nreqIndex;
     brecvingflag = false;
     tunnelWait_ = false;
+    heldRelogin_.clear();
     m_sendtime = nowSeconds();
     onRecvTimeOut(objIndex, reqIndex);
 }
@@ -512,7 +521,16 @@ void ETradeComm::handleTunnelReply()
     if (end >= 0 && up.match(QString::fromLatin1(reply.left(reply.indexOf("\r\n") + 1))).hasMatch()) {
         dropReceiveBuffer();
         isHttpProxyConn = true;
+        if (!heldRelogin_.isEmpty() && socket_)
+            socket_->write(std::exchange(heldRelogin_, {}));
         sendnextreq();
+        return;
+    }
+    if (breloginflag && brecvingflag) {
+        // The relogin fails as a time-out would; the walk decides what follows.
+        dropReceiveBuffer();
+        closeSocket();
+        timeOutJob();
         return;
     }
     // Every waiting request is told; nothing is left to write.
@@ -589,8 +607,13 @@ bool ETradeComm::relogin()
     m_nobjIndex = int16_t(loginwindindex);
     m_nreqIndex = 1;
     // Without a packet nothing goes out and the time-out answers the controller.
-    if (!packet.isEmpty() && socket_)
-        socket_->write(makeRequestFrame(packet, 1));
+    if (!packet.isEmpty() && socket_) {
+        // Through a proxy the frame waits for the tunnel; the limit counts from now.
+        if (viaProxy() && !isHttpProxyConn)
+            heldRelogin_ = makeRequestFrame(packet, 1);
+        else
+            socket_->write(makeRequestFrame(packet, 1));
+    }
     armRead();
     return true;
 }
@@ -616,6 +639,7 @@ void ETradeComm::logout()
     breloginflag = false;
     brecvingflag = false;
     tunnelWait_ = false;
+    heldRelogin_.clear();
     bneedreloginflag = false;
     btipreloginflag = false;
     failQueue(QStringLiteral("R"), QStringLiteral("-102"), kLoggedOutText, false);

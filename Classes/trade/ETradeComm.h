@@ -110,6 +110,8 @@ private:
     void onError(QTcpSocket* socket);
     void onReadyRead(QTcpSocket* socket);
     void handleTunnelReply();
+    // Ends the job in flight as its time-out would.
+    void timeOutJob();
     bool handleOneAnswer();
     void handleAnswer(const TradeAnswerAssembler::Answer& received);
     void failBadHeader();
@@ -124,6 +126,7 @@ private:
     int16_t m_nreqIndex = 0;
     bool readArmed_ = false;       // received bytes are taken
     bool tunnelWait_ = false;      // the first item waits for the proxy tunnel, timed from m_sendtime
+    QByteArray heldRelogin_;       // the relogin frame, waiting for the proxy tunnel
     QByteArray phrase_;            // the configured pass phrase of the body key
     platform::TimerId tick_ = 0;
     platform::TimerId connectTimer_ = 0;

@@ -1,6 +1,7 @@
 #include "Classes/hq/SystemMenuDelegate.h"
 #include "Classes/trade/NSReconnObject.h"
 #include "Classes/trade/showBodyDelegate.h"
+#include "tests/core/holding_proxy.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
 #include "tests/core/tradeconn_support.h"
@@ -88,8 +89,9 @@ protected:
         server->addFault(rule);
     }
 
-    // A lost connection while logged in: tradesim drops the link at the next heartbeat.
-    void loseConnection()
+    // A lost connection while logged in: tradesim drops the link at the next
+    // heartbeat. The walk's first step comes half a second later.
+    void loseConnection(bool takeFirstStep = true)
     {
         FaultRule rule;
         rule.match.function = 0;
@@ -97,8 +99,27 @@ protected:
         server->addFault(rule);
         ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
         ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
-        // The walk's first step comes half a second later.
-        scheduler.advance(NSReconnObject::kFirstStepMs);
+        if (takeFirstStep)
+            scheduler.advance(NSReconnObject::kFirstStepMs);
+    }
+
+    // The token of tradesim's last answer at a site.
+    QString lastToken(int site) const
+    {
+        QString token;
+        for (const sim::TradeSimAnswerRecord& a : server->answers())
+            if (a.site == site)
+                token = querytest::answerOf(a.text).getFieldData(0, 1248);
+        return token;
+    }
+
+    void useProxy(quint16 port)
+    {
+        state::HttpProxyInfo proxy;
+        proxy.beUsedFlag = true;
+        proxy.httpProxyAddress = QStringLiteral("127.0.0.1");
+        proxy.httpProxyPort = QString::number(port);
+        hub->clientinfos->httpProxyInfo = proxy;
     }
 
     // Whole seconds of manual time, pumping socket I/O after each.
@@ -115,6 +136,14 @@ protected:
     {
         ASSERT_TRUE(pump(scheduler, [&] { return relogins(site) >= n; }))
             << "site " << site << " relogins " << relogins(site);
+    }
+
+    // A request that expects an answer, written straight to the connection.
+    void sendType9()
+    {
+        const QByteArray packet =
+            makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)), QByteArray("FuncID=202&"));
+        trade.AsyncSendData(packet, int32_t(packet.size()), i1, 9);
     }
 
     bool pending() const { return trade.bneedreloginflag && !trade.breloginflag && !controller->m_breconning; }
@@ -209,17 +238,32 @@ TEST_F(Relogin, OneSiteNeverPrompts)
     EXPECT_TRUE(pending());
 }
 
-TEST_F(Relogin, NoNetworkMeansPendingWithoutPrompt)
+// The network goes after this many relogins were written.
+class ReloginWithoutNetwork : public Relogin, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReloginWithoutNetwork, EndsPendingWithoutPrompt)
 {
+    const int written = GetParam();
     startSites();
     silence();
-    loseConnection();
+    loseConnection(written > 0);
+    if (written > 0)
+        waitRelogins(2, 1);
+    if (written > 1) {
+        advance(7);
+        waitRelogins(2, 2);
+    }
     hub->setNetStat(0);
+    if (written == 0)
+        scheduler.advance(NSReconnObject::kFirstStepMs);
     advance(1);
     settle(scheduler);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_TRUE(pending());
+    EXPECT_EQ(relogins(0) + relogins(1) + relogins(2), written);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ReloginWithoutNetwork, ::testing::Values(0, 1, 2));
 
 TEST_F(Relogin, SuccessAtTheNextSite)
 {
@@ -236,11 +280,7 @@ TEST_F(Relogin, SuccessAtTheNextSite)
     advance(7);
     waitRelogins(0, 1);
     ASSERT_TRUE(pump(scheduler, [this] { return !trade.breloginflag; }));
-    // The token of tradesim's last answer at S0.
-    QString token;
-    for (const sim::TradeSimAnswerRecord& a : server->answers())
-        if (a.site == 0)
-            token = querytest::answerOf(a.text).getFieldData(0, 1248);
+    const QString token = lastToken(0);
     EXPECT_NE(token, oldToken);
     EXPECT_FALSE(token.isEmpty());
     EXPECT_EQ(hub->GetReloginSessionString(), token);
@@ -297,9 +337,7 @@ TEST_F(Relogin, RequestWhileTheReloginIsOutIsRefused)
     loseConnection();
     waitRelogins(2, 1);
     advance(2);
-    const QByteArray packet =
-        makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)), QByteArray("FuncID=202&"));
-    trade.AsyncSendData(packet, int32_t(packet.size()), i1, 9);
+    sendType9();
     ASSERT_TRUE(pump(scheduler, [this] { return !r1.answers.isEmpty(); }));
     const tradeconntest::Answer& a = r1.answers.last();
     EXPECT_EQ(a.reqIndex, 9);
@@ -309,6 +347,138 @@ TEST_F(Relogin, RequestWhileTheReloginIsOutIsRefused)
     // due 0; request 9; count 0; 2 s since the connect. 6 - 2 s are left.
     EXPECT_EQ(a.text, QStringLiteral("正在等待交易服务器登录应答,请稍候重试!\r\r状态码: 1_1110_9_02\r4秒后登录超时"));
     EXPECT_TRUE(a.tip);
+}
+
+struct StaleLinkCase {
+    const char* name;
+    bool requestStartsIt;        // else a heartbeat does
+    const char* reloginAnswer;   // nullptr: tradesim's own success
+    const char* announcement;    // nullptr: none
+};
+
+class ReloginAfterAStaleLink : public Relogin, public ::testing::WithParamInterface<StaleLinkCase> {};
+
+TEST_P(ReloginAfterAStaleLink, AnnouncesTheOutcomeOnlyToARequest)
+{
+    const StaleLinkCase& c = GetParam();
+    startSites(1);
+    if (c.reloginAnswer)
+        answerRelogin(QString::fromUtf8(c.reloginAnswer));
+    // Nothing heard for 90 s: the next request finds the link stale.
+    advance(90);
+    EXPECT_FALSE(controller->m_breconning);
+    if (c.requestStartsIt)
+        sendType9();
+    else
+        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
+    ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
+    if (c.announcement)
+        alerts.expect(1);
+    scheduler.advance(NSReconnObject::kFirstStepMs);
+    waitRelogins(0, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !controller->m_breconning; }));
+    settle(scheduler);
+    if (c.announcement) {
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts()[0].text, QString::fromUtf8(c.announcement));
+        EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(alerts.alerts()[0].buttons, QStringList{QStringLiteral("确定")});
+    } else {
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+    }
+    EXPECT_FALSE(trade.btipreloginflag);
+    if (c.reloginAnswer) {
+        EXPECT_TRUE(pending());
+    } else {
+        EXPECT_FALSE(trade.bneedreloginflag);
+        EXPECT_FALSE(trade.breloginflag);
+        EXPECT_EQ(hub->GetReloginSessionString(), lastToken(0));
+    }
+    if (c.requestStartsIt) {
+        ASSERT_FALSE(r1.answers.isEmpty());
+        EXPECT_EQ(r1.answers.first().reqIndex, 9);
+        EXPECT_EQ(r1.answers.first().number, QStringLiteral("-101"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReloginAfterAStaleLink,
+    ::testing::Values(StaleLinkCase{"RequestSuccess", true, nullptr, "交易断线重连成功,请继续操作！"},
+                      StaleLinkCase{"RequestBusy", true, "W|-2|系统忙|", "交易断线重连后登录失败!"},
+                      StaleLinkCase{"HeartbeatSuccess", false, nullptr, nullptr},
+                      StaleLinkCase{"HeartbeatBusy", false, "W|-2|系统忙|", nullptr}),
+    [](const ::testing::TestParamInfo<StaleLinkCase>& info) { return std::string(info.param.name); });
+
+// The tunnel request to the saved site, with no credentials.
+QByteArray tunnelRequest(quint16 sitePort)
+{
+    return "CONNECT 127.0.0.1:" + QByteArray::number(sitePort) + " HTTP/1.1\r\nUser-Agent: Mozilla/4.0\r\n\r\n";
+}
+
+TEST_F(Relogin, ThroughAProxyTheReloginWaitsForTheTunnel)
+{
+    startSites();
+    tradeconntest::HoldingProxy proxy;
+    loseConnection(false);
+    useProxy(proxy.port());
+    scheduler.advance(NSReconnObject::kFirstStepMs);
+    const QByteArray request = tunnelRequest(server->port(2));
+    ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= request.size(); }));
+    settle(scheduler);
+    EXPECT_EQ(proxy.received(0), request);
+
+    proxy.release();
+    waitRelogins(2, 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return !controller->m_breconning; }));
+    EXPECT_TRUE(proxy.received(0).mid(request.size()).startsWith("POST "));
+    EXPECT_TRUE(trade.isHttpProxyConn);
+    EXPECT_FALSE(trade.breloginflag);
+    EXPECT_FALSE(trade.bneedreloginflag);
+    EXPECT_EQ(hub->GetReloginSessionString(), lastToken(2));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(Relogin, ASilentProxyTimesTheReloginOutAndTheWalkGoesOn)
+{
+    startSites();
+    tradeconntest::HoldingProxy proxy;
+    loseConnection(false);
+    useProxy(proxy.port());
+    scheduler.advance(NSReconnObject::kFirstStepMs);
+    ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).endsWith("\r\n\r\n"); }));
+    advance(6);
+    EXPECT_EQ(proxy.connections(), 1);
+    // The time-out answers the controller, which retries at the same site.
+    advance(1);
+    const QByteArray request = tunnelRequest(server->port(2));
+    ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(1) == request; }));
+    alerts.expect(0);
+    advance(7);
+    settle(scheduler);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].text, kPrompt.arg(QStringLiteral("S0")).arg(server->port(0)));
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(proxy.received(0), request);
+    EXPECT_EQ(relogins(0) + relogins(1) + relogins(2), 0);
+}
+
+TEST_F(Relogin, ARefusedTunnelEndsTheReloginAtOnce)
+{
+    startSites();
+    tradeconntest::HoldingProxy proxy;
+    proxy.release("HTTP/1.1 403 Forbidden\r\n\r\n");
+    alerts.expect(0);
+    loseConnection(false);
+    useProxy(proxy.port());
+    scheduler.advance(NSReconnObject::kFirstStepMs);
+    // No time passes: the retry and then the prompt follow the refusals.
+    ASSERT_TRUE(pump(scheduler, [&] { return !alerts.alerts().isEmpty(); }));
+    settle(scheduler);
+    EXPECT_EQ(proxy.connections(), 2);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("连接确认"));
+    EXPECT_TRUE(pending());
+    EXPECT_EQ(relogins(0) + relogins(1) + relogins(2), 0);
 }
 
 TEST_F(Relogin, AnswerWithAnotherReceiverIndexReachesTheController)
