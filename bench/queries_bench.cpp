@@ -1,36 +1,16 @@
 #include "Classes/hq/EGetData.h"
 #include "Classes/trade/ParseRecv.h"
+#include "bench/font_measurer_setup.h"
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
-#include "platform/TextWidthCache.h"
-#include "platform/ui/FontTextMeasurer.h"
-#include "platform/ui/Fonts.h"
 #include "tools/sim/TradeSimAnswer.h"
 
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 600;
-
-// The measurer needs a GUI application; it lives for the whole run.
-void installFontMeasurer()
-{
-    static bool installed = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "queries_bench";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        platform::setUpFonts();
-        static platform::FontTextMeasurer measurer;
-        platform::TextWidthCache::instance().setMeasurer(&measurer);
-        return true;
-    }();
-    (void)installed;
-}
 
 EGetData& hub()
 {
@@ -78,7 +58,7 @@ QByteArray answerPacket()
 const ParseRecv& parsedAnswer()
 {
     static const ParseRecv answer = [] {
-        installFontMeasurer();
+        benchsupport::installFontMeasurer();
         ParseRecv a;
         a.parseit(answerPacket());
         return a;
@@ -123,7 +103,7 @@ BENCHMARK(BM_GridRowsKind6Debug)->Unit(benchmark::kMillisecond);
 
 void BM_PacketToGridRows(benchmark::State& state)
 {
-    installFontMeasurer();
+    benchsupport::installFontMeasurer();
     const QByteArray packet = answerPacket();
     for (auto _ : state) {
         ParseRecv answer;

@@ -1,16 +1,14 @@
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeWire.h"
+#include "bench/font_measurer_setup.h"
 #include "platform/TextCodec.h"
 #include "platform/TextWidthCache.h"
-#include "platform/ui/FontTextMeasurer.h"
-#include "platform/ui/Fonts.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <QGuiApplication>
 #include <random>
 
 namespace {
@@ -77,23 +75,6 @@ BENCHMARK_CAPTURE(BM_OpenSslTripleDes, encrypt, true)->Arg(240)->Arg(64 * 1024);
 BENCHMARK_CAPTURE(BM_BodyCipher, decrypt, false)->Arg(240)->Arg(64 * 1024);
 BENCHMARK_CAPTURE(BM_OpenSslTripleDes, decrypt, false)->Arg(240)->Arg(64 * 1024);
 
-// The measurer needs a GUI application; it lives for the whole run.
-void installFontMeasurer()
-{
-    static bool installed = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "trade_wire_bench";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        platform::setUpFonts();
-        static platform::FontTextMeasurer measurer;
-        platform::TextWidthCache::instance().setMeasurer(&measurer);
-        return true;
-    }();
-    (void)installed;
-}
-
 // A cell of column c in row r, shaped like what trade grids carry: a code, a
 // name, prices, amounts, a date and an account, then short flags and counts.
 QString cell(int r, int c)
@@ -139,7 +120,7 @@ std::pair<QByteArray, int> answerPacket(int rows, int columns)
 
 void BM_AnswerDecode(benchmark::State& state, bool warm)
 {
-    installFontMeasurer();
+    benchsupport::installFontMeasurer();
     const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)));
     const auto parse = [&, rawlen = rawlen, &packet = packet] {
         ParseRecv answer;

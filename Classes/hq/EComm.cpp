@@ -1,5 +1,7 @@
 #include "Classes/hq/EComm.h"
 
+#include "Classes/hq/ProxyTunnel.h"
+
 #include "Classes/hq/SystemMenuDelegate.h"
 #include "Classes/hq/getdataDelegate.h"
 #include "platform/AlertService.h"
@@ -104,16 +106,6 @@ QByteArray EComm::frame(const QByteArray& body, int16_t objIndex, int16_t reqInd
     putU16(bytes, uint16_t(body.size()));
     bytes.append(body);
     return bytes;
-}
-
-QByteArray EComm::tunnelRequest(const QString& ip, int port, const QString& user, const QString& password)
-{
-    QByteArray text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port).toUtf8();
-    text += "User-Agent: Mozilla/4.0\r\n";
-    if (!user.isEmpty())
-        text += "Proxy-Authorization:Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64() + "\r\n";
-    text += "\r\n";
-    return text;
 }
 
 void EComm::recordJob(const state::AsyncSendData& item)
@@ -403,7 +395,7 @@ void EComm::onConnected(QTcpSocket* socket)
     // The tunnel's set-up is a job of its own, timed from the connect.
     tunnelPending_ = true;
     if (const std::optional<state::TradeSite> site = mygetDataDelegate_->GetHqLoginSite(true))
-        socket->write(tunnelRequest(site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
+        socket->write(proxytunnel::request(site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
                                     mygetDataDelegate_->getHttpProxyPassword()));
 }
 
@@ -447,9 +439,7 @@ void EComm::handleTunnelReply()
         return;
     }
     const QByteArray statusLine = recvdata.left(recvdata.indexOf("\r\n"));
-    const bool up = (statusLine.startsWith("HTTP/1.0 200") || statusLine.startsWith("HTTP/1.1 200"))
-                    && (statusLine.size() == 12 || statusLine.at(12) == ' ');
-    if (!up) {
+    if (!proxytunnel::isUp(statusLine)) {
         refuseTunnel();
         return;
     }

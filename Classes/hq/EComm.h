@@ -84,7 +84,6 @@ public:
 
 private:
     static QByteArray frame(const QByteArray& body, int16_t objIndex, int16_t reqIndex);
-    static QByteArray tunnelRequest(const QString& ip, int port, const QString& user, const QString& password);
 
     bool viaProxy() const;
     int64_t nowSeconds() const;

@@ -75,6 +75,7 @@ public:
     QString getHttpProxyPassword() override;
     bool IsNetWorkOk() override;
     bool IsJyLocking() const;
+    // Server clock: local time plus one offset in seconds.
     QDateTime getServerTime() override;
 
     // Host changes.
@@ -120,8 +121,6 @@ public:
     void setRefreshTime(float seconds) { refreshTime_ = refreshSpan(seconds); }
     void setSortRefreshTime(float seconds) { sortRefreshTime_ = refreshSpan(seconds); }
 
-    // Server clock: local time plus one offset in seconds.
-    QDateTime serverDateTime();
     int32_t serverMinuteOfDay();
     // Server clock minus local clock, component by component, as of now.
     int32_t yearDiff() const { return clockDiffs()[0]; }
@@ -525,6 +524,10 @@ private:
     void addLoginFields(TradeBody& body) const;
     bool sendTradePacket(int16_t type, int16_t objIndex, uint64_t session, const TradeBody& body);
     QByteArray packTradeBody(int16_t reqIndex, int16_t objIndex, uint64_t session, const TradeBody& body);
+    // Logs the body's text, enciphers the body into a request packet and wipes both.
+    QByteArray packRequestBody(int16_t reqIndex, int16_t objIndex, uint64_t session, tradebodies::RequestBody& body);
+    // Gives a packet to the trade connection; false for none.
+    bool handOver(int16_t type, int16_t objIndex, const QByteArray& packet);
     void writeRequestLog(const QByteArray& body) const;
     bool keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t));
     static QString readSecret(const state::SecretBytes& kept);

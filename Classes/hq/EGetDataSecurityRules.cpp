@@ -39,10 +39,9 @@ class CodeBytes {
 public:
     explicit CodeBytes(const QString& code)
     {
-        size_ = std::min<size_t>(size_t(code.size()), sizeof bytes_);
-        for (size_t i = 0; i < size_; ++i) {
-            const char16_t c = code.at(qsizetype(i)).unicode();
-            bytes_[i] = c < 0x80 ? char(c) : '\x7f';
+        for (const QChar qc : QStringView(code).first(std::min<qsizetype>(code.size(), sizeof bytes_))) {
+            const char16_t c = qc.unicode();
+            bytes_[size_++] = c < 0x80 ? char(c) : '\x7f';
         }
     }
     std::string_view view() const { return std::string_view(bytes_, size_); }

@@ -51,11 +51,9 @@ float EGetData::refreshSpan(float seconds)
     return seconds < 1 ? 1 : seconds;
 }
 
-QDateTime EGetData::serverDateTime() { return getServerTime(); }
-
 int32_t EGetData::serverMinuteOfDay()
 {
-    const QTime time = serverDateTime().time();
+    const QTime time = getServerTime().time();
     return time.hour() * 60 + time.minute();
 }
 

@@ -3,19 +3,6 @@
 #include "Classes/hq/EGetData.h"
 
 #include "Classes/trade/TradeConnection.h"
-#include "Classes/trade/TradeWire.h"
-
-#include <cstring>
-
-namespace {
-
-void wipe(QByteArray& bytes)
-{
-    if (!bytes.isEmpty())
-        explicit_bzero(bytes.data(), size_t(bytes.size()));
-}
-
-} // namespace
 
 tradebodies::AccountPreamble EGetData::accountPreamble() const
 {
@@ -32,21 +19,8 @@ tradebodies::AccountPreamble EGetData::accountPreamble() const
 bool EGetData::sendRequestBody(int16_t type, int16_t objIndex, uint64_t session,
                                std::optional<tradebodies::RequestBody> body)
 {
-    if (!body)
-        return false;
-    if (type != 0 && clientinfos)
-        clientinfos->jyhasoper();
-    writeRequestLog(body->text());
-    QByteArray packet = makeRequestPacket(session, makedword(uint16_t(type), uint16_t(objIndex)), body->bytes);
-    // The clear body carries the trade password and maybe further secrets.
-    wipe(body->bytes);
-    if (body->logText)
-        wipe(*body->logText);
-    if (g_TradeComm)
-        g_TradeComm->AsyncSendData(packet, int32_t(packet.size()), objIndex, type);
-    return true;
+    return body && handOver(type, objIndex, packRequestBody(type, objIndex, session, *body));
 }
-
 
 // The price and quantity go into no pair of these bodies.
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,

@@ -16,18 +16,12 @@ bool EGetData::sendTradeQueryData(int16_t kind, int16_t pageIndex, int16_t objIn
     if (!pagedquery::isQueryKind(kind))
         return false;
     pagedquery::Values values;
-    values.preamble.branchId = inputSave.branchId;
-    values.preamble.mac = g_TradeComm ? g_TradeComm->getMacsstr() : QString();
-    values.preamble.accout = inputSave.accout;
-    values.preamble.password = GetJymmString();
-    values.preamble.accoutType = inputSave.accoutType;
-    values.preamble.zjzh = clientinfos ? clientinfos->GetZjzh() : QString();
+    values.preamble = accountPreamble();
     values.wtfs = inputSave.wtfs;
     values.yhdm = inputSave.yhdm;
     values.dates = saveDate;
     const std::optional<TradeBody> body =
         pagedquery::body(kind, values, {StartIndex, ReqLines, TotleLine, positionstr});
-    values.preamble.password.fill(QLatin1Char('\0'));
     return body && sendTradePacket(pageIndex, objIndex, Session, *body);
 }
 

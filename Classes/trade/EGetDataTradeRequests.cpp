@@ -96,22 +96,36 @@ bool EGetData::sendTradeQueryData(int16_t type, int16_t objIndex, uint64_t sessi
     return sendTradePacket(type, objIndex, session, body);
 }
 
+QByteArray EGetData::packRequestBody(int16_t reqIndex, int16_t objIndex, uint64_t session,
+                                    tradebodies::RequestBody& body)
+{
+    if (reqIndex != 0 && clientinfos)
+        clientinfos->jyhasoper();
+    writeRequestLog(body.logText ? *body.logText : body.bytes);
+    QByteArray packet = makeRequestPacket(session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), body.bytes);
+    // The clear body carries the trade password and maybe further secrets.
+    wipe(body.bytes);
+    if (body.logText)
+        wipe(*body.logText);
+    return packet;
+}
+
 QByteArray EGetData::packTradeBody(int16_t reqIndex, int16_t objIndex, uint64_t session, const TradeBody& body)
 {
     std::optional<QByteArray> bytes = body.bytes();
     if (!bytes)
         return {};
-    if (reqIndex != 0 && clientinfos)
-        clientinfos->jyhasoper();
-    writeRequestLog(*bytes);
-    QByteArray packet = makeRequestPacket(session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), *bytes);
-    wipe(*bytes);
-    return packet;
+    tradebodies::RequestBody clear{std::move(*bytes), std::nullopt};
+    return packRequestBody(reqIndex, objIndex, session, clear);
 }
 
 bool EGetData::sendTradePacket(int16_t type, int16_t objIndex, uint64_t session, const TradeBody& body)
 {
-    QByteArray packet = packTradeBody(type, objIndex, session, body);
+    return handOver(type, objIndex, packTradeBody(type, objIndex, session, body));
+}
+
+bool EGetData::handOver(int16_t type, int16_t objIndex, const QByteArray& packet)
+{
     if (packet.isEmpty())
         return false;
     if (g_TradeComm)

@@ -1,5 +1,6 @@
 #include "Classes/trade/ETradeComm.h"
 
+#include "Classes/hq/ProxyTunnel.h"
 #include "Classes/hq/getdataDelegate.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
@@ -36,19 +37,6 @@ std::optional<QHostAddress> dottedIPv4(const QString& text)
         if (match.captured(i).toInt() > 255)
             return std::nullopt;
     return QHostAddress(text);
-}
-
-QByteArray tunnelRequest(const QString& ip, int port, const QString& user, const QString& password)
-{
-    QByteArray text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port).toUtf8();
-    text += "User-Agent: Mozilla/4.0\r\n";
-    if (!user.isEmpty()) {
-        QByteArray credentials = (user + QLatin1Char(':') + password).toUtf8();
-        text += "Proxy-Authorization:Basic " + credentials.toBase64() + "\r\n";
-        credentials.fill('\0');
-    }
-    text += "\r\n";
-    return text;
 }
 
 } // namespace
@@ -194,7 +182,8 @@ void ETradeComm::onConnected(QTcpSocket* socket)
         return;
     if (const std::optional<state::TradeSite> site = mygetDataDelegate->GetJyLoginSite(true)) {
         QString password = mygetDataDelegate->getHttpProxyPassword();
-        socket->write(tunnelRequest(site->ip, site->nport, mygetDataDelegate->getHttpProxyUsername(), password));
+        socket->write(
+            proxytunnel::request(site->ip, site->nport, mygetDataDelegate->getHttpProxyUsername(), password));
         password.fill(QLatin1Char('\0'));
         armRead();
     }
@@ -517,8 +506,7 @@ void ETradeComm::handleTunnelReply()
     if (end < 0 && reply.size() <= kTunnelReplyLimit)
         return;
     qCDebug(lcTrade).noquote() << "proxy reply:" << platform::TextCodec::decodeGb18030Lenient(reply.left(end));
-    static const QRegularExpression up(QStringLiteral("^HTTP/1\\.\\d 200(?: |\\r)"));
-    if (end >= 0 && up.match(QString::fromLatin1(reply.left(reply.indexOf("\r\n") + 1))).hasMatch()) {
+    if (end >= 0 && proxytunnel::isUp(QByteArrayView(reply).first(reply.indexOf("\r\n")))) {
         dropReceiveBuffer();
         isHttpProxyConn = true;
         if (!heldRelogin_.isEmpty() && socket_)

@@ -1,10 +1,5 @@
 #include "tests/core/hq_support.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTemporaryDir>
+#include "tests/core/tinyproxy_process.h"
 
 using hqcore::HqFixture;
 using hqcore::ScriptedPeer;
@@ -157,63 +152,12 @@ TEST_F(ProxyTest, EmptyProxyAddressFailsTheRequestAtOnce)
 }
 
 // A real HTTP proxy in front of hqsim.
-class TinyproxyTest : public HqFixture {
-protected:
-    void TearDown() override
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();  // by its process id
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-    // Starts tinyproxy on a free loopback port; 0 when it cannot.
-    quint16 start()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
-        if (program.isEmpty()) {
-            ADD_FAILURE() << "tinyproxy is not installed (Debian package tinyproxy)";
-            return 0;
-        }
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return 0;
-            port = probe.serverPort();
-        }
-        const QString config = dir_.filePath(QStringLiteral("tinyproxy.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write("Port " + QByteArray::number(port) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nBasicAuth user pass\nTimeout 60\n");
-        file.close();
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), config});
-        if (!process_.waitForStarted(3000)) {
-            ADD_FAILURE() << "tinyproxy did not start";
-            return 0;
-        }
-        const bool listening = testkit::waitUntil([&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(100);
-        }, 5000);
-        if (!listening) {
-            ADD_FAILURE() << "tinyproxy does not listen: " << process_.readAll().toStdString();
-            return 0;
-        }
-        return port;
-    }
-
-    QTemporaryDir dir_;
-    QProcess process_;
-};
+using TinyproxyTest = HqFixture;
 
 TEST_F(TinyproxyTest, VersionRequestThroughTheTunnelAndAWrongPassword)
 {
-    const quint16 port = start();
+    const proxytest::TinyproxyProcess tinyproxy;
+    const quint16 port = tinyproxy.port();
     ASSERT_NE(port, 0);
     setProxy(true, QStringLiteral("127.0.0.1"), port, QStringLiteral("user"), QStringLiteral("pass"));
     ASSERT_TRUE(send(1, 3));

@@ -4,34 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTest>
 
 namespace hqcore {
-
-namespace {
-WarningCapture* activeCapture = nullptr;
-}
-
-WarningCapture::WarningCapture(const char* category) : category_(category)
-{
-    activeCapture = this;
-    previous_ = qInstallMessageHandler(&WarningCapture::handler);
-}
-
-WarningCapture::~WarningCapture()
-{
-    qInstallMessageHandler(previous_);
-    activeCapture = nullptr;
-}
-
-void WarningCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (activeCapture && type == QtWarningMsg && activeCapture->category_ == context.category)
-        activeCapture->warnings_.append(message);
-    if (activeCapture && activeCapture->previous_)
-        activeCapture->previous_(type, context, message);
-}
 
 ScriptedPeer::ScriptedPeer()
 {

@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtMessageHandler>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -56,22 +55,6 @@ class FakeTrade : public TradeConnection {
 public:
     void reconnect() override { ++reconnects; }
     int reconnects = 0;
-};
-
-// Collects the warnings of one logging category while it lives.
-class WarningCapture {
-public:
-    explicit WarningCapture(const char* category = "qelmar.hq");
-    ~WarningCapture();
-    WarningCapture(const WarningCapture&) = delete;
-    WarningCapture& operator=(const WarningCapture&) = delete;
-    const QStringList& warnings() const { return warnings_; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    QByteArray category_;
-    QStringList warnings_;
-    QtMessageHandler previous_ = nullptr;
 };
 
 // A listener whose peers the test plays by hand (a proxy, a raw server).

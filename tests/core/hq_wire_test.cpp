@@ -1,4 +1,5 @@
 #include "tests/core/hq_support.h"
+#include "tests/support/LogCapture.h"
 
 #include "tools/sim/HqWire.h"
 
@@ -132,7 +133,7 @@ TEST_F(WireTest, AnswerAssemblyTable)
             receiver(i).got.clear();
         hq1->clearFaults();
         hq1->addFault(answerWith(row.written, row.pieces));
-        hqcore::WarningCapture capture;
+        testkit::LogCapture capture;
         ASSERT_TRUE(send(3, 9));
         ASSERT_TRUE(hq1->waitForRequests(int(hq1->requests().size()) + 1, 3000));
         if (!row.pieces.isEmpty()) {
@@ -159,7 +160,7 @@ TEST_F(WireTest, AnswerAssemblyTable)
         }
         for (int i = 1; i <= 5; ++i)
             EXPECT_TRUE(receiver(i).got.isEmpty()) << "receiver " << i;
-        EXPECT_EQ(capture.warnings().size(), row.warning ? 1 : 0);
+        EXPECT_EQ(capture.warnings("qelmar.hq").size(), row.warning ? 1 : 0);
         EXPECT_FALSE(comm.brecvingflag());  // the request in flight ended
         EXPECT_EQ(comm.queuedCount(), 0);
     }

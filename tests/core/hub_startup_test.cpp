@@ -1,5 +1,6 @@
 #include "tests/core/hq_support.h"
 #include "tests/core/hub_support.h"
+#include "tests/support/LogCapture.h"
 
 #include <QtEndian>
 
@@ -58,7 +59,7 @@ TEST_F(HubStartup, HostBaseDataSetsTheServerClock)
     EXPECT_EQ(hub->shStockRec, 0);
     EXPECT_TRUE(hub->szStockArray.isEmpty());
     EXPECT_TRUE(hub->shStockArray.isEmpty());
-    EXPECT_EQ(hub->serverDateTime(), QDateTime(QDate(2025, 3, 3), QTime(9, 30)));
+    EXPECT_EQ(hub->getServerTime(), QDateTime(QDate(2025, 3, 3), QTime(9, 30)));
     EXPECT_EQ(hub->serverMinuteOfDay(), 570);
 }
 
@@ -67,11 +68,11 @@ TEST_F(HubStartup, ServerClockCarriesAcrossMonthAndYearEnds)
     clock.setLocalNow(QDateTime(QDate(2025, 1, 31), QTime(23, 59, 50)));
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250201_000010.bin")));
     EXPECT_EQ(hub->clockOffsetSeconds, 20);
-    EXPECT_EQ(hub->serverDateTime().date(), QDate(2025, 2, 1));
+    EXPECT_EQ(hub->getServerTime().date(), QDate(2025, 2, 1));
     EXPECT_EQ(hub->sysYMD, 20250201);
 
     clock.advance(24LL * 3600 * 1000);
-    EXPECT_EQ(hub->serverDateTime().date(), QDate(2025, 2, 2));
+    EXPECT_EQ(hub->getServerTime().date(), QDate(2025, 2, 2));
     const QDateTime local = clock.localNow();
     const QDate date(local.date().year() + hub->yearDiff(), local.date().month() + hub->monthDiff(),
                      local.date().day() + hub->dayDiff());
@@ -93,11 +94,11 @@ TEST_F(HubStartup, InvalidServerDateKeepsTheClockAndTakesTheCounts)
 {
     clock.setLocalNow(QDateTime(QDate(2025, 3, 3), QTime(9, 29, 58)));
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250303_093000.bin")));
-    hqcore::WarningCapture warnings;
+    testkit::LogCapture warnings;
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250230_093000.bin")));
     EXPECT_EQ(hub->sysYMD, 20250303);
     EXPECT_EQ(hub->clockOffsetSeconds, 2);
-    EXPECT_EQ(warnings.warnings().size(), 1);
+    EXPECT_EQ(warnings.warnings("qelmar.hq").size(), 1);
     EXPECT_EQ(hub->szStockNum, 77);
     EXPECT_EQ(hub->shStockNum, 88);
 }
@@ -114,11 +115,11 @@ TEST_F(HubStartup, SiteProbeAnswerSetsTheClockWithItsOwnDayFlag)
     EXPECT_EQ(hub->clockOffsetSeconds, 60);
     EXPECT_EQ(hub->b_yesterday, 1);
 
-    hqcore::WarningCapture warnings;
+    testkit::LogCapture warnings;
     hub->getHostBaseDataAns(answerOf(hqcore::answerFrame(1, 1, 4600, QByteArray(4, '\0'))));
     EXPECT_EQ(hub->sysYMD, 20250303);
     EXPECT_EQ(hub->clockOffsetSeconds, 60);
-    EXPECT_EQ(warnings.warnings().size(), 1);
+    EXPECT_EQ(warnings.warnings("qelmar.hq").size(), 1);
 }
 
 TEST_F(HubStartup, CodeListPages)

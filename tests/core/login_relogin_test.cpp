@@ -122,6 +122,14 @@ protected:
         hub->clientinfos->httpProxyInfo = proxy;
     }
 
+    // Loses the link and turns the proxy on before the controller's first step.
+    void loseConnectionThenUseProxy(quint16 proxyPort)
+    {
+        loseConnection(false);
+        useProxy(proxyPort);
+        scheduler.advance(NSReconnObject::kFirstStepMs);
+    }
+
     // Whole seconds of manual time, pumping socket I/O after each.
     void advance(int seconds)
     {
@@ -136,6 +144,18 @@ protected:
     {
         ASSERT_TRUE(pump(scheduler, [&] { return relogins(site) >= n; }))
             << "site " << site << " relogins " << relogins(site);
+    }
+
+    // Every site silent and the link lost: the saved site (the last) gets
+    // both its relogins; the next time-out moves the walk on.
+    void tryTheSilentSavedSiteTwice()
+    {
+        startSites();
+        silence();
+        loseConnection();
+        waitRelogins(2, 1);
+        advance(7);
+        waitRelogins(2, 2);
     }
 
     // A request that expects an answer, written straight to the connection.
@@ -155,12 +175,7 @@ protected:
 
 TEST_F(Relogin, SilentSitesWalkWithPrompts)
 {
-    startSites();
-    silence();
-    loseConnection();
-    waitRelogins(2, 1);
-    advance(7);
-    waitRelogins(2, 2);
+    tryTheSilentSavedSiteTwice();
     EXPECT_EQ(relogins(0), 0);
     alerts.expect(1);
     advance(7);
@@ -193,12 +208,7 @@ TEST_F(Relogin, SilentSitesWalkWithPrompts)
 
 TEST_F(Relogin, NoAtThePromptLeavesTheReloginPending)
 {
-    startSites();
-    silence();
-    loseConnection();
-    waitRelogins(2, 1);
-    advance(7);
-    waitRelogins(2, 2);
+    tryTheSilentSavedSiteTwice();
     alerts.expect(0);
     advance(7);
     settle(scheduler);
@@ -210,12 +220,7 @@ TEST_F(Relogin, NoAtThePromptLeavesTheReloginPending)
 
 TEST_F(Relogin, QuitTradingAtThePromptLogsOut)
 {
-    startSites();
-    silence();
-    loseConnection();
-    waitRelogins(2, 1);
-    advance(7);
-    waitRelogins(2, 2);
+    tryTheSilentSavedSiteTwice();
     alerts.expect(-1);
     advance(7);
     settle(scheduler);
@@ -419,9 +424,7 @@ TEST_F(Relogin, ThroughAProxyTheReloginWaitsForTheTunnel)
 {
     startSites();
     tradeconntest::HoldingProxy proxy;
-    loseConnection(false);
-    useProxy(proxy.port());
-    scheduler.advance(NSReconnObject::kFirstStepMs);
+    loseConnectionThenUseProxy(proxy.port());
     const QByteArray request = tunnelRequest(server->port(2));
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= request.size(); }));
     settle(scheduler);
@@ -442,9 +445,7 @@ TEST_F(Relogin, ASilentProxyTimesTheReloginOutAndTheWalkGoesOn)
 {
     startSites();
     tradeconntest::HoldingProxy proxy;
-    loseConnection(false);
-    useProxy(proxy.port());
-    scheduler.advance(NSReconnObject::kFirstStepMs);
+    loseConnectionThenUseProxy(proxy.port());
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).endsWith("\r\n\r\n"); }));
     advance(6);
     EXPECT_EQ(proxy.connections(), 1);
@@ -468,9 +469,7 @@ TEST_F(Relogin, ARefusedTunnelEndsTheReloginAtOnce)
     tradeconntest::HoldingProxy proxy;
     proxy.release("HTTP/1.1 403 Forbidden\r\n\r\n");
     alerts.expect(0);
-    loseConnection(false);
-    useProxy(proxy.port());
-    scheduler.advance(NSReconnObject::kFirstStepMs);
+    loseConnectionThenUseProxy(proxy.port());
     // No time passes: the retry and then the prompt follow the refusals.
     ASSERT_TRUE(pump(scheduler, [&] { return !alerts.alerts().isEmpty(); }));
     settle(scheduler);

@@ -1,7 +1,6 @@
 #include "Classes/hq/EGetData.h"
 #include "tests/core/market_support.h"
-
-#include <QLoggingCategory>
+#include "tests/support/LogCapture.h"
 
 using markettest::answer;
 using markettest::Bytes;
@@ -169,13 +168,6 @@ TEST(MarketCombined, FinanceAmountsInThousands)
     EXPECT_EQ(std::count(std::begin(floats), std::end(floats), 1.5f), 18);
 }
 
-QStringList g_debugLines;
-void captureDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtDebugMsg && QByteArray(context.category) == "qelmar.hq")
-        g_debugLines.append(message);
-}
-
 TEST(MarketCombined, CapitalChangesAndTheirLogLine)
 {
     Bytes b;
@@ -184,19 +176,16 @@ TEST(MarketCombined, CapitalChangesAndTheirLogLine)
     b.i32(20240601).i8(2).f32(5).f32(6).f32(7).f32(8);
     EXPECT_EQ(b.data.mid(4 + 23, 4), Bytes().i32(20240601).data);
 
-    g_debugLines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("qelmar.hq.debug=true"));
-    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    testkit::LogCapture log(QStringLiteral("qelmar.hq.debug=true"));
     const CombDataResult r = read(b.data);
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QString());
+    const QStringList debugLines = log.texts(QStringLiteral("qelmar.hq"), QtDebugMsg);
 
     ASSERT_TRUE(r.GBBQ);
     ASSERT_EQ(r.GBBQ->size(), 2);
     EXPECT_EQ(r.GBBQ->at(1).theDate, 20240601);
     EXPECT_EQ(r.GBBQ->at(1).theType, 2);
     EXPECT_EQ(r.GBBQ->at(1).B04, 8.0f);
-    EXPECT_TRUE(g_debugLines.contains(QStringLiteral("the num is 2"))) << g_debugLines.join('|').toStdString();
+    EXPECT_TRUE(debugLines.contains(QStringLiteral("the num is 2"))) << debugLines.join('|').toStdString();
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 #include "tests/core/hub_support.h"
 #include "tests/core/orders_support.h"
 #include "tests/core/tradeconn_support.h"
+#include "tests/sim/trade_fixture_account.h"
+#include "tests/support/LogCapture.h"
 
-#include <QLoggingCategory>
 #include <functional>
 
 namespace {
@@ -47,25 +48,10 @@ protected:
 
     void startFixtureSim()
     {
-        sim::TradeSimOptions o;
-        o.seed = 42;
-        o.account.funds = std::array<int64_t, 3>{10000000, 1000000, 2000000};
-        o.account.bankBalances = std::array<int64_t, 3>{5000000, 3000000, 1000000};
-        o.account.positions = 0;
-        o.account.todayOrders = 0;
-        o.account.transfers = 0;
+        sim::TradeSimOptions o = tradetest::fixtureOptions();
         o.functions.pendingBalancePolls = 2;
-        server = std::make_unique<sim::TradeSimServer>(o);
-        ASSERT_TRUE(server->listen({0}));
+        startSim(o);
         server->setPrice(QStringLiteral("600000"), 10.00, 10.00);
-        state::TradeSite site;
-        site.ip = QStringLiteral("127.0.0.1");
-        site.nport = server->port(0);
-        site.sname = QStringLiteral("sim");
-        hub->clientinfos->localjysites.tradesites = {site};
-        hub->clientinfos->localjysites.nlastindex = 0;
-        ASSERT_EQ(trade.connect(false, true), 1);
-        ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));
         login();
     }
 
@@ -374,13 +360,7 @@ TEST_F(OrdersEndToEnd, ServerRefusalsReachTheReceiverUnchanged)
 TEST_F(OrdersEndToEnd, RequestLogMasksEverySecret)
 {
     startFixtureSim();
-    QStringList captured;
-    static QStringList* sink = nullptr;
-    sink = &captured;
-    QLoggingCategory::setFilterRules(QStringLiteral("qelmar.trade.debug=true"));
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        sink->append(m);
-    });
+    testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=true"));
 
     ASSERT_TRUE(hub->sendTradeBankData(14, ix, hub->inputSave.sessionID, "888888", 1, kBank, "654321", "5000.00",
                                        kBankAccount, 0));
@@ -399,9 +379,7 @@ TEST_F(OrdersEndToEnd, RequestLogMasksEverySecret)
               "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&FuncID=106&F110=0&F134=******&F136=******&");
     pump(scheduler, [this] { return keeper.answers.size() >= 2; });
 
-    qInstallMessageHandler(previous);
-    QLoggingCategory::setFilterRules(QStringLiteral("qelmar.trade.debug=false"));
-    sink = nullptr;
+    const QStringList captured = log.texts();
     ASSERT_FALSE(captured.isEmpty());
     for (const QString& line : captured)
         for (const char* secret : {"135790", "888888", "654321", "111111", "222222"})

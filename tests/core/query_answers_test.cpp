@@ -1,8 +1,7 @@
 #include "platform/Logging.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
-
-#include <QLoggingCategory>
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -90,26 +89,15 @@ TEST_F(QueryAnswers, SuccessWithoutRows)
     EXPECT_TRUE(list.isEmpty());
 }
 
-QStringList* capturedLines = nullptr;
-
-void captureTrade(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (capturedLines && QByteArray(context.category) == "qelmar.trade")
-        capturedLines->append(message);
-}
-
 TEST_F(QueryAnswers, CellLinesOnlyWithTheDebugCategory)
 {
-    QStringList lines;
-    capturedLines = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(captureTrade);
     for (const bool on : {true, false}) {
-        lines.clear();
-        QLoggingCategory::setFilterRules(on ? QStringLiteral("qelmar.trade.debug=true")
-                                            : QStringLiteral("qelmar.trade.debug=false"));
+        testkit::LogCapture log(on ? QStringLiteral("qelmar.trade.debug=true")
+                                   : QStringLiteral("qelmar.trade.debug=false"));
         ParseRecv answer = answerOf(generalAnswer());
         QList<DisplayItems> list;
         read(answer, 6, list);
+        const QStringList lines = log.texts(QStringLiteral("qelmar.trade"));
         if (on) {
             ASSERT_EQ(lines.size(), 16);
             EXPECT_EQ(lines[0], QStringLiteral("证券代码 140  600000"));
@@ -118,9 +106,6 @@ TEST_F(QueryAnswers, CellLinesOnlyWithTheDebugCategory)
             EXPECT_TRUE(lines.isEmpty());
         }
     }
-    qInstallMessageHandler(previous);
-    capturedLines = nullptr;
-    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST_F(QueryAnswers, FailureAlertsOnceAtATime)
@@ -247,6 +232,21 @@ protected:
         return columns;
     }
 
+    struct FundsRead {
+        QList<DisplayItems> list;
+        bool sucflag = false;
+        ParseRecv columns;  // the holder, with the widths the read measured
+    };
+    FundsRead readFundsRow()
+    {
+        FundsRead read;
+        read.columns = holder();
+        ParseRecv funds = fundsRow();
+        int32_t rownum = 0;
+        hub->getCXInfo(&funds, &read.columns, read.list, 10, rownum, read.sucflag);
+        return read;
+    }
+
     static state::st_zjgfinfo::PerCurrency per(double rmb, double usd, double hkd) { return {rmb, usd, hkd}; }
 };
 
@@ -280,23 +280,18 @@ TEST_F(FundsAndPositions, FundsRowThroughTheColumnHolder)
     client().stzjgfjj = marker;
     client().stzjgflc = marker;
 
-    ParseRecv funds = fundsRow();
-    ParseRecv columns = holder();
-    QList<DisplayItems> list;
-    int32_t rownum = 0;
-    bool sucflag = false;
-    hub->getCXInfo(&funds, &columns, list, 10, rownum, sucflag);
-    EXPECT_TRUE(sucflag);
-    ASSERT_EQ(list.size(), 1);
+    const FundsRead funds = readFundsRow();
+    EXPECT_TRUE(funds.sucflag);
+    ASSERT_EQ(funds.list.size(), 1);
     // 800.5 positions + 4000 available + 100 frozen + 50 in transit.
-    EXPECT_EQ(list[0], rowOf({u"人民币"_qs, u"5000.00"_qs, u"4000.00"_qs, u"1200.50"_qs, u"4950.50"_qs, u"25.25"_qs, Red}));
+    EXPECT_EQ(funds.list[0], rowOf({u"人民币"_qs, u"5000.00"_qs, u"4000.00"_qs, u"1200.50"_qs, u"4950.50"_qs, u"25.25"_qs, Red}));
     EXPECT_EQ(client().stzjgf.zzc[0], 4950.5);
     EXPECT_EQ(client().strawzjgf, raw);
     EXPECT_EQ(client().stzjgfjj, marker);
     EXPECT_EQ(client().stzjgflc, marker);
     const int widths[] = {30, 70, 70, 70, 70, 50};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(columns.sFieldColstr[c].maxwidth, widths[c]) << c;
+        EXPECT_EQ(funds.columns.sFieldColstr[c].maxwidth, widths[c]) << c;
 }
 
 TEST_F(FundsAndPositions, FundsRowOfBroker53LeavesTransitOut)
@@ -304,15 +299,10 @@ TEST_F(FundsAndPositions, FundsRowOfBroker53LeavesTransitOut)
     client().m_nQsbs = 53;
     const ParseRecv answer = positions(true);
     hub->GetGfcxInfo(&answer);
-    ParseRecv funds = fundsRow();
-    ParseRecv columns = holder();
-    QList<DisplayItems> list;
-    int32_t rownum = 0;
-    bool sucflag = false;
-    hub->getCXInfo(&funds, &columns, list, 10, rownum, sucflag);
-    ASSERT_EQ(list.size(), 1);
+    const FundsRead funds = readFundsRow();
+    ASSERT_EQ(funds.list.size(), 1);
     // 740.5 positions + 4000 available + 100 frozen.
-    EXPECT_EQ(list[0], rowOf({u"人民币"_qs, u"5000.00"_qs, u"4000.00"_qs, u"1200.50"_qs, u"4840.50"_qs, u"36.00"_qs, Red}));
+    EXPECT_EQ(funds.list[0], rowOf({u"人民币"_qs, u"5000.00"_qs, u"4000.00"_qs, u"1200.50"_qs, u"4840.50"_qs, u"36.00"_qs, Red}));
 }
 
 TEST_F(FundsAndPositions, FundAndWealthShareSummaries)

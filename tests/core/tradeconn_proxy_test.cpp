@@ -1,12 +1,6 @@
 #include "tests/core/hq_support.h"
+#include "tests/core/tinyproxy_process.h"
 #include "tests/core/tradeconn_support.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 
 namespace tradeconntest {
 namespace {
@@ -46,14 +40,20 @@ protected:
         EXPECT_FALSE(conn->isHttpProxyConn);
         EXPECT_EQ(conn->queuedCount(), 0);
     }
+    // Starts tradesim and connects to it through the scripted proxy.
+    void connectThroughProxy()
+    {
+        startSim();
+        useProxy(proxy.port());
+        ASSERT_EQ(conn->connect(false, true), 1);
+    }
+
+    hqcore::ScriptedPeer proxy;
 };
 
 TEST_F(TradeConnProxyTest, TheTunnelRequestCarriesCredentialsOnlyWithAUserName)
 {
-    startSim();
-    hqcore::ScriptedPeer proxy;
-    useProxy(proxy.port());
-    ASSERT_EQ(conn->connect(false, true), 1);
+    connectThroughProxy();
     // Oracle: RFC 4648 Base64 of "user:pass".
     const QByteArray expected = connectText("dXNlcjpwYXNz");
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= expected.size(); }));
@@ -68,10 +68,7 @@ TEST_F(TradeConnProxyTest, TheTunnelRequestCarriesCredentialsOnlyWithAUserName)
 
 TEST_F(TradeConnProxyTest, AReplyWhoseStatusIsNot200Fails)
 {
-    startSim();
-    hqcore::ScriptedPeer proxy;
-    useProxy(proxy.port());
-    ASSERT_EQ(conn->connect(false, true), 1);
+    connectThroughProxy();
     sendLogin();
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).endsWith("\r\n\r\n"); }));
     alerts.expect(1);
@@ -87,10 +84,7 @@ TEST_F(TradeConnProxyTest, AReplyWhoseStatusIsNot200Fails)
 
 TEST_F(TradeConnProxyTest, AReplyInThreeWritesCountsOnceWhole)
 {
-    startSim();
-    hqcore::ScriptedPeer proxy;
-    useProxy(proxy.port());
-    ASSERT_EQ(conn->connect(false, true), 1);
+    connectThroughProxy();
     sendLogin();
     const QByteArray tunnel = connectText("dXNlcjpwYXNz");
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= tunnel.size(); }));
@@ -108,10 +102,7 @@ TEST_F(TradeConnProxyTest, AReplyInThreeWritesCountsOnceWhole)
 
 TEST_F(TradeConnProxyTest, ASilentProxyEndsTheWaitingLoginAtTheJobTimeOut)
 {
-    startSim();
-    hqcore::ScriptedPeer proxy;
-    useProxy(proxy.port());
-    ASSERT_EQ(conn->connect(false, true), 1);
+    connectThroughProxy();
     sendLogin();
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).endsWith("\r\n\r\n"); }));
     advanceSeconds(6);
@@ -123,56 +114,14 @@ TEST_F(TradeConnProxyTest, ASilentProxyEndsTheWaitingLoginAtTheJobTimeOut)
     EXPECT_EQ(conn->queuedCount(), 0);
 }
 
-class TradeConnTinyproxyTest : public TradeConnProxyTest {
-protected:
-    void TearDown() override
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();  // by its own process id
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-    quint16 startTinyproxy()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
-        if (program.isEmpty()) {
-            ADD_FAILURE() << "tinyproxy is not installed (Debian package tinyproxy)";
-            return 0;
-        }
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0))
-                return 0;
-            port = probe.serverPort();
-        }
-        QFile file(dir_.filePath(QStringLiteral("tinyproxy.conf")));
-        if (!file.open(QIODevice::WriteOnly))
-            return 0;
-        file.write("Port " + QByteArray::number(port) + "\nListen 127.0.0.1\nAllow 127.0.0.1\nBasicAuth user pass\n");
-        file.close();
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), file.fileName()});
-        if (!process_.waitForStarted(3000))
-            return 0;
-        const bool listening = pump(scheduler, [&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(100);
-        });
-        return listening ? port : 0;
-    }
-
-    QTemporaryDir dir_;
-    QProcess process_;
-};
+// A real HTTP proxy in front of tradesim.
+using TradeConnTinyproxyTest = TradeConnProxyTest;
 
 TEST_F(TradeConnTinyproxyTest, TheLoginGoesThroughTheTunnelAndAWrongPasswordFails)
 {
     startSim();
-    const quint16 port = startTinyproxy();
+    const proxytest::TinyproxyProcess tinyproxy;
+    const quint16 port = tinyproxy.port();
     ASSERT_NE(port, 0);
     useProxy(port, QStringLiteral("user"), QStringLiteral("wrong"));
     ASSERT_EQ(conn->connect(false, true), 1);

@@ -1,19 +1,19 @@
 #include "tests/core/tradeconn_support.h"
 
 #include "Classes/trade/BodyCipher.h"
+#include "tests/support/LogCapture.h"
 #include "tools/sim/SimBodyCipher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
-#include <algorithm>
-#include <mutex>
 
 namespace tradeconntest {
 namespace {
 
 using TradeConnRequestsTest = TradeHubTest;
+
+const QString kTrade = QStringLiteral("qelmar.trade");
 
 QByteArray terminalInfo() { return fakeTerminalInfo().toUtf8(); }
 
@@ -172,54 +172,21 @@ TEST(TradeConnMask, SecretFieldsAreMaskedByWholeKey)
     EXPECT_EQ(EGetData::maskLogBody(u"F1340=1&F134=&"), QStringLiteral("F1340=1&F134=******&"));
 }
 
-QStringList g_messages;
-std::mutex g_mutex;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArrayView(context.category) != "qelmar.trade")
-        return;
-    std::lock_guard lock(g_mutex);
-    g_messages << QString::number(type) + QLatin1Char(':') + text;
-}
-
-class CapturedLog {
-public:
-    explicit CapturedLog(bool debugOn)
-    {
-        g_messages.clear();
-        QLoggingCategory::setFilterRules(debugOn ? QStringLiteral("qelmar.trade.debug=true")
-                                                 : QStringLiteral("qelmar.trade.debug=false"));
-        previous_ = qInstallMessageHandler(capture);
-    }
-    ~CapturedLog()
-    {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QStringList containing(const QString& text) const
-    {
-        return g_messages.filter(text);
-    }
-
-private:
-    QtMessageHandler previous_;
-};
-
 TEST_F(TradeConnRequestsTest, TheDebugLogCarriesTheMaskedBodyOncePerRequest)
 {
     startSim();
     {
-        CapturedLog log(true);
+        testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=true"));
         hub->sendTradeQueryData(2, i1, 0);
         const QString body = QString::fromUtf8(readLog());
-        EXPECT_EQ(log.containing(QStringLiteral("F134=")), QStringList{QString::number(QtDebugMsg) + QLatin1Char(':') + body});
-        EXPECT_TRUE(log.containing(QStringLiteral("135790")).isEmpty());
+        EXPECT_EQ(log.texts(kTrade).filter(QStringLiteral("F134=")), QStringList{body});
+        EXPECT_EQ(log.texts(kTrade, QtDebugMsg).filter(QStringLiteral("F134=")), QStringList{body});
+        EXPECT_TRUE(log.texts(kTrade).filter(QStringLiteral("135790")).isEmpty());
     }
     {
-        CapturedLog log(false);
+        testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=false"));
         hub->sendTradeQueryData(2, i1, 0);
-        EXPECT_TRUE(log.containing(QStringLiteral("F134=")).isEmpty());
+        EXPECT_TRUE(log.texts(kTrade).filter(QStringLiteral("F134=")).isEmpty());
     }
 }
 
@@ -244,13 +211,9 @@ TEST_F(TradeConnRequestsTest, AnUnwritableLogWarnsOnceAndTheRequestStillGoes)
         QFile blocker(folderPath);  // a file where the folder should be
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    CapturedLog log(false);
+    testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=false"));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
-    const QString warning = QString::number(QtWarningMsg) + QLatin1Char(':');
-    EXPECT_EQ(std::count_if(g_messages.cbegin(), g_messages.cend(),
-                            [&](const QString& m) { return m.startsWith(warning); }),
-              1)
-        << g_messages.join(u'\n').toStdString();
+    EXPECT_EQ(log.warnings(kTrade).size(), 1) << log.texts(kTrade).join(u'\n').toStdString();
     ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
     EXPECT_EQ(server->requests().first().function, 100);
     QFile::remove(folderPath);

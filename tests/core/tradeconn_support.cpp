@@ -14,6 +14,15 @@ QString fakeTerminalInfo(const QString& publicAddress)
            + publicAddress + QStringLiteral(";02:00:00:AA:BB:CC;S123;;1f2e3d4c-5b6a-4789-8abc-def012345678");
 }
 
+state::TradeSite simSite(const sim::TradeSimServer& server)
+{
+    state::TradeSite site;
+    site.ip = QStringLiteral("127.0.0.1");
+    site.nport = server.port(0);
+    site.sname = QStringLiteral("sim");
+    return site;
+}
+
 bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -55,11 +64,7 @@ void TradeConnTest::startSim()
 {
     server = std::make_unique<sim::TradeSimServer>();
     ASSERT_TRUE(server->listen({0}));
-    state::TradeSite site;
-    site.ip = QStringLiteral("127.0.0.1");
-    site.nport = server->port(0);
-    site.sname = QStringLiteral("sim");
-    hub.site = site;
+    hub.site = simSite(*server);
 }
 
 void TradeConnTest::connectDirect()
@@ -149,15 +154,11 @@ TradeHubTest::~TradeHubTest()
     hub.reset();
 }
 
-void TradeHubTest::startSim()
+void TradeHubTest::startSim(const sim::TradeSimOptions& options)
 {
-    server = std::make_unique<sim::TradeSimServer>();
+    server = std::make_unique<sim::TradeSimServer>(options);
     ASSERT_TRUE(server->listen({0}));
-    state::TradeSite site;
-    site.ip = QStringLiteral("127.0.0.1");
-    site.nport = server->port(0);
-    site.sname = QStringLiteral("sim");
-    hub->clientinfos->localjysites.tradesites = {site};
+    hub->clientinfos->localjysites.tradesites = {simSite(*server)};
     hub->clientinfos->localjysites.nlastindex = 0;
     ASSERT_EQ(trade.connect(false, true), 1);
     ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));

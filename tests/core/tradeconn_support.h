@@ -122,6 +122,9 @@ public:
 // The terminal information the fake sources give, with item 9 as given.
 QString fakeTerminalInfo(const QString& publicAddress = {});
 
+// The simulator's first site as the client's site list holds it.
+state::TradeSite simSite(const sim::TradeSimServer& server);
+
 // Pumps socket I/O and zero-delay calls until pred holds.
 bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred, int timeoutMs = 5000);
 // Lets in-flight bytes settle without a condition to wait for.
@@ -172,7 +175,8 @@ protected:
     TradeHubTest();
     ~TradeHubTest() override;
 
-    void startSim();
+    // Starts tradesim with the options and connects the hub's trade connection to it.
+    void startSim(const sim::TradeSimOptions& options = {});
     // Logs in through the hub's builder and marks both sides logged in.
     void login();
     // The account preamble of the fixed inputs.

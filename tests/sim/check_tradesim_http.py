@@ -21,8 +21,7 @@ BODY = (b"FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=135790&F12
 
 
 def crypt(data: bytes, encipher: bool) -> bytes:
-    data = data + b"\0" * (-len(data) % 24)
-    return b"".join(crypt24(KEY, data[i:i + 24], encipher) for i in range(0, len(data), 24))
+    return crypt24(KEY, data + b"\0" * (-len(data) % 24), encipher)
 
 
 def head(request_index: int, receiver_index: int) -> bytes:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/sim/trade_fixture_account.h"
 #include "tests/sim/trade_raw_client.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
@@ -12,24 +13,11 @@ namespace tradetest {
 
 inline const QByteArray kMac = "020000AABBCC";
 
-// The fixture account: 100 000.00 RMB, 10 000.00 USD, 20 000.00 HKD, no
-// positions, orders or transfers, 600000 at 10.00 (previous close 10.00),
-// 50 000.00 at the first bank. An in-process simulator on a free port and a
-// raw client, on the manual clock and scheduler.
+// The fixture account with 600000 at 10.00 (previous close 10.00). An
+// in-process simulator on a free port and a raw client, on the manual clock
+// and scheduler.
 class TradeSimTest : public ::testing::Test {
 protected:
-    static sim::TradeSimOptions fixtureOptions()
-    {
-        sim::TradeSimOptions o;
-        o.seed = 42;
-        o.account.funds = std::array<int64_t, 3>{10000000, 1000000, 2000000};
-        o.account.bankBalances = std::array<int64_t, 3>{5000000, 3000000, 1000000};
-        o.account.positions = 0;
-        o.account.todayOrders = 0;
-        o.account.transfers = 0;
-        return o;
-    }
-
     void start(const sim::TradeSimOptions& options = fixtureOptions(), int sites = 1)
     {
         server = std::make_unique<sim::TradeSimServer>(options);

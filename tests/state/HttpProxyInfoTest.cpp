@@ -1,9 +1,9 @@
 // The proxy password lives in the credential store, never in the archive.
 #include "ArchiveFiles.h"
 #include "Classes/state/HttpProxyInfo.h"
-#include "LogCapture.h"
 #include "Oracles.h"
 #include "tests/support/FakeCredentialStore.h"
+#include "tests/support/LogCapture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ TEST_F(HttpProxyPassword, EmptyPasswordRemovesTheItem)
 TEST_F(HttpProxyPassword, UnavailableStoreKeepsThePasswordForTheRun)
 {
     store.setUnavailable(true);
-    LogCapture log(true);
+    testkit::LogCapture log(QStringLiteral("qelmar.*=true"));
     const QString file = files.write("proxy.arch", sampleProxy(QStringLiteral("Pw-7331")).encodeWithCoder());
     EXPECT_EQ(oracle::plistlibRecord(file, ArchiveFiles::kRoot)["HttpProxyPassword"], "str:");
     EXPECT_FALSE(fileBytes(file).contains("Pw-7331"));
@@ -106,7 +106,7 @@ TEST_F(HttpProxyPassword, UnavailableStoreKeepsThePasswordForTheRun)
 TEST_F(HttpProxyPassword, OlderArchiveWithUnavailableStoreIsNotMarkedMoved)
 {
     store.setUnavailable(true);
-    LogCapture log;
+    testkit::LogCapture log;
     oracle::plistlibWrite(files.path("old.arch"), ArchiveFiles::kRoot, "{'HttpProxyPassword': 'secret1'}");
     const HttpProxyInfo info = HttpProxyInfo::initWithCoder(files.read("old.arch"));
     EXPECT_EQ(info.httpProxyPassword, QStringLiteral("secret1"));

@@ -1,8 +1,8 @@
 // The shipped broker configuration read by QsConfig, checked against xmllint,
 // and the reader's behaviour on bad and hostile files.
 #include "Classes/state/QsConfig.h"
-#include "LogCapture.h"
 #include "Oracles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ResourceFolder.h"
 
 #include <QFile>
@@ -251,7 +251,7 @@ TEST(QsConfigSample, KeyValuesOfTheSample)
 TEST(QsConfigHostile, MissingResourceGivesNoEntryAndOneWarning)
 {
     testkit::ResourceFolder folder;  // empty
-    LogCapture log;
+    testkit::LogCapture log;
     QsConfig config;
     EXPECT_TRUE(config.jyconfigs.isEmpty());
     EXPECT_EQ(config.entry(), nullptr);
@@ -276,7 +276,7 @@ TEST(QsConfigHostile, EveryTruncationIntoTheRootGivesNoEntry)
     const qsizetype end = sample.indexOf(rootEnd) + rootEnd.size();
     ASSERT_GT(rootStart, 0);
     testkit::ResourceFolder folder;
-    LogCapture quiet;
+    testkit::LogCapture quiet;
     for (qsizetype length = rootStart + 1; length < end; ++length) {
         ASSERT_TRUE(folder.add(QStringLiteral("eTrade.xml"), sample.left(length)));
         QsConfig config;
@@ -302,7 +302,7 @@ TEST(QsConfigHostile, ExternalDtdIsNeverFetched)
 TEST(QsConfigHostile, PassPhraseNeverReachesTheLog)
 {
     testkit::ResourceFolder folder(sourceResources());
-    LogCapture log(true);
+    testkit::LogCapture log(QStringLiteral("qelmar.*=true"));
     QsConfig config;
     ASSERT_NE(config.entry(), nullptr);
     EXPECT_FALSE(log.anyContains(QStringLiteral("Sim#Trade$001")));
@@ -312,7 +312,7 @@ TEST(QsConfigHostile, OddPassPhraseIsKeptWithOneWarningThatHidesIt)
 {
     QByteArray xml = sampleBytes();
     xml.replace("Sim#Trade$001", "short!key");
-    LogCapture log(true);
+    testkit::LogCapture log(QStringLiteral("qelmar.*=true"));
     const std::optional<JyConfig> entry = loadFrom(xml);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->jyParams->bodykey, QStringLiteral("short!key"));

@@ -2,6 +2,7 @@
 #include "Classes/state/localCache.h"
 #include "platform/KeyedArchive.h"
 #include "tests/state/cache_support.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -548,9 +549,9 @@ TEST_F(CacheArchive, RandomFilesLoadNothing)
 TEST_F(CacheArchive, UnreadableFileWarnsOnce)
 {
     ASSERT_TRUE(QDir().mkpath(cache_.logincachefile()));   // a folder where the file should be
-    cachetest::WarningCapture capture;
+    testkit::LogCapture capture;
     EXPECT_FALSE(cache_.loadLoginInfo());
-    EXPECT_EQ(capture.warnings().size(), 1);
+    EXPECT_EQ(capture.warnings("qelmar.state").size(), 1);
 }
 
 TEST_F(CacheArchive, ProxyPasswordLeavesTheFile)
@@ -579,12 +580,12 @@ TEST_F(CacheArchive, ProxyPasswordStaysWhenTheStoreIsUnavailable)
         "HttpProxyPassword": "secret1"}})"));
     const QByteArray before = cachetest::readAll(path);
     store_.setUnavailable(true);
-    cachetest::WarningCapture capture;
+    testkit::LogCapture capture;
     const auto loaded = cache_.loadHttpProxyInfo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->httpProxyPassword, QStringLiteral("secret1"));
     EXPECT_EQ(cachetest::readAll(path), before);
-    EXPECT_EQ(capture.warnings().size(), 1);
-    for (const auto& warning : capture.warnings())
+    EXPECT_EQ(capture.warnings("qelmar.state").size(), 1);
+    for (const auto& warning : capture.warnings("qelmar.state"))
         EXPECT_FALSE(warning.contains("secret1"));
 }

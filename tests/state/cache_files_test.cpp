@@ -1,6 +1,7 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
 #include "tests/state/cache_support.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,10 +132,10 @@ TEST_F(CacheFiles, UnsafeShortNames)
     };
     for (const auto& c : cases) {
         testkit::TempAppFolder fresh;
-        cachetest::WarningCapture capture;
+        testkit::LogCapture capture;
         localCache cache(c.qsjc);
         EXPECT_EQ(cache.m_qsjc(), c.used) << c.qsjc.toStdString();
-        EXPECT_EQ(capture.warnings().size(), c.used == c.qsjc ? 0 : 1) << c.qsjc.toStdString();
+        EXPECT_EQ(capture.warnings("qelmar.state").size(), c.used == c.qsjc ? 0 : 1) << c.qsjc.toStdString();
         const QString nuvimac = fresh.applicationFolder() + "/Library/Caches/nuvimac";
         QStringList expected;
         const QString top = c.used.isEmpty() ? QStringLiteral("T0002") : c.used;
@@ -164,11 +165,11 @@ TEST_F(CacheFiles, UnsafeFundsAccounts)
         ASSERT_TRUE(info.initcache());
         mark();
         info.m_zjzh = account;
-        cachetest::WarningCapture capture;
+        testkit::LogCapture capture;
         EXPECT_FALSE(info.initcache()) << account.toStdString();
-        ASSERT_EQ(capture.warnings().size(), 1);
+        ASSERT_EQ(capture.warnings("qelmar.state").size(), 1);
         if (!account.isEmpty()) {
-            EXPECT_FALSE(capture.warnings()[0].contains(account));
+            EXPECT_FALSE(capture.warnings("qelmar.state")[0].contains(account));
         }
         EXPECT_TRUE(info.caches->gddmcachefile().isEmpty());
         EXPECT_TRUE(info.caches->yhxxcachefile().isEmpty());
@@ -211,20 +212,20 @@ TEST_F(CacheFiles, FailedSaveIsReportedOnce)
     localCache cache(QStringLiteral("QMZQ"));
     ASSERT_TRUE(QDir(broker() + "/wtdata").removeRecursively());
     ASSERT_TRUE(cachetest::writeAll(broker() + "/wtdata", "not a folder"));
-    cachetest::WarningCapture capture;
+    testkit::LogCapture capture;
     const LoginInfo login;
     EXPECT_FALSE(cache.SaveLoginInfo(&login));
-    ASSERT_EQ(capture.warnings().size(), 1);
-    EXPECT_TRUE(capture.warnings()[0].contains(QStringLiteral("login.arch")));
+    ASSERT_EQ(capture.warnings("qelmar.state").size(), 1);
+    EXPECT_TRUE(capture.warnings("qelmar.state")[0].contains(QStringLiteral("login.arch")));
 }
 
 TEST_F(CacheFiles, FolderThatCannotBeMadeWarnsAndSavesFail)
 {
     QDir().mkpath(app() + "/Library/Caches");
     ASSERT_TRUE(cachetest::writeAll(app() + "/Library/Caches/nuvimac", "in the way"));
-    cachetest::WarningCapture capture;
+    testkit::LogCapture capture;
     localCache cache(QStringLiteral("QMZQ"));
-    EXPECT_GE(capture.warnings().size(), 1);
+    EXPECT_GE(capture.warnings("qelmar.state").size(), 1);
     const LoginInfo login;
     EXPECT_FALSE(cache.SaveLoginInfo(&login));
 }

@@ -6,28 +6,6 @@
 
 namespace cachetest {
 
-namespace {
-WarningCapture* current = nullptr;
-}
-
-WarningCapture::WarningCapture(const char* category) : category_(category)
-{
-    current = this;
-    previous_ = qInstallMessageHandler(&WarningCapture::handler);
-}
-
-WarningCapture::~WarningCapture()
-{
-    qInstallMessageHandler(previous_);
-    current = nullptr;
-}
-
-void WarningCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (current && type == QtWarningMsg && context.category && current->category_ == context.category)
-        current->warnings_.append(message);
-}
-
 QByteArray runPython(const QString& script, const QStringList& arguments, bool* ok)
 {
     // The system interpreter starts far faster than a version-manager shim.

@@ -3,26 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QtMessageHandler>
 
 namespace cachetest {
-
-// Collects the warnings logged in one category while it lives.
-class WarningCapture {
-public:
-    explicit WarningCapture(const char* category = "qelmar.state");
-    ~WarningCapture();
-    WarningCapture(const WarningCapture&) = delete;
-    WarningCapture& operator=(const WarningCapture&) = delete;
-
-    const QStringList& warnings() const { return warnings_; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    QByteArray category_;
-    QStringList warnings_;
-    QtMessageHandler previous_ = nullptr;
-};
 
 // Runs python3 with a script and arguments; returns its standard output and
 // sets *ok to whether it exited with 0.

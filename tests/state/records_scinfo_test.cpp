@@ -1,5 +1,5 @@
 #include "Classes/state/ScInfo.h"
-#include "tests/state/cache_support.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ResourceFolder.h"
 
 #include <gtest/gtest.h>
@@ -145,11 +145,11 @@ TEST(ScInfo, NonAsciiByteLeavesTableEmptyWithOneWarning)
 {
     ScInfo info;
     info.loadScInfos(table("1", {kRowA}));
-    cachetest::WarningCapture capture;
+    testkit::LogCapture capture;
     info.loadScInfos(table("1", {"1,600,1,1,SH_\xB9,2,0,-1,gu,1,100,1,100,100,1000000,0.0003,0,"}));
     EXPECT_TRUE(info.m_scinfos.isEmpty());
     EXPECT_FALSE(info.m_bHasSCStruc);
-    EXPECT_EQ(capture.warnings().size(), 1);
+    EXPECT_EQ(capture.warnings("qelmar.state").size(), 1);
 }
 
 TEST(ScInfo, LongestPrefixWins)
