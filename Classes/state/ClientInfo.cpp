@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Logging.h"
-#include "platform/TextMeasurer.h"
+#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 
@@ -169,10 +169,11 @@ void ClientInfo::appendRows(QList<CacheRow>& rows, ColumnWidths* parse, int32_t 
     int32_t added = 0;
     for (int32_t i = first - 1; i < count && i < available && added < reqLines; ++i) {
         CacheRow r = row(i);
-        if (parse && measurer_) {
+        if (parse) {
             const int columns = int(std::min<qsizetype>(parse->count(), r.texts.size()));
             for (int c = 0; c < columns; ++c) {
-                const double width = measurer_->width(r.texts[c], kMeasureFont, kMeasureSize);
+                const double width =
+                    platform::TextWidthCache::instance().width(r.texts[c], kMeasureFont, kMeasureSize);
                 if (width > parse->maxwidth(c))
                     parse->setMaxwidth(c, int(width));
             }

@@ -29,10 +29,6 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class TextMeasurer;
-}
-
 namespace state {
 
 // One row of the user-information grid: its texts and the row colour.
@@ -105,7 +101,6 @@ public:
 
     // Measures the texts of the grid rows; not owned. Without one, column
     // widths are left as they are.
-    void setTextMeasurer(const platform::TextMeasurer* measurer) { measurer_ = measurer; }
 
     // The funds account every trade request carries.
     QString GetZjzh() const;
@@ -161,7 +156,6 @@ private:
     void GetProductRows(const JjInfo& set, QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex,
                         int32_t reqLines, int32_t& rownum, bool& sucflag) const;
 
-    const platform::TextMeasurer* measurer_ = nullptr;
 };
 
 } // namespace state

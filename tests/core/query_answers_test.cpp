@@ -1,6 +1,7 @@
 #include "platform/Logging.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
+#include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
         return r;
     }
 
-    querytest::FakeMeasurer measurer;
+    testkit::FakeTextMeasurer measurer;
 };
 
 // The general grid's answer, with the currency column titled as given.

@@ -2,8 +2,6 @@
 
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
-#include "platform/TextMeasurer.h"
-#include "platform/TextWidthCache.h"
 #include "tools/sim/TradeSimAnswer.h"
 
 #include <QList>
@@ -35,19 +33,5 @@ inline QString tableText(const Columns& columns, const QList<QStringList>& rows)
         simColumns.append({id, title, false});
     return sim::TradeSimAnswer::table(simColumns, rows);
 }
-
-// Ten points per character, installed for the lifetime of the object.
-class FakeMeasurer final : public platform::TextMeasurer {
-public:
-    FakeMeasurer() : previous_(platform::TextWidthCache::instance().measurer())
-    {
-        platform::TextWidthCache::instance().setMeasurer(this);
-    }
-    ~FakeMeasurer() override { platform::TextWidthCache::instance().setMeasurer(previous_); }
-    double width(const QString& text, const QString&, double) const override { return 10.0 * text.size(); }
-
-private:
-    const platform::TextMeasurer* previous_;
-};
 
 } // namespace querytest

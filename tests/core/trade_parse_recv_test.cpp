@@ -1,7 +1,7 @@
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
-#include "platform/TextWidthCache.h"
+#include "tests/support/FakeTextMeasurer.h"
 
 #include <gtest/gtest.h>
 
@@ -263,18 +263,10 @@ TEST(TradeParseRecv, CellsByFieldId)
     EXPECT_EQ(ParseRecv().getFieldData(0, 120), QString());
 }
 
-// 10.7 px per UTF-16 unit, whatever the font.
-class FakeMeasurer final : public platform::TextMeasurer {
-public:
-    double width(const QString& text, const QString&, double) const override { return 10.7 * text.size(); }
-};
-
 TEST(TradeParseRecv, ColumnWidthsAreTheWidestTextInWholePixels)
 {
-    FakeMeasurer measurer;
-    platform::TextWidthCache::instance().setMeasurer(&measurer);
+    const testkit::FakeTextMeasurer measurer(10.7);
     const ParseRecv answer = parsed(u"0\r\n120|资金账号|1|121|z|1|\r\nA|AB|\r\nABCDEFG|ABC|extra|\r\n"_qs);
-    platform::TextWidthCache::instance().setMeasurer(nullptr);
     EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 74);
     EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 32);
 }

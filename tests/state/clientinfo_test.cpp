@@ -1,6 +1,6 @@
 #include "Classes/state/ClientInfo.h"
-#include "platform/TextMeasurer.h"
 #include "tests/state/cache_support.h"
+#include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/ManualClock.h"
 
 #include <QJsonArray>
@@ -22,11 +22,6 @@ GdmxInfo account(int32_t wttype, const QString& gddm, bool credit = false, const
     gd.gdmc = QStringLiteral("李四");
     return gd;
 }
-
-class TenPerCharacter final : public platform::TextMeasurer {
-public:
-    double width(const QString& text, const QString&, double) const override { return 10.0 * text.size() + 0.7; }
-};
 
 class Widths final : public ColumnWidths {
 public:
@@ -212,8 +207,8 @@ TEST(ClientInfo, ShareholderRows)
                           account(0, QStringLiteral("B22"), false, QStringLiteral("F9")),
                           account(1, QStringLiteral("A3"), false, QString())};
     info.gdinfos.CalcGdInfo(8, QString());
-    TenPerCharacter measurer;
-    info.setTextMeasurer(&measurer);
+    // Fractions are cut off, never rounded.
+    const testkit::FakeTextMeasurer measurer(10.07);
 
     QList<CacheRow> rows;
     int32_t rownum = -1;
