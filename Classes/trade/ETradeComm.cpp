@@ -514,11 +514,13 @@ void ETradeComm::handleTunnelReply()
         sendnextreq();
         return;
     }
-    if (breloginflag && brecvingflag) {
-        // The relogin fails as a time-out would; the walk decides what follows.
+    if (breloginflag) {
+        // During a relogin the walk decides what follows: a refused tunnel
+        // ends the relogin as a time-out would.
         dropReceiveBuffer();
         closeSocket();
-        timeOutJob();
+        if (brecvingflag)
+            timeOutJob();
         return;
     }
     // Every waiting request is told; nothing is left to write.
