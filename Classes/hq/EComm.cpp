@@ -1,7 +1,7 @@
 #include "Classes/hq/EComm.h"
 
+#include "Classes/hq/DottedIPv4.h"
 #include "Classes/hq/ProxyTunnel.h"
-
 #include "Classes/hq/SystemMenuDelegate.h"
 #include "Classes/hq/getdataDelegate.h"
 #include "platform/AlertService.h"
@@ -30,24 +30,6 @@ void putU16(QByteArray& bytes, uint16_t value)
     char raw[2];
     qToLittleEndian(value, raw);
     bytes.append(raw, 2);
-}
-
-// Only dotted IPv4 texts are reachable: there is no name lookup.
-bool isDottedIPv4(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        if (part.toInt() > 255)
-            return false;
-    }
-    return true;
 }
 
 // The body inflated to exactly rawLength bytes, or nothing.
@@ -396,7 +378,7 @@ void EComm::onConnected(QTcpSocket* socket)
     tunnelPending_ = true;
     if (const std::optional<state::TradeSite> site = mygetDataDelegate_->GetHqLoginSite(true))
         socket->write(proxytunnel::request(site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
-                                    mygetDataDelegate_->getHttpProxyPassword()));
+                                           mygetDataDelegate_->getHttpProxyPassword()));
 }
 
 void EComm::onError(QTcpSocket* socket)

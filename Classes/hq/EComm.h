@@ -82,8 +82,10 @@ public:
     bool hasSocket() const { return !socket_.isNull(); }
     qsizetype queuedCount() const { return sendqueue.size(); }
 
-private:
+    // A request: the 10-byte header for the receiver and request index, then the body.
     static QByteArray frame(const QByteArray& body, int16_t objIndex, int16_t reqIndex);
+
+private:
 
     bool viaProxy() const;
     int64_t nowSeconds() const;

@@ -448,6 +448,8 @@ private:
                        bool (state::localCache::*load)(state::TradeSiteInfo*) const,
                        bool (state::localCache::*save)(const state::TradeSiteInfo*));
     void applyLoginRecords();
+    // A fresh client state over the broker's configuration and cache.
+    void buildClientInfo();
     void applyJobTimeout();
     void applyHqSites();
     void applyJySites();

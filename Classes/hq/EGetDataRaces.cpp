@@ -1,24 +1,11 @@
 #include "Classes/hq/EGetData.h"
 
+#include "Classes/hq/EComm.h"
 #include "Classes/hq/asynclogindelegate.h"
 
-#include <QtEndian>
+#include <algorithm>
 
 namespace {
-
-// The probe's request: the 10-byte request header with receiver 1 and
-// request 1, then the body.
-QByteArray probeFrame(const QByteArray& body)
-{
-    QByteArray frame(10, '\0');
-    const uint16_t length = uint16_t(body.size());
-    qToLittleEndian<uint16_t>(1, frame.data() + 1);
-    qToLittleEndian<uint16_t>(1, frame.data() + 3);
-    frame[5] = 1;
-    qToLittleEndian<uint16_t>(length, frame.data() + 6);
-    qToLittleEndian<uint16_t>(length, frame.data() + 8);
-    return frame + body;
-}
 
 bool sameSites(const QList<state::TradeSite>& a, const QList<state::TradeSite>& b)
 {
@@ -31,7 +18,7 @@ bool sameSites(const QList<state::TradeSite>& a, const QList<state::TradeSite>& 
 
 bool EGetData::FindFastedHqSite()
 {
-    startRace(hqRace_, clientinfos ? &clientinfos->localhqsites : nullptr, probeFrame(getHostBaseDataReq()));
+    startRace(hqRace_, clientinfos ? &clientinfos->localhqsites : nullptr, EComm::frame(getHostBaseDataReq(), 1, 1));
     return true;
 }
 

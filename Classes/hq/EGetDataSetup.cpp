@@ -9,17 +9,22 @@ constexpr int32_t kDefaultJobTimeout = 25;
 
 } // namespace
 
-void EGetData::InitHqInfo()
+void EGetData::buildClientInfo()
 {
-    if (clientinfos)
-        return;
     clientinfos = std::make_unique<state::ClientInfo>();
-    clientinfos->m_bonlyinithqinfo = true;
     clientinfos->qsconfigs = std::make_unique<state::QsConfig>();
     const state::JyConfig* entry = brokerEntry();
     clientinfos->caches = std::make_unique<state::localCache>(entry ? entry->qsjc : QStringLiteral("NUV"));
     if (entry)
         clientinfos->m_nQsbs = int16_t(entry->qsid);
+}
+
+void EGetData::InitHqInfo()
+{
+    if (clientinfos)
+        return;
+    buildClientInfo();
+    clientinfos->m_bonlyinithqinfo = true;
     logcachefile = platform::AppFolders::applicationFolder() + QStringLiteral("/Library/Caches/nuvimac") +
                    QStringLiteral("/TARN") + QStringLiteral("/T0002/wtdata") + QStringLiteral("/log.txt");
     applyHqSites();
@@ -41,14 +46,8 @@ void EGetData::InitClientInfo()
     }
     // Every caller runs InitHqInfo first; this path builds what the trade
     // login needs without the market-side settings.
-    clientinfos = std::make_unique<state::ClientInfo>();
-    clientinfos->qsconfigs = std::make_unique<state::QsConfig>();
-    const state::JyConfig* entry = brokerEntry();
-    if (entry)
-        applyJobTimeout();
-    clientinfos->caches = std::make_unique<state::localCache>(entry ? entry->qsjc : QStringLiteral("NUV"));
-    if (entry)
-        clientinfos->m_nQsbs = int16_t(entry->qsid);
+    buildClientInfo();
+    applyJobTimeout();
     applyLoginRecords();
     applyJySites();
     applyHqSites();

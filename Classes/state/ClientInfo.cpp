@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Logging.h"
-#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 
@@ -30,9 +29,6 @@ QString threeDecimals(double value)
 {
     return QString::asprintf("%.3f", value);
 }
-
-const QString kMeasureFont = QStringLiteral("Arial");
-constexpr double kMeasureSize = 20.0;
 
 } // namespace
 
@@ -172,10 +168,9 @@ void ClientInfo::appendRows(QList<CacheRow>& rows, ColumnWidths* parse, int32_t 
         if (parse) {
             const int columns = int(std::min<qsizetype>(parse->count(), r.texts.size()));
             for (int c = 0; c < columns; ++c) {
-                const double width =
-                    platform::TextWidthCache::instance().width(r.texts[c], kMeasureFont, kMeasureSize);
+                const int width = gridTextWidth(r.texts[c]);
                 if (width > parse->maxwidth(c))
-                    parse->setMaxwidth(c, int(width));
+                    parse->setMaxwidth(c, width);
             }
         }
         rows.append(std::move(r));

@@ -99,9 +99,6 @@ public:
     gridCellInfoForCache gridCellCache;
     std::optional<HttpProxyInfo> httpProxyInfo;
 
-    // Measures the texts of the grid rows; not owned. Without one, column
-    // widths are left as they are.
-
     // The funds account every trade request carries.
     QString GetZjzh() const;
     // Opens the per-account cache for the broker id and funds account; false
@@ -155,7 +152,6 @@ private:
                         int32_t reqLines, int32_t& rownum, bool& sucflag) const;
     void GetProductRows(const JjInfo& set, QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex,
                         int32_t reqLines, int32_t& rownum, bool& sucflag) const;
-
 };
 
 } // namespace state

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace state {
 
 // The column widths of a grid answer, which the client state's cached-row
-// builders widen to fit their texts. The trade answer object implements it.
+// builders widen to fit their texts. The grid screens implement it.
 class ColumnWidths {
 public:
     virtual ~ColumnWidths() = default;
@@ -11,5 +13,9 @@ public:
     virtual int maxwidth(int column) const = 0;
     virtual void setMaxwidth(int column, int width) = 0;
 };
+
+// How wide a grid cell's text draws: every grid measures in Arial 20 and
+// counts whole points.
+int gridTextWidth(const QString& text);
 
 } // namespace state

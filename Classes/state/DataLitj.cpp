@@ -1,5 +1,6 @@
 #include "Classes/state/DataLitj.h"
 
+#include "Classes/state/SaveDate.h"
 #include "platform/Clock.h"
 #include "platform/KeyedArchive.h"
 
@@ -9,13 +10,6 @@ namespace {
 const QString kClass = QStringLiteral("DataLitj");
 const QString kSaveDate = QStringLiteral("DataLitjsavedate");
 const QString kCleanDate = QStringLiteral("DataLitjcleandate");
-
-// Dates travel as property-list dates; the record reader has no date accessor.
-QDateTime readDate(const QVariantMap& map, const QString& key)
-{
-    const QVariant value = map.value(key);
-    return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
-}
 }
 
 DataLitj DataLitj::deepcopy() const
@@ -55,8 +49,8 @@ DataLitj DataLitj::initWithCoder(const QVariant& record)
     data.g3sndlen = float(r.real(QStringLiteral("g3sndlen")));
     data.g3rcvlen = float(r.real(QStringLiteral("g3rcvlen")));
     const QVariantMap map = record.toMap();
-    data.savedate = readDate(map, kSaveDate);
-    data.cleandate = readDate(map, kCleanDate);
+    data.savedate = savedate::get(map, kSaveDate).value_or(QDateTime());
+    data.cleandate = savedate::get(map, kCleanDate).value_or(QDateTime());
     return data;
 }
 

@@ -170,11 +170,7 @@ void GdInfo::CalcGdInfo(int32_t loginWtType, const QString& rawzjzh)
     m_bsfcguser = onlyB;
 }
 
-void GdInfo::releasegdmxs()
-{
-    gddms.clear();
-    resetflag();
-}
+void GdInfo::releasegdmxs() { resetflag(); }
 
 void GdInfo::resetflag()
 {

@@ -3,12 +3,12 @@
 
 #include "Classes/hq/EGetData.h"
 
+#include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/ZjgfInfoClass.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/AlertService.h"
 #include "platform/Logging.h"
-#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 #include <optional>
@@ -42,15 +42,9 @@ bool isSummaryKind(int32_t kind)
     return kind == 2 || summaryOfKind(kind).has_value();
 }
 
-// Grid texts are measured in Arial 20; the whole-point part counts.
-int textWidth(const QString& text)
-{
-    return int(platform::TextWidthCache::instance().width(text, QStringLiteral("Arial"), 20));
-}
-
 void widen(RecvField& column, const QString& text)
 {
-    column.maxwidth = std::max(column.maxwidth, textWidth(text));
+    column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(text));
 }
 
 bool isEmptyCell(const QString& cell)

@@ -1,5 +1,6 @@
 #include "Classes/trade/ETradeComm.h"
 
+#include "Classes/hq/DottedIPv4.h"
 #include "Classes/hq/ProxyTunnel.h"
 #include "Classes/hq/getdataDelegate.h"
 #include "Classes/trade/BodyCipher.h"
@@ -14,7 +15,6 @@
 #include "platform/TextCodec.h"
 
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
 #include <utility>
@@ -26,17 +26,9 @@ const QString kOk = QStringLiteral("确定");
 const QString kTimeOutText = QStringLiteral("接收应答超时或网络已断开");
 const QString kLoggedOutText = QStringLiteral("已经退出了交易系统");
 
-// Only dotted IPv4 texts are reachable: there is no name look-up.
 std::optional<QHostAddress> dottedIPv4(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    for (int i = 1; i <= 4; ++i)
-        if (match.captured(i).toInt() > 255)
-            return std::nullopt;
-    return QHostAddress(text);
+    return isDottedIPv4(text) ? std::optional<QHostAddress>(QHostAddress(text)) : std::nullopt;
 }
 
 } // namespace
@@ -146,15 +138,25 @@ int ETradeComm::connect(bool showAlerts, bool lastFlag)
     return 1;
 }
 
-void ETradeComm::closeSocket()
+void ETradeComm::cancelConnectTimer()
 {
     if (connectTimer_ != 0) {
         platform::Scheduler::instance().cancel(connectTimer_);
         connectTimer_ = 0;
     }
+}
+
+void ETradeComm::closeSocket()
+{
+    readArmed_ = false;
+    releaseSocket();
+}
+
+void ETradeComm::releaseSocket()
+{
+    cancelConnectTimer();
     isHttpProxyConn = false;
     m_bconokflag = false;
-    readArmed_ = false;
     heldRelogin_.clear();
     QTcpSocket* socket = socket_.data();
     socket_ = nullptr;
@@ -170,10 +172,7 @@ void ETradeComm::onConnected(QTcpSocket* socket)
 {
     if (socket != socket_)
         return;
-    if (connectTimer_ != 0) {
-        platform::Scheduler::instance().cancel(connectTimer_);
-        connectTimer_ = 0;
-    }
+    cancelConnectTimer();
     qCDebug(lcTrade).noquote() << QStringLiteral("Host is %1 and port is %2")
                                       .arg(socket->peerAddress().toString())
                                       .arg(socket->peerPort());
@@ -201,17 +200,7 @@ void ETradeComm::onSocketDidDisconnect(QTcpSocket* socket)
     if (socket != socket_ || !socket_)
         return;
     qCDebug(lcTrade) << "onSocketDidDisconnect";
-    if (connectTimer_ != 0) {
-        platform::Scheduler::instance().cancel(connectTimer_);
-        connectTimer_ = 0;
-    }
-    isHttpProxyConn = false;
-    m_bconokflag = false;
-    heldRelogin_.clear();
-    socket_ = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    releaseSocket();
     if (tradeLoginFlag && !breloginflag) {
         btipreloginflag = false;
         scheduleReconnect();
@@ -525,7 +514,6 @@ void ETradeComm::handleTunnelReply()
     }
     // Every waiting request is told; nothing is left to write.
     failQueue(QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, false);
-    sendqueue.clear();
     brecvingflag = false;
     tunnelWait_ = false;
     dropReceiveBuffer();
@@ -560,11 +548,9 @@ bool ETradeComm::reconnectNow()
         failQueue(QStringLiteral("T"), QStringLiteral("-100"), kTimeOutText, false);
     }
     dropReceiveBuffer();
-    if (mygetDataDelegate && mygetDataDelegate->IsJyLocking()) {
-        relogin3();
-        return false;
-    }
-    if (!myreconDelegate || !myreconDelegate->AsyncReconnect()) {
+    // A locked screen or a refused walk leaves the relogin due.
+    if ((mygetDataDelegate && mygetDataDelegate->IsJyLocking()) || !myreconDelegate
+        || !myreconDelegate->AsyncReconnect()) {
         relogin3();
         return false;
     }

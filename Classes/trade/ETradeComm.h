@@ -104,6 +104,9 @@ private:
                     const QString& text, bool tip);
     void scheduleReconnect();
     void dropReceiveBuffer();
+    void cancelConnectTimer();
+    // Ends the attempt's socket and its tunnel; reading stays armed.
+    void releaseSocket();
     void closeSocket();
     void tick();
     void onConnected(QTcpSocket* socket);

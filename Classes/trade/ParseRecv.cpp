@@ -1,12 +1,11 @@
 #include "Classes/trade/ParseRecv.h"
 
+#include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
-#include "platform/TextAttributes.h"
 #include "platform/TextCodec.h"
-#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 #include <span>
@@ -21,14 +20,6 @@ bool isHidden(int id)
         if (id == hidden)
             return true;
     return false;
-}
-
-// Grid cells are measured in Arial 20, white, centred, on one line.
-int cellWidth(const QString& text)
-{
-    static const platform::TextAttributes attributes =
-        platform::getAttributes(QStringLiteral("Arial"), 20, 0xFFFFFFFF, Qt::AlignCenter);
-    return int(platform::TextWidthCache::instance().width(text, attributes.fontFamily, attributes.pointSize));
 }
 
 // The bytes up to the first NUL.
@@ -178,7 +169,7 @@ void ParseRecv::readColumns(QStringView line)
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
         field.m_sFieldName = parts[1].toString();
-        field.maxwidth = cellWidth(field.m_sFieldName);
+        field.maxwidth = state::gridTextWidth(field.m_sFieldName);
         field.m_cFieldType = state::leadingInt(parts[2]);
         coldict.insert(field.m_dwFieldId, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
@@ -194,7 +185,7 @@ void ParseRecv::readRow(QStringView line)
         at = bar + 1;
         if (cells.size() < ncolnum) {
             RecvField& column = sFieldColstr[cells.size()];
-            column.maxwidth = std::max(column.maxwidth, cellWidth(cell));
+            column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(cell));
         }
         cells.append(std::move(cell));
     }

@@ -104,7 +104,7 @@ TextColour ParseRecv::GetUIColorFromDisplayColor(int)
 
 QString ParseRecv::GetBzStr(int bz)
 {
-    return bz == 2 ? QStringLiteral("港币") : bz == 1 ? QStringLiteral("美元") : QStringLiteral("人民币");
+    return state::currencyName(bz);
 }
 
 double ParseRecv::number(int row, int fieldId) const
