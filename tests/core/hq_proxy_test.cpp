@@ -1,20 +1,12 @@
 #include "tests/core/hq_support.h"
 #include "tests/core/tinyproxy_process.h"
 
+using hqcore::connectText;
 using hqcore::HqFixture;
+using hqcore::kProxyFailed;
 using hqcore::ScriptedPeer;
 
 namespace {
-
-const QString kProxyFailed = QStringLiteral("连接代理服务器失败!");
-
-QByteArray connectText(quint16 port, const QByteArray& authorization = {})
-{
-    QByteArray text = "CONNECT 127.0.0.1:" + QByteArray::number(port) + " HTTP/1.1\r\nUser-Agent: Mozilla/4.0\r\n";
-    if (!authorization.isEmpty())
-        text += "Proxy-Authorization:Basic " + authorization + "\r\n";
-    return text + "\r\n";
-}
 
 class ProxyTest : public HqFixture {
 protected:

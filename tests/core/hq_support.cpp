@@ -53,6 +53,14 @@ QByteArray answerFrame(uint16_t receiver, uint16_t reqIndex, uint16_t funcId, co
     return w.bytes() + wire;
 }
 
+QByteArray connectText(quint16 port, const QByteArray& authorization)
+{
+    QByteArray text = "CONNECT 127.0.0.1:" + QByteArray::number(port) + " HTTP/1.1\r\nUser-Agent: Mozilla/4.0\r\n";
+    if (!authorization.isEmpty())
+        text += "Proxy-Authorization:Basic " + authorization + "\r\n";
+    return text + "\r\n";
+}
+
 HqFixture::HqFixture()
 {
     sim::HqSimServer::Options options;

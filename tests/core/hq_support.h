@@ -76,6 +76,13 @@ private:
     QList<QByteArray> received_;
 };
 
+// The alert both connections show when the proxy refuses the tunnel.
+inline const QString kProxyFailed = QStringLiteral("连接代理服务器失败!");
+
+// The tunnel request both connections send to a proxy for 127.0.0.1:port;
+// the credentials line only with an authorization.
+QByteArray connectText(quint16 port, const QByteArray& authorization = {});
+
 // The body of the client version request.
 inline QByteArray versionBody() { return QByteArray::fromHex("0e12040004000400"); }
 

@@ -1,6 +1,6 @@
 #include "tests/core/hq_support.h"
+#include "tests/support/LoopbackPort.h"
 
-#include <QTcpServer>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -278,12 +278,8 @@ TEST_F(TimeoutTest, HangingConnectIsAbandonedAfterSixSeconds)
 
 TEST_F(TimeoutTest, RefusedConnectRunsTheDisconnectionHandlingAtOnce)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = testkit::unusedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
     setSites({closedPort});
     ASSERT_TRUE(send(1, 4));
     ASSERT_TRUE(testkit::waitUntil([&] { return !comm.hasSocket(); }));

@@ -1,9 +1,8 @@
 #include "tests/core/hq_support.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceFiles.h"
 
 #include "tools/sim/HqWire.h"
-
-#include <QFile>
 
 using hqcore::answerFrame;
 using hqcore::Got;
@@ -23,9 +22,7 @@ QByteArray fixtureRaw()
 
 QByteArray fixtureStream()
 {
-    QFile file(QString::fromLocal8Bit(qgetenv("QELMAR_SOURCE_DIR")) + QStringLiteral("/tests/fixtures/hq/zlib_60000.bin"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return file.readAll();
+    return testkit::readSourceFile(QStringLiteral("tests/fixtures/hq/zlib_60000.bin"));
 }
 
 QByteArray bodyOf(int size, char fill)

@@ -2,11 +2,11 @@
 
 #include "Classes/state/localCache.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackPort.h"
 #include "tools/sim/HqSimServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTcpServer>
 
 namespace hubtest {
 namespace {
@@ -236,12 +236,8 @@ TEST_F(HubRaceLoopback, MarketRaceProbesEachSiteOnce)
     slow.actions = {sim::HqFaultAction::delay(500)};
     slow.times = sim::HqFaultRule::kAlways;
     a.addFault(slow);
-    quint16 closed = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closed = probe.serverPort();
-    }
+    const quint16 closed = testkit::unusedLoopbackPort();
+    ASSERT_NE(closed, 0);
     ASSERT_TRUE(resources.add(QStringLiteral("eTrade.xml"),
                               configWithSites({a.port(), b.port(), closed}, {a.port(), b.port(), closed})));
     EGetData hub(&comm, &trade);
@@ -274,7 +270,7 @@ TEST_F(HubRaceLoopback, MarketRaceProbesEachSiteOnce)
     EXPECT_TRUE(hub.FindFastedJySite());
     ASSERT_TRUE(testkit::waitUntil([&] { return login.trade > 0; }, 15000));
     EXPECT_NE(hub.clientinfos->localjysites.nlastindex, 2);
-    testkit::waitUntil([] { return false; }, 200);
+    testkit::settle(200);
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(login.trade, 1);
     EXPECT_TRUE(login.allOnMainThread);

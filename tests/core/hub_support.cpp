@@ -1,23 +1,11 @@
 #include "tests/core/hub_support.h"
 
-#include <QFile>
+#include "tests/support/SourceFiles.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
 namespace hubtest {
-
-namespace {
-
-QString sourceDir() { return QString::fromLocal8Bit(qgetenv("QELMAR_SOURCE_DIR")); }
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-} // namespace
 
 state::HqResultData answerOf(const QByteArray& bytes)
 {
@@ -30,12 +18,12 @@ state::HqResultData answerOf(const QByteArray& bytes)
 
 state::HqResultData fixture(const QString& name)
 {
-    return answerOf(readFile(sourceDir() + QStringLiteral("/tests/fixtures/hq/") + name));
+    return answerOf(testkit::readSourceFile(QStringLiteral("tests/fixtures/hq/") + name));
 }
 
 QByteArray sampleConfig(const QList<std::pair<QString, QString>>& edits)
 {
-    QString xml = QString::fromUtf8(readFile(sourceDir() + QStringLiteral("/resources/eTrade.xml")));
+    QString xml = QString::fromUtf8(testkit::readSourceFile(QStringLiteral("resources/eTrade.xml")));
     for (const auto& [from, to] : edits) {
         EXPECT_TRUE(xml.contains(from)) << from.toStdString();
         xml.replace(from, to);

@@ -2,6 +2,7 @@
 #include "Classes/trade/NSReconnObject.h"
 #include "Classes/trade/showBodyDelegate.h"
 #include "tests/core/holding_proxy.h"
+#include "tests/core/hq_support.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
 #include "tests/core/tradeconn_support.h"
@@ -414,18 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleLinkCase{"HeartbeatBusy", false, "W|-2|系统忙|", nullptr}),
     [](const ::testing::TestParamInfo<StaleLinkCase>& info) { return std::string(info.param.name); });
 
-// The tunnel request to the saved site, with no credentials.
-QByteArray tunnelRequest(quint16 sitePort)
-{
-    return "CONNECT 127.0.0.1:" + QByteArray::number(sitePort) + " HTTP/1.1\r\nUser-Agent: Mozilla/4.0\r\n\r\n";
-}
-
 TEST_F(Relogin, ThroughAProxyTheReloginWaitsForTheTunnel)
 {
     startSites();
     tradeconntest::HoldingProxy proxy;
     loseConnectionThenUseProxy(proxy.port());
-    const QByteArray request = tunnelRequest(server->port(2));
+    const QByteArray request = hqcore::connectText(server->port(2));
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= request.size(); }));
     settle(scheduler);
     EXPECT_EQ(proxy.received(0), request);
@@ -451,7 +446,7 @@ TEST_F(Relogin, ASilentProxyTimesTheReloginOutAndTheWalkGoesOn)
     EXPECT_EQ(proxy.connections(), 1);
     // The time-out answers the controller, which retries at the same site.
     advance(1);
-    const QByteArray request = tunnelRequest(server->port(2));
+    const QByteArray request = hqcore::connectText(server->port(2));
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(1) == request; }));
     alerts.expect(0);
     advance(7);

@@ -1,7 +1,6 @@
 #include "Classes/hq/EGetData.h"
 #include "tests/core/market_support.h"
-
-#include <QFile>
+#include "tests/support/SourceFiles.h"
 
 namespace {
 
@@ -67,10 +66,10 @@ TEST(MarketRules, LimitPrices)
 // The committed oracle emulates the single/double precision mix bit for bit.
 TEST(MarketRules, LimitPricesMatchTheOracleBits)
 {
-    QFile file(markettest::sourceDir() + QStringLiteral("/tests/fixtures/market/limits.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray limits = testkit::readSourceFile(QStringLiteral("tests/fixtures/market/limits.txt"));
+    ASSERT_FALSE(limits.isEmpty());
     int lines = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : limits.split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         if (f.size() != 6)
             continue;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Classes/state/RequestRecords.h"
+#include "tests/support/SourceFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -70,15 +70,11 @@ inline QByteArray quoteRecord(int16_t setcode, const QByteArray& code, const QBy
     return r;
 }
 
-inline QString sourceDir() { return QString::fromLocal8Bit(qgetenv("QELMAR_SOURCE_DIR")); }
-
 // The expected request bodies made by tests/fixtures/market/make_market_requests.py.
 inline QHash<QString, QByteArray> expectedRequests()
 {
-    QFile file(sourceDir() + QStringLiteral("/tests/fixtures/market/requests.txt"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     QHash<QString, QByteArray> bodies;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : testkit::readSourceFile(QStringLiteral("tests/fixtures/market/requests.txt")).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
             bodies.insert(QString::fromLatin1(parts.at(0)), QByteArray::fromHex(parts.at(1)));

@@ -21,10 +21,10 @@ namespace {
 // by the client, deciphered by the simulator's OpenSSL cipher.
 sim::TradeSimRequest serverReading(const RequestBody& body)
 {
-    SetBodyKey(orderstest::kPassPhrase);
+    SetBodyKey(tradeaccount::kPassPhrase);
     sim::TradeSimRequest request;
     request.packet = makeRequestPacket(0x1122334455667788ULL, makedword(7, 3), body.bytes);
-    const sim::SimBodyCipher cipher(orderstest::kPassPhrase);
+    const sim::SimBodyCipher cipher(tradeaccount::kPassPhrase);
     const sim::TradeSimRequestReader reader(cipher);
     const std::optional<QString> error = reader.parsePacket(request);
     EXPECT_FALSE(error.has_value()) << error.value_or(QString()).toStdString();

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "Classes/trade/TradeRequestBodies.h"
+#include "tests/core/trade_account.h"
 
 #include <QByteArray>
 
 // Shared inputs of the order, fund, bank and list tests.
 namespace orderstest {
 
-// The pass phrase tradesim deciphers with by default.
-inline const QByteArray kPassPhrase = "Sim#Trade$001";
-
 // The account preamble of the fixture, with and without F125.
-inline const QByteArray kP =
-    "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=135790&F125=0&F121=123456789&";
-inline const QByteArray kPNoType = "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=135790&F121=123456789&";
+inline const QByteArray kP = tradeaccount::preamble();
+inline const QByteArray kPNoType = tradeaccount::preamble({});
 
 inline tradebodies::AccountPreamble preamble()
 {

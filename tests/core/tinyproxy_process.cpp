@@ -1,10 +1,10 @@
 #include "tests/core/tinyproxy_process.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackPort.h"
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -32,14 +32,10 @@ quint16 TinyproxyProcess::start()
         ADD_FAILURE() << "tinyproxy is not installed (Debian package tinyproxy)";
         return 0;
     }
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            ADD_FAILURE() << "no free loopback port";
-            return 0;
-        }
-        port = probe.serverPort();
+    const quint16 port = testkit::unusedLoopbackPort();
+    if (port == 0) {
+        ADD_FAILURE() << "no free loopback port";
+        return 0;
     }
     QFile config(dir_.filePath(QStringLiteral("tinyproxy.conf")));
     if (!config.open(QIODevice::WriteOnly)) {

@@ -2,10 +2,10 @@
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "tests/core/hub_support.h"
+#include "tests/support/SourceFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -13,9 +13,7 @@ namespace {
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(qEnvironmentVariable("QELMAR_SOURCE_DIR") + QStringLiteral("/tests/fixtures/trade/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return testkit::readSourceFile(QStringLiteral("tests/fixtures/trade/") + name);
 }
 
 QString sourceText()

@@ -2,11 +2,10 @@
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
 #include "tests/support/FakeTextMeasurer.h"
+#include "tests/support/SourceFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,20 +141,9 @@ TEST(TradeParseRecv, FailureTexts)
     expectFailure(parsed(QString()), "S", "-104", kUndecodable);
 }
 
-QString fixtureDir()
-{
-    const QString source = QString::fromLocal8Bit(qgetenv("QELMAR_SOURCE_DIR"));
-    if (!source.isEmpty())
-        return source + QStringLiteral("/tests/fixtures/trade/");
-    // Beside this file when the environment does not say.
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fixtures/trade/");
-}
-
 QByteArray readFixture(const QString& name)
 {
-    QFile file(fixtureDir() + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return testkit::readSourceFile(QStringLiteral("tests/fixtures/trade/") + name);
 }
 
 TEST(TradeParseRecv, DecodesEveryPayloadForm)

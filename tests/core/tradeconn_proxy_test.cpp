@@ -5,7 +5,7 @@
 namespace tradeconntest {
 namespace {
 
-const QString kProxyFailed = QStringLiteral("连接代理服务器失败!");
+using hqcore::kProxyFailed;
 
 class TradeConnProxyTest : public TradeConnTest {
 protected:
@@ -19,15 +19,6 @@ protected:
         hub.proxyPassword = password;
     }
     void sendLogin() { send(1, i1, body("F123=123456789&FuncID=100&F1206=39&F1292=x&")); }
-    QByteArray connectText(const QByteArray& authorization = {}) const
-    {
-        // The User-Agent line is the market connection's tunnel line.
-        QByteArray text = "CONNECT 127.0.0.1:" + QByteArray::number(server->port(0))
-                          + " HTTP/1.1\r\nUser-Agent: Mozilla/4.0\r\n";
-        if (!authorization.isEmpty())
-            text += "Proxy-Authorization:Basic " + authorization + "\r\n";
-        return text + "\r\n";
-    }
     void expectTunnelFailure()
     {
         ASSERT_EQ(alerts.alerts().size(), 1);
@@ -55,13 +46,13 @@ TEST_F(TradeConnProxyTest, TheTunnelRequestCarriesCredentialsOnlyWithAUserName)
 {
     connectThroughProxy();
     // Oracle: RFC 4648 Base64 of "user:pass".
-    const QByteArray expected = connectText("dXNlcjpwYXNz");
+    const QByteArray expected = hqcore::connectText(server->port(0), "dXNlcjpwYXNz");
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= expected.size(); }));
     EXPECT_EQ(proxy.received(0), expected);
 
     useProxy(proxy.port(), QString(), QStringLiteral("pass"));
     ASSERT_EQ(conn->connect(false, true), 1);
-    const QByteArray bare = connectText();
+    const QByteArray bare = hqcore::connectText(server->port(0));
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(1).size() >= bare.size(); }));
     EXPECT_EQ(proxy.received(1), bare);
 }
@@ -86,7 +77,7 @@ TEST_F(TradeConnProxyTest, AReplyInThreeWritesCountsOnceWhole)
 {
     connectThroughProxy();
     sendLogin();
-    const QByteArray tunnel = connectText("dXNlcjpwYXNz");
+    const QByteArray tunnel = hqcore::connectText(server->port(0), "dXNlcjpwYXNz");
     ASSERT_TRUE(pump(scheduler, [&] { return proxy.received(0).size() >= tunnel.size(); }));
     for (const QByteArray& piece : {QByteArray("HTTP/1.1 200 Con"), QByteArray("nection established\r\n"),
                                     QByteArray("\r\n")}) {

@@ -105,14 +105,14 @@ TEST_F(TradeConnRequestsTest, TheHandshakeHeadAloneAndTypesNotServed)
 
 TEST(TradeConnPadding, BodiesArePaddedToWholeBlocks)
 {
-    SetBodyKey(kPhrase);
+    SetBodyKey(tradeaccount::kPassPhrase);
     const QByteArray body48(48, 'a');
     const QByteArray body49(49, 'b');
     const QByteArray p48 = makeRequestPacket(0, makedword(2, 1), body48);
     const QByteArray p49 = makeRequestPacket(0, makedword(2, 1), body49);
     EXPECT_EQ(p48.size(), 20 + 48);
     EXPECT_EQ(p49.size(), 20 + 72);
-    EXPECT_EQ(sim::SimBodyCipher(kPhrase).decrypt(p49.mid(20)), body49 + QByteArray(23, '\0'));
+    EXPECT_EQ(sim::SimBodyCipher(tradeaccount::kPassPhrase).decrypt(p49.mid(20)), body49 + QByteArray(23, '\0'));
 }
 
 TEST_F(TradeConnRequestsTest, EveryRequestButTheHeartbeatStampsTheTradeOperationTime)

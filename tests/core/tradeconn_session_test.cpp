@@ -80,7 +80,7 @@ TEST_F(TradeConnSessionTest, SecretsAreKeptInWholeBlocksAndReadBack)
     ASSERT_TRUE(hub->EncryptJymm(QStringLiteral("135790")));
     const QByteArray kept = hub->inputSave.password().toByteArray();
     ASSERT_EQ(kept.size(), 24);
-    EXPECT_FALSE(sim::SimBodyCipher(kPhrase).decrypt(kept).startsWith("135790"));
+    EXPECT_FALSE(sim::SimBodyCipher(tradeaccount::kPassPhrase).decrypt(kept).startsWith("135790"));
     EXPECT_FALSE(kept.contains("135790"));
 
     hub->EncryptReloginSession(QStringLiteral("TOK123"));

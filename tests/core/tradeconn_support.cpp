@@ -38,17 +38,12 @@ bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred
 
 void settle(testkit::ManualScheduler& scheduler, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        scheduler.runPending();
-    }
+    pump(scheduler, [] { return false; }, ms);
 }
 
 TradeConnTest::TradeConnTest()
 {
-    SetBodyKey(kPhrase);
+    SetBodyKey(tradeaccount::kPassPhrase);
     conn = std::make_unique<ETradeComm>();
     conn->mygetDataDelegate = &hub;
     conn->myreconDelegate = &recon;
@@ -77,8 +72,7 @@ void TradeConnTest::connectDirect()
 
 QByteArray TradeConnTest::body(const QByteArray& afterPreamble) const
 {
-    return "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=135790&F125=0&F121=123456789&"
-           + afterPreamble;
+    return tradeaccount::preamble() + afterPreamble;
 }
 
 void TradeConnTest::send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes)
@@ -180,8 +174,7 @@ void TradeHubTest::login()
 
 QByteArray TradeHubTest::preamble(const QByteArray& accountType)
 {
-    return "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=135790&F125=" + accountType
-           + "&F121=123456789&";
+    return tradeaccount::preamble(accountType);
 }
 
 QByteArray TradeHubTest::readLog() const

@@ -9,6 +9,7 @@
 #include "Classes/trade/TradeWire.h"
 #include "Classes/trade/reconnectDelegate.h"
 #include "platform/MachineInfo.h"
+#include "tests/core/trade_account.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ResourceFolder.h"
@@ -25,7 +26,6 @@
 
 namespace tradeconntest {
 
-inline const QByteArray kPhrase = "Sim#Trade$001";
 inline const QString kTimeOut = QStringLiteral("接收应答超时或网络已断开");
 
 // The hub as the trade connection sees it.

@@ -3,7 +3,7 @@
 
 #include "tests/support/FakeCredentialStore.h"
 
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -64,7 +64,7 @@ TEST(KeychainCredentialStore, NoSecretServiceMeansUnavailableWithinItsTimeLimitA
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     // A session bus that is not there, and every place a fallback could write kept inside home.
-    ScopedEnvironment environment({
+    testkit::ScopedEnvironment environment({
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath("no-bus"))},
         {"HOME", QFile::encodeName(home.path())},
         {"XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))},
@@ -102,7 +102,7 @@ TEST(KeychainCredentialStore, ASecretServiceThatNeverAnswersTimesOut)
     // A bus socket that accepts and then stays silent.
     QLocalServer bus;
     ASSERT_TRUE(bus.listen(home.filePath("silent-bus")));
-    ScopedEnvironment environment({
+    testkit::ScopedEnvironment environment({
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath("silent-bus"))},
         {"HOME", QFile::encodeName(home.path())},
         {"XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))},

@@ -167,7 +167,7 @@ TEST(ModalGateQt, QtTimersWaitWhileTheGateIsOpen)
         scheduler.singleShot(5, [&] { order.push_back(1); });
         scheduler.singleShot(0, [&] { order.push_back(0); });
         // Both fall due while the gate is open.
-        testkit::waitUntil([] { return false; }, 30);
+        testkit::settle(30);
         EXPECT_TRUE(order.empty());
     }
     EXPECT_TRUE(order.empty());

@@ -1,8 +1,7 @@
 #include "platform/Resources.h"
 
 #include "tests/support/ResourceFolder.h"
-
-#include "ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,7 +12,7 @@ using platform::Resources;
 
 TEST(Resources, FoundBesideTheExecutableByDefault)
 {
-    ScopedEnvironment unset({{"QELMAR_RESOURCE_DIR", QByteArray()}});
+    testkit::ScopedEnvironment unset({{"QELMAR_RESOURCE_DIR", QByteArray()}});
     const QString beside = QCoreApplication::applicationDirPath() + "/resources";
     EXPECT_EQ(Resources::folder(), beside);
     EXPECT_EQ(Resources::path("eTrade", "xml"), beside + "/eTrade.xml");
@@ -30,7 +29,7 @@ TEST(Resources, EnvironmentNamesTheFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<env/>");
     file.close();
-    ScopedEnvironment set({{"QELMAR_RESOURCE_DIR", QFile::encodeName(dir.path())}});
+    testkit::ScopedEnvironment set({{"QELMAR_RESOURCE_DIR", QFile::encodeName(dir.path())}});
     EXPECT_EQ(Resources::read("eTrade", "xml"), QByteArray("<env/>"));
 }
 

@@ -2,8 +2,6 @@
 // scripted faults and the CONNECT front.
 #include "hq_test_support.h"
 
-#include <QFile>
-
 using namespace hqtest;
 using sim::HqFaultAction;
 using sim::HqFaultRule;
@@ -288,9 +286,7 @@ TEST_F(HqPlainServerTest, HeldAnswersArriveTogetherOnRelease)
 
 TEST_F(HqPlainServerTest, RawAnswerIsWrittenByteForByte)
 {
-    QFile fixture(testDir() + QStringLiteral("/data/hq_zlib_60000.bin"));
-    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    const QByteArray body = fixture.readAll();
+    const QByteArray body = testkit::readSourceFile(QStringLiteral("tests/sim/data/hq_zlib_60000.bin"));
     ASSERT_EQ(body.size(), 60000);
     sim::HqWriter header;
     header.u32(1).u8(0x10).u16(1).u16(1).u8(0).u16(4617).u16(60000).u16(59974);

@@ -3,6 +3,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/SourceFiles.h"
 #include "tools/sim/HqSimServer.h"
 #include "tools/sim/HqWire.h"
 
@@ -13,11 +14,7 @@
 
 namespace hqtest {
 
-inline QString testDir()
-{
-    const QByteArray source = qgetenv("QELMAR_SOURCE_DIR");
-    return source.isEmpty() ? QStringLiteral(QELMAR_SIM_TEST_DIR) : QString::fromLocal8Bit(source) + QStringLiteral("/tests/sim");
-}
+inline QString testDir() { return testkit::sourcePath(QStringLiteral("tests/sim")); }
 
 // Runs the Python oracle; the test fails when it does not exit with 0.
 inline QByteArray oracle(const QStringList& args)
@@ -102,7 +99,7 @@ public:
         return testkit::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, ms);
     }
     // Pumps the loop briefly so that anything in flight arrives.
-    void settle(int ms = 150) { testkit::waitUntil([] { return false; }, ms); }
+    void settle(int ms = 150) { testkit::settle(ms); }
     std::optional<Answer> answer(int ms = 10000)
     {
         std::optional<Answer> a;

@@ -4,8 +4,8 @@
 #include "Oracles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ResourceFolder.h"
+#include "tests/support/SourceFiles.h"
 
-#include <QFile>
 #include <QTcpServer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,18 +14,13 @@ using namespace state;
 
 namespace {
 
-QString sourceResources()
-{
-    return qEnvironmentVariable("QELMAR_SOURCE_DIR") + QStringLiteral("/resources");
-}
+QString sourceResources() { return testkit::sourcePath(QStringLiteral("resources")); }
 
 QString sampleFile() { return sourceResources() + QStringLiteral("/eTrade.xml"); }
 
 QByteArray sampleBytes()
 {
-    QFile file(sampleFile());
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << sampleFile().toStdString();
-    return file.readAll();
+    return testkit::readSourceFile(QStringLiteral("resources/eTrade.xml"));
 }
 
 std::optional<JyConfig> loadFrom(const QByteArray& xml)

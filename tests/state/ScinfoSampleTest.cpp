@@ -1,13 +1,13 @@
 // The shipped market/class table "scinfo2.ini".
-#include <QFile>
+#include "tests/support/SourceFiles.h"
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(ScinfoSample, AsciiRowsNumberedWithoutGapsAndSeventeenFields)
 {
-    QFile file(qEnvironmentVariable("QELMAR_SOURCE_DIR") + QStringLiteral("/resources/scinfo2.ini"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = testkit::readSourceFile(QStringLiteral("resources/scinfo2.ini"));
+    ASSERT_FALSE(bytes.isEmpty());
     for (const char byte : bytes)
         ASSERT_LE((unsigned char)byte, 0x7F);
 

@@ -3,14 +3,15 @@
 #include "platform/KeyedArchive.h"
 #include "tests/state/cache_support.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <random>
 
 using namespace state;
@@ -84,26 +85,21 @@ ScStrucInfo scRow()
     return r;
 }
 
+// TZ for a scope; tzset makes the C library's local time follow it both ways.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone)
+    explicit TimeZone(const char* zone) : tz_(std::in_place, QList<QPair<const char*, QByteArray>>{{"TZ", zone}})
     {
-        if (const char* old = std::getenv("TZ"))
-            previous_ = old;
-        ::setenv("TZ", zone, 1);
         ::tzset();
     }
     ~TimeZone()
     {
-        if (previous_.empty())
-            ::unsetenv("TZ");
-        else
-            ::setenv("TZ", previous_.c_str(), 1);
+        tz_.reset();
         ::tzset();
     }
 
 private:
-    std::string previous_;
+    std::optional<testkit::ScopedEnvironment> tz_;
 };
 
 class CacheArchive : public CacheTest {

@@ -9,4 +9,9 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
     return QTest::qWaitFor(pred, timeoutMs);
 }
 
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
 } // namespace testkit

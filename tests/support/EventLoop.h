@@ -9,4 +9,8 @@ namespace testkit {
 // code under test go through the manual scheduler instead.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
+// Pumps the Qt event loop for ms, for bytes in flight when there is no
+// condition to wait for.
+void settle(int ms);
+
 } // namespace testkit

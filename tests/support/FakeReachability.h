@@ -24,7 +24,6 @@ public:
     void setStatus(int status);
     int status() const { return status_; }
     QString host() const { return host_; }
-    bool isRunning() const { return running_; }
 
     static void install();
     static void uninstall();

@@ -30,8 +30,6 @@ public:
     void advance(int64_t ms);
     void runPending() { advance(0); }
     int64_t nowMs() const;
-    // Timers still timed (a run waiting behind an alert does not count).
-    int pendingCount() const { return int(due_.size()); }
 
 private:
     struct Due {

@@ -25,7 +25,6 @@ public:
     void expect(int answer, std::function<void()> whileOpen = {});
 
     const QList<platform::Alert>& alerts() const { return alerts_; }
-    int unusedAnswers() const { return int(answers_.size()); }
     void clear();
 
 protected:

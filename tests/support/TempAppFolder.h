@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "tests/support/ScopedEnvironment.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -24,8 +25,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray previousDataHome_;
-    bool hadDataHome_ = false;
+    ScopedEnvironment dataHomeVariable_;
     bool previousTestMode_ = false;
 };
 

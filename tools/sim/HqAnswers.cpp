@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "tools/sim/HqSimLogging.h"
 #include "tools/sim/HqWire.h"
+#include "tools/sim/SimNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,27 @@ constexpr int kThousandsCount = 21;
 int fit(int available, int recordSize)
 {
     return std::max(0, available / recordSize);
+}
+
+// Market, code and name lead every quote record; an unknown code still
+// answers, with zeros in its place.
+void writeQuoteHead(HqWriter& w, const Security* s, int market)
+{
+    w.i16(int16_t(s ? s->market : market)).fixed(s ? s->code : QByteArray("000000"), 6).fixed(s ? s->nameGb : QByteArray(), 8);
+}
+
+void writeBars(HqWriter& w, const QList<HqBar>& bars, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const HqBar& b = bars.at(i);
+        w.i32(b.date).i32(b.time).f32(b.open).f32(b.high).f32(b.low).f32(b.close).f32(b.amount).i32(b.volume);
+    }
+}
+
+// 0xFFFF asks for the newest want ticks; any other start is a position.
+int tickStart(int field, int want, int total)
+{
+    return field == 0xFFFF ? std::max(0, total - want) : std::min(field, total);
 }
 
 bool inDomain(const Security& s, int domain)
@@ -148,8 +170,7 @@ HqAnswers::HqAnswers(HqMarket& market, std::function<QDateTime()> serverTime)
 
 int32_t HqAnswers::dateNumber() const
 {
-    const QDate d = serverTime_().date();
-    return d.year() * 10000 + d.month() * 100 + d.day();
+    return yyyymmdd(serverTime_().date());
 }
 
 int32_t HqAnswers::timeNumber() const
@@ -239,7 +260,7 @@ QByteArray HqAnswers::codeList(const QByteArray& req) const
 
 void HqAnswers::writeQuote(HqWriter& w, const Security* s, int market, const HqQuote& q, bool single) const
 {
-    w.i16(int16_t(s ? s->market : market)).fixed(s ? s->code : QByteArray("000000"), 6).fixed(s ? s->nameGb : QByteArray(), 8);
+    writeQuoteHead(w, s, market);
     w.f32(q.closeP).f32(q.openP).f32(q.maxP).f32(q.minP).f32(q.nowP).i32(q.volume);
     if (single)
         w.i32(q.nowVol);
@@ -327,7 +348,7 @@ QByteArray HqAnswers::quoteList(const QByteArray& req, bool masked)
             writeQuote(w, s, market, q, false);
             continue;
         }
-        w.i16(int16_t(s ? s->market : market)).fixed(s ? s->code : QByteArray("000000"), 6).fixed(s ? s->nameGb : QByteArray(), 8);
+            writeQuoteHead(w, s, market);
         const double floats[] = {q.closeP, q.openP, q.maxP, q.minP, q.nowP};
         for (int b = 0; b < 5; ++b)
             if (mask & (1u << b))
@@ -371,7 +392,7 @@ void HqAnswers::writeMinutes(HqWriter& w, const QList<HqMinutePoint>& points, in
 void HqAnswers::writeTicks(HqWriter& w, const QList<HqTick>& ticks, int startField, int want, int cap) const
 {
     const int total = int(ticks.size());
-    const int start = startField == 0xFFFF ? std::max(0, total - want) : std::min(startField, total);
+    const int start = tickStart(startField, want, total);
     const int n = std::clamp(std::min(want, total - start), 0, cap);
     w.i16(int16_t(n)).i16(int16_t(std::min(start, 32767))).u32(uint32_t(total));
     for (int i = 0; i < n; ++i) {
@@ -397,7 +418,7 @@ QByteArray HqAnswers::combined(const QByteArray& req)
     const int skip = r.u16(14);
     const int count = r.u16(16);
     const uint32_t flags = r.u32(18) & 0x7F;
-    const int tickStart = r.u16(22);
+    const int tickField = r.u16(22);
     const int tickWant = r.u16(24);
     const int adjust = int(r.u32(26));
     const QDateTime now = serverTime_();
@@ -420,7 +441,7 @@ QByteArray HqAnswers::combined(const QByteArray& req)
     const int nPoints = take(int(points.size()), kMinuteRecord);
     const int nBars = take(int(bars.size()), kBarRecord);
     const int tickTotal = int(ticks.size());
-    const int tickFirst = tickStart == 0xFFFF ? std::max(0, tickTotal - tickWant) : std::min(tickStart, tickTotal);
+    const int tickFirst = tickStart(tickField, tickWant, tickTotal);
     const int nTicks = take(std::max(0, std::min(tickWant, tickTotal - tickFirst)), kTickRecord);
     const int nChanges = take(int(changes.size()), kChangeRecord);
 
@@ -436,14 +457,11 @@ QByteArray HqAnswers::combined(const QByteArray& req)
         w.i16(int16_t(nBars));
         if (nBars > 0) {
             w.i16(int16_t(offset));
-            for (int i = 0; i < nBars; ++i) {
-                const HqBar& b = bars.at(i);
-                w.i32(b.date).i32(b.time).f32(b.open).f32(b.high).f32(b.low).f32(b.close).f32(b.amount).i32(b.volume);
-            }
+            writeBars(w, bars, nBars);
         }
     }
     if (flags & 0x08)
-        writeTicks(w, ticks, tickStart, tickWant, nTicks);
+        writeTicks(w, ticks, tickField, tickWant, nTicks);
     if (flags & 0x20) {
         const HqFinance f = s ? market_.finance(*s, q) : HqFinance{};
         for (int i = 0; i < 44; ++i) {
@@ -487,10 +505,7 @@ QByteArray HqAnswers::barsOnly(const QByteArray& req)
     const int n = std::min(int(bars.size()), fit(kMaxBody - 2, kBarRecord));
     HqWriter w;
     w.i16(int16_t(n));
-    for (int i = 0; i < n; ++i) {
-        const HqBar& b = bars.at(i);
-        w.i32(b.date).i32(b.time).f32(b.open).f32(b.high).f32(b.low).f32(b.close).f32(b.amount).i32(b.volume);
-    }
+    writeBars(w, bars, n);
     return w.bytes();
 }
 

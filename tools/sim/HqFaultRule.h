@@ -13,7 +13,7 @@ namespace sim {
 // written in pieces (the second group).
 struct HqFaultAction {
     enum Kind {
-        WireLengthDelta, RawLengthDelta, Compress, NoCompress, CorruptBody, EmptyBody, OtherIndexes, OtherFunction,
+        WireLengthDelta, RawLengthDelta, Compress, CorruptBody, EmptyBody, OtherIndexes, OtherFunction,
         RawAnswer, ExtraAnswer,
         Silence, Delay, Hold, Pieces, DisconnectAfter, RefuseConnections
     };
@@ -26,7 +26,6 @@ struct HqFaultAction {
     static HqFaultAction wireLengthDelta(int n) { return make(WireLengthDelta, n); }
     static HqFaultAction rawLengthDelta(int n) { return make(RawLengthDelta, n); }
     static HqFaultAction compress() { return make(Compress); }
-    static HqFaultAction noCompress() { return make(NoCompress); }
     static HqFaultAction corruptBody() { return make(CorruptBody); }
     static HqFaultAction emptyBody() { return make(EmptyBody); }
     static HqFaultAction otherIndexes(uint16_t receiver, uint16_t requestIndex)

@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "tools/sim/HqRandom.h"
+#include "tools/sim/SimNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,10 +201,10 @@ HqMarket::Walk& HqMarket::walk(const Security& s)
         const int64_t prev = w.close.empty() ? w.base : w.close.back();
         int64_t ref = prev;
         if (changeDays.contains(day)) {
-            HqRandom c(HqRandom::key(seed_, s.market, s.code, ymd(date), Change));
+            HqRandom c(HqRandom::key(seed_, s.market, s.code, yyyymmdd(date), Change));
             const double p = double(prev) / units;
             HqCapitalChange ch;
-            ch.date = ymd(date);
+            ch.date = yyyymmdd(date);
             ch.b01 = float(std::round(p * 10.0 * c.uniform() * 0.03 * 100.0) / 100.0);
             if (c.uniform() < 0.4)
                 ch.b03 = float(c.range(1, 10));
@@ -223,7 +224,7 @@ HqMarket::Walk& HqMarket::walk(const Security& s)
             lo = std::llround(double(ref) * 0.9);
             up = std::llround(double(ref) * 1.1);
         }
-        HqRandom m(HqRandom::key(seed_, s.market, s.code, ymd(date), DailyMove));
+        HqRandom m(HqRandom::key(seed_, s.market, s.code, yyyymmdd(date), DailyMove));
         const double drift = -0.02 * std::log(double(prev) / double(w.base));
         const double ret = sigma * m.normal() + drift;
         int64_t close = std::llround(double(ref) * std::exp(ret));
@@ -249,7 +250,7 @@ HqMarket::DayPath HqMarket::buildDay(const Security& s, Walk& w, int64_t day) co
     const int64_t lo = std::max<int64_t>(1, p.limitLo > 0 ? p.limitLo : std::llround(double(p.ref) * 0.9));
     const int64_t up = std::max<int64_t>(lo, p.limitUp > 0 ? p.limitUp : std::llround(double(p.ref) * 1.1));
 
-    HqRandom r(HqRandom::key(seed_, s.market, s.code, ymd(dateOfWeekday(day)), Intraday));
+    HqRandom r(HqRandom::key(seed_, s.market, s.code, yyyymmdd(dateOfWeekday(day)), Intraday));
     const int64_t open = std::clamp<int64_t>(std::llround(double(p.ref) * (1.0 + 0.008 * (r.uniform() - 0.5) * 3.46)), lo, up);
     for (int k = 0; k < 240; ++k) {
         const int n = int(r.range(1, 4));
@@ -458,7 +459,7 @@ HqQuote HqMarket::quote(const Security& s, const QDateTime& now)
             if (s.isIndex()) {
                 q.zgb = pv / q.volume;
             } else {
-                HqRandom r(HqRandom::key(seed_, s.market, s.code, int64_t(n) * 100000 + ymd(dateOfWeekday(todayWd_)), Book));
+                HqRandom r(HqRandom::key(seed_, s.market, s.code, int64_t(n) * 100000 + yyyymmdd(dateOfWeekday(todayWd_)), Book));
                 for (int k = 0; k < 5; ++k) {
                     const int64_t ask = last.price + k;
                     const int64_t bid = last.price - (k + 1);
@@ -495,7 +496,25 @@ QList<HqMinutePoint> HqMarket::minutes(const Security& s, const QDateTime& now)
     Walk& w = walk(s);
     if (todayWd_ < w.listingWd || second_ < kOpen)
         return {HqMinutePoint{570, 0, 0, 0}};
-    const std::vector<MinuteAgg> aggs = aggregate(s, todayPath(s, w), second_);
+    return minutePoints(s, aggregate(s, todayPath(s, w), second_));
+}
+
+QList<HqMinutePoint> HqMarket::dayMinutes(const Security& s, const QDate& date, const QDateTime& now)
+{
+    sync(now);
+    if (!date.isValid() || date.dayOfWeek() >= 6)
+        return {};
+    const int64_t day = weekdayNumber(date);
+    if (day == todayWd_)
+        return minutes(s, now);
+    Walk& w = walk(s);
+    if (day > todayWd_ || day < w.listingWd)
+        return {};
+    return minutePoints(s, pastMinutes(s, w, day));
+}
+
+QList<HqMinutePoint> HqMarket::minutePoints(const Security& s, const std::vector<MinuteAgg>& aggs)
+{
     QList<HqMinutePoint> out;
     int64_t volume = 0;
     double amount = 0, pv = 0;
@@ -510,35 +529,6 @@ QList<HqMinutePoint> HqMarket::minutes(const Security& s, const QDateTime& now)
         if (volume > 0)
             point.average = s.isIndex() ? pv / double(volume) : amount / (double(volume) * 100.0);
         point.nowvol = s.isIndex() ? int32_t(std::llround(m.amount / 100.0)) : int32_t(m.volume);
-        out.append(point);
-    }
-    return out;
-}
-
-QList<HqMinutePoint> HqMarket::dayMinutes(const Security& s, const QDate& date, const QDateTime& now)
-{
-    sync(now);
-    if (!date.isValid() || date.dayOfWeek() >= 6)
-        return {};
-    const int64_t day = weekdayNumber(date);
-    if (day == todayWd_)
-        return minutes(s, now);
-    Walk& w = walk(s);
-    if (day > todayWd_ || day < w.listingWd)
-        return {};
-    const std::vector<MinuteAgg>& aggs = pastMinutes(s, w, day);
-    QList<HqMinutePoint> out;
-    int64_t volume = 0;
-    double amount = 0, pv = 0;
-    for (size_t k = 0; k < aggs.size(); ++k) {
-        volume += aggs[k].volume;
-        amount += aggs[k].amount;
-        pv += aggs[k].pv;
-        HqMinutePoint point;
-        point.minute = int16_t(clockMinute(int(k)));
-        point.now = double(aggs[k].close) / s.unitsPerYuan();
-        point.average = volume > 0 ? (s.isIndex() ? pv / double(volume) : amount / (double(volume) * 100.0)) : 0;
-        point.nowvol = s.isIndex() ? int32_t(std::llround(aggs[k].amount / 100.0)) : int32_t(aggs[k].volume);
         out.append(point);
     }
     return out;
@@ -593,7 +583,7 @@ QList<HqBar> HqMarket::bars(const Security& s, int period, int adjust, const QDa
                 aggs = pastMinutes(s, w, day);
             else if (todayTrades)
                 aggs = aggregate(s, todayPath(s, w), second_);
-            const int32_t date = ymd(dateOfWeekday(day));
+            const int32_t date = yyyymmdd(dateOfWeekday(day));
             for (size_t start = 0; start < aggs.size(); start += size_t(length)) {
                 const size_t end = std::min(aggs.size(), start + size_t(length));
                 int64_t high = aggs[start].high, low = aggs[start].low, volume = 0;
@@ -642,11 +632,11 @@ HqBar HqMarket::dayBar(const Security& s, Walk& w, int64_t day)
 {
     if (day == todayWd_) {
         const HqQuote q = quote(s, QDateTime());
-        return HqBar{ymd(dateOfWeekday(day)), 0, q.openP, q.maxP, q.minP, q.nowP, q.amount, s.isIndex() ? q.volume : q.volume * 100};
+        return HqBar{yyyymmdd(dateOfWeekday(day)), 0, q.openP, q.maxP, q.minP, q.nowP, q.amount, s.isIndex() ? q.volume : q.volume * 100};
     }
     const DaySummary d = summary(s, w, day);
     const double units = s.unitsPerYuan();
-    return HqBar{ymd(dateOfWeekday(day)), 0, d.open / units, d.high / units, d.low / units, d.close / units, d.amount,
+    return HqBar{yyyymmdd(dateOfWeekday(day)), 0, d.open / units, d.high / units, d.low / units, d.close / units, d.amount,
                  int32_t(s.isIndex() ? d.volume : d.volume * 100)};
 }
 
@@ -705,32 +695,11 @@ QList<HqCapitalChange> HqMarket::capitalChanges(const Security& s, const QDateTi
     if (now.isValid())
         sync(now);
     QList<HqCapitalChange> out;
-    const int32_t today = ymd(dateOfWeekday(todayWd_));
+    const int32_t today = yyyymmdd(dateOfWeekday(todayWd_));
     for (const HqCapitalChange& c : walk(s).changes)
         if (c.date <= today)
             out.append(c);
     return out;
-}
-
-double HqMarket::previousClose(const Security& s, const QDateTime& now)
-{
-    sync(now);
-    Walk& w = walk(s);
-    return todayWd_ < w.listingWd ? 0 : double(w.ref[size_t(todayWd_ - w.listingWd)]) / s.unitsPerYuan();
-}
-
-double HqMarket::upLimit(const Security& s, const QDateTime& now)
-{
-    sync(now);
-    Walk& w = walk(s);
-    return todayWd_ < w.listingWd ? 0 : double(todayPath(s, w).limitUp) / s.unitsPerYuan();
-}
-
-double HqMarket::downLimit(const Security& s, const QDateTime& now)
-{
-    sync(now);
-    Walk& w = walk(s);
-    return todayWd_ < w.listingWd ? 0 : double(todayPath(s, w).limitLo) / s.unitsPerYuan();
 }
 
 HqFinance HqMarket::finance(const Security& s, const HqQuote& q)
@@ -848,7 +817,7 @@ QList<HqInfoTitle> HqMarket::infoTitles(const Security& s) const
     for (int i = 0; i < n; ++i) {
         HqInfoTitle t;
         t.recId = s.market * 10000000 + codeValue(s.code) * 10 + i;
-        t.date = ymd(dateOfWeekday(weekdayNumber(QDate(2024, 3, 1)) - r.range(0, 120)));
+        t.date = yyyymmdd(dateOfWeekday(weekdayNumber(QDate(2024, 3, 1)) - r.range(0, 120)));
         t.time = int32_t(r.range(8, 20) * 10000 + r.range(0, 59) * 100);
         t.title = gb(s.name + QString::fromUtf8(kTitleTemplates[r.range(0, 4)]));
         t.typeId = 3;

@@ -96,7 +96,6 @@ public:
 
     HqMarket(uint64_t seed, QList<Security> securities);
 
-    uint64_t seed() const { return seed_; }
     // A market's code list: by code, then the padded securities.
     const QList<Security>& codeList(int market) const { return market == 1 ? sh_ : sz_; }
     const Security* find(int market, const QByteArray& code) const;
@@ -127,9 +126,6 @@ public:
     QList<HqBar> barPage(const Security& s, int period, int adjust, const QDateTime& now, int skip, int count, int* offset);
     QList<HqCapitalChange> capitalChanges(const Security& s, const QDateTime& now);
     HqFinance finance(const Security& s, const HqQuote& quote);
-    double upLimit(const Security& s, const QDateTime& now);
-    double downLimit(const Security& s, const QDateTime& now);
-    double previousClose(const Security& s, const QDateTime& now);
 
     QList<HqF10Entry> f10Catalogue(const Security& s) const;
     std::optional<QByteArray> f10File(const QByteArray& path) const;
@@ -171,7 +167,6 @@ private:
 
     static int64_t weekdayNumber(const QDate& date);  // weekdays since 1990-01-01
     static QDate dateOfWeekday(int64_t wd);
-    static int32_t ymd(const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
 
     void sync(const QDateTime& now);  // drops the caches when the trading day changes
     Walk& walk(const Security& s);
@@ -179,10 +174,11 @@ private:
     const DayPath& todayPath(const Security& s, Walk& w);
     const std::vector<MinuteAgg>& pastMinutes(const Security& s, Walk& w, int64_t day);
     std::vector<MinuteAgg> aggregate(const Security& s, const DayPath& path, int second) const;
+    // Running average from the open, so today and a past day read alike.
+    static QList<HqMinutePoint> minutePoints(const Security& s, const std::vector<MinuteAgg>& aggs);
     DaySummary summary(const Security& s, Walk& w, int64_t day);
     HqBar dayBar(const Security& s, Walk& w, int64_t day);
     void adjustBars(const Security& s, int adjust, QList<HqBar>& bars);
-    double yuan(const Security& s, int64_t units) const { return double(units) / s.unitsPerYuan(); }
     double tickAmount(const Security& s, const PathTick& t) const;
     void marketBreadth(const Security& index, int second, HqQuote& q);
     QByteArray f10Text(const Security& s, QList<HqF10Entry>* entries) const;

@@ -5,12 +5,12 @@
 #include "tools/sim/HqSimLogging.h"
 #include "tools/sim/HqWire.h"
 #include "tools/sim/SecurityData.h"
+#include "tools/sim/TradeSimAnswer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <zlib.h>
 
 namespace sim {
 
@@ -29,13 +29,13 @@ QList<Security> loadSecurities()
     return *list;
 }
 
+// The trade server's zlib stream; empty only when zlib could not start,
+// since even an empty body packs to a header and a checksum.
 std::optional<QByteArray> zlibCompress(const QByteArray& body)
 {
-    uLongf size = compressBound(uLong(body.size()));
-    QByteArray out(qsizetype(size), '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(body.constData()), uLong(body.size())) != Z_OK)
+    QByteArray out = TradeSimAnswer::zlibCompress(body);
+    if (out.isEmpty())
         return std::nullopt;
-    out.resize(qsizetype(size));
     return out;
 }
 
@@ -185,17 +185,7 @@ void HqSimServer::onReadyRead(int id)
         const uint16_t length1 = h.u16(6);
         const uint16_t length2 = h.u16(8);
         if (length1 != length2) {
-            HqRequestRecord r;
-            r.connection = id;
-            r.serverTime = serverTime();
-            r.flags = h.u8(0);
-            r.receiver = h.u16(1);
-            r.requestIndex = h.u16(3);
-            r.byte5 = h.u8(5);
-            r.length1 = length1;
-            r.length2 = length2;
-            r.body = c->in.mid(kRequestHeader);
-            r.function = HqReader(r.body).u16(0);
+            HqRequestRecord r = record(id, c->in.left(kRequestHeader), c->in.mid(kRequestHeader));
             r.malformed = true;
             requests_.append(r);
             qCInfo(lcHqSim) << "malformed frame on connection" << id << "- closing";
@@ -283,7 +273,6 @@ QByteArray HqSimServer::frame(uint16_t receiver, uint16_t requestIndex, uint16_t
         for (const HqFaultAction& a : rule->actions) {
             switch (a.kind) {
             case HqFaultAction::Compress: compressed = true; break;
-            case HqFaultAction::NoCompress: compressed = false; break;
             case HqFaultAction::CorruptBody: compressed = corrupt = true; break;
             case HqFaultAction::EmptyBody: body.clear(); break;
             case HqFaultAction::WireLengthDelta: wireDelta += a.value; break;
@@ -315,11 +304,11 @@ QByteArray HqSimServer::frame(uint16_t receiver, uint16_t requestIndex, uint16_t
     return w.bytes() + wire;
 }
 
-void HqSimServer::handleFrame(Connection& c, const QByteArray& header, const QByteArray& body)
+HqRequestRecord HqSimServer::record(int connection, const QByteArray& header, const QByteArray& body) const
 {
     const HqReader h(header);
     HqRequestRecord r;
-    r.connection = c.id;
+    r.connection = connection;
     r.serverTime = serverTime();
     r.flags = h.u8(0);
     r.receiver = h.u16(1);
@@ -329,6 +318,12 @@ void HqSimServer::handleFrame(Connection& c, const QByteArray& header, const QBy
     r.length2 = h.u16(8);
     r.function = HqReader(body).u16(0);
     r.body = body;
+    return r;
+}
+
+void HqSimServer::handleFrame(Connection& c, const QByteArray& header, const QByteArray& body)
+{
+    const HqRequestRecord r = record(c.id, header, body);
     requests_.append(r);
 
     const HqFaultRule* rule = takeRule(r, false);

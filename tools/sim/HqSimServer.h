@@ -69,7 +69,6 @@ public:
     void setServerTime(const QDateTime& time);
     void setDayFlag(int flag);
     void setVersion(int16_t major, int16_t minor, int8_t quitFlag);
-    void setCompression(Compression mode) { options_.compression = mode; }
     void padCodeLists(int sz, int sh) { market_->padCodeLists(sz, sh); }
     void announceCounts(int sz, int sh);
     HqMarket& market() { return *market_; }
@@ -116,6 +115,8 @@ private:
     void onNewConnection();
     void onReadyRead(int id);
     bool handleTunnel(Connection& c);
+    // What a request frame asked, as kept for the tests: header is its 10 bytes.
+    HqRequestRecord record(int connection, const QByteArray& header, const QByteArray& body) const;
     void handleFrame(Connection& c, const QByteArray& header, const QByteArray& body);
     const HqFaultRule* takeRule(const HqRequestRecord& r, bool atAccept);
     QByteArray frame(uint16_t receiver, uint16_t requestIndex, uint16_t function, const QByteArray& body,

@@ -2,6 +2,7 @@
 
 #include "tools/sim/HqMarket.h"
 #include "tools/sim/SecurityData.h"
+#include "tools/sim/SimNumbers.h"
 
 #include <QtMath>
 #include <algorithm>
@@ -36,16 +37,6 @@ int64_t roundToTick(int64_t price, int decimals)
 {
     const int64_t tick = decimals == 3 ? 1 : 10;
     return std::max<int64_t>(tick, (price + tick / 2) / tick * tick);
-}
-
-int yyyymmdd(const QDate& date)
-{
-    return date.year() * 10000 + date.month() * 100 + date.day();
-}
-
-QString cents(int64_t value)
-{
-    return QString::asprintf("%.2f", double(value) / 100.0);
 }
 
 } // namespace
@@ -296,6 +287,14 @@ TradeSimPosition* TradeSimAccount::position(const QString& code, const QString& 
     for (TradeSimPosition& p : positions)
         if (p.code == code && p.shareholder == shareholder)
             return &p;
+    return nullptr;
+}
+
+TradeSimBank* TradeSimAccount::bank(const QString& code, const QString& account)
+{
+    for (TradeSimBank& b : banks)
+        if (b.code == code && b.account == account)
+            return &b;
     return nullptr;
 }
 

@@ -188,6 +188,7 @@ public:
     TradeSimSecurity* security(const QString& code);
     const TradeSimShareholder* shareholder(const QString& code) const;
     TradeSimPosition* position(const QString& code, const QString& shareholder);
+    TradeSimBank* bank(const QString& code, const QString& account);
     TradeSimOrder* order(const QString& contract);
     bool isFundsAccount(const QString& account) const;
     // Fixes a price for a test: the price source no longer moves it.

@@ -1,6 +1,7 @@
 #include "tools/sim/TradeSimFunctions.h"
 
 #include "platform/Clock.h"
+#include "tools/sim/SimNumbers.h"
 #include "tools/sim/TradeSimRequest.h"
 
 #include <QMap>
@@ -34,9 +35,13 @@ QString refuse(Refusal refusal)
     return TradeSimAnswer::failure(refusal, texts.value(refusal));
 }
 
-QString cents(int64_t value)
+// Empty for a code no product has.
+QString productName(const TradeSimAccount& account, const QString& code)
 {
-    return QString::asprintf("%.2f", double(value) / 100.0);
+    for (const TradeSimFundProduct& p : account.products)
+        if (p.code == code)
+            return p.name;
+    return QString();
 }
 
 // Column titles and types by field id; a field missing here is a number.
@@ -246,8 +251,7 @@ QString TradeSimFunctions::time() const
 
 int TradeSimFunctions::today() const
 {
-    const QDate d = account_.today();
-    return d.year() * 10000 + d.month() * 100 + d.day();
+    return yyyymmdd(account_.today());
 }
 
 QString TradeSimFunctions::price(const TradeSimSecurity& s, int64_t thousandths) const
@@ -576,12 +580,8 @@ QString TradeSimFunctions::fundOrders(const TradeSimRequest& r)
         const bool isWealth = o.company == "88" || o.company == "98" || o.company == "99";
         if (isWealth != wealth)
             continue;
-        QString name;
-        for (const TradeSimFundProduct& p : account_.products)
-            if (p.code == o.code)
-                name = p.name;
-        rows.append({QString::number(o.date), o.number, o.company, o.account, o.code, name, cents(o.shares),
-                     cents(o.amount), QString::number(o.flag), QString::number(o.flag),
+        rows.append({QString::number(o.date), o.number, o.company, o.account, o.code, productName(account_, o.code),
+                     cents(o.shares), cents(o.amount), QString::number(o.flag), QString::number(o.flag),
                      o.open ? QStringLiteral("已报") : QStringLiteral("已撤")});
     }
     return paged(r, columns({142, 146, 426, 417, 402, 403, 404, 405, 400, 130, 147}), rows, -1);
@@ -595,12 +595,8 @@ QString TradeSimFunctions::plans(const TradeSimRequest& r)
         const bool isWealth = p.company == "88" || p.company == "98" || p.company == "99";
         if (isWealth != wealth || !p.open)
             continue;
-        QString name;
-        for (const TradeSimFundProduct& product : account_.products)
-            if (product.code == p.code)
-                name = product.name;
-        rows.append({p.number, p.code, name, p.company, p.account, QString::number(p.cycle), cents(p.amount), cents(0),
-                     QString::number(p.debitDay), QString::number(p.expiryKind), p.serial, QString::number(p.date),
+        rows.append({p.number, p.code, productName(account_, p.code), p.company, p.account, QString::number(p.cycle),
+                     cents(p.amount), cents(0), QString::number(p.debitDay), QString::number(p.expiryKind), p.serial, QString::number(p.date),
                      p.expiryKind == 1 ? QStringLiteral("12") : QString(), QString::number(p.startDate),
                      QString::number(p.endDate)});
     }
@@ -783,10 +779,7 @@ std::optional<QString> checkBankPasswords(int flag, const TradeSimRequest& r, co
 
 QString TradeSimFunctions::transfer(const TradeSimRequest& r)
 {
-    TradeSimBank* bank = nullptr;
-    for (TradeSimBank& b : account_.banks)
-        if (b.code == r.value("F1101") && b.account == r.value("F1103"))
-            bank = &b;
+    TradeSimBank* bank = account_.bank(r.value("F1101"), r.value("F1103"));
     if (!bank)
         return refuse(WrongBank);
     const int direction = toInt(r.value("F1108"));
@@ -808,10 +801,7 @@ QString TradeSimFunctions::transfer(const TradeSimRequest& r)
 
 QString TradeSimFunctions::balance(const TradeSimRequest& r)
 {
-    const TradeSimBank* bank = nullptr;
-    for (const TradeSimBank& b : account_.banks)
-        if (b.code == r.value("F1101") && b.account == r.value("F1103"))
-            bank = &b;
+    const TradeSimBank* bank = account_.bank(r.value("F1101"), r.value("F1103"));
     if (!bank)
         return refuse(WrongBank);
     if (const auto refusal = checkBankPasswords(bank->balanceFlag, r, account_.options().fundsPassword, *bank))

@@ -183,7 +183,6 @@ void TradeSimServer::readFrom(int id)
                             << result.request.requestIndex << result.request.receiverIndex;
         requests_.append(result.request);
         answer(*c, result.request);
-        emit requestRecorded();
         if (!connections_.contains(id))
             return;
     }

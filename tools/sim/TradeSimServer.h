@@ -78,9 +78,6 @@ public:
     // Writes every held answer of each connection, in order, in one write.
     void releaseHeld();
 
-signals:
-    void requestRecorded();
-
 private:
     struct Outgoing {
         enum State { Waiting, Ready, Held };

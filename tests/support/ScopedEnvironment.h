@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace testkit {
+
 // Sets environment variables for a scope (a null value unsets one) and puts
 // the previous values back afterwards.
 class ScopedEnvironment {
@@ -35,3 +37,5 @@ public:
 private:
     QList<QPair<const char*, QByteArray>> saved_;
 };
+
+} // namespace testkit
