@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "tools/sim/HqAnswers.h"
 #include "tools/sim/SecurityData.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/trade/ParseRecv.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/Clock.h"

@@ -1,5 +1,5 @@
 #include "Classes/hq/EComm.h"
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
 #include "platform/Resources.h"

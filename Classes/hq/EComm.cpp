@@ -1,9 +1,9 @@
 #include "Classes/hq/EComm.h"
 
-#include "Classes/hq/DottedIPv4.h"
-#include "Classes/hq/ProxyTunnel.h"
-#include "Classes/hq/SystemMenuDelegate.h"
-#include "Classes/hq/getdataDelegate.h"
+#include "Classes/net/DottedIPv4.h"
+#include "Classes/net/ProxyTunnel.h"
+#include "Classes/net/SystemMenuDelegate.h"
+#include "Classes/net/getdataDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/hq/AsyncRecver.h"
+#include "Classes/net/AsyncRecver.h"
 #include "Classes/state/RequestRecords.h"
 #include "platform/Scheduler.h"
 

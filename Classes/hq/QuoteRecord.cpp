@@ -1,6 +1,6 @@
 #include "Classes/hq/QuoteRecord.h"
 
-#include "Classes/hq/EGetData.h"
+#include "Classes/hq/SecurityRules.h"
 
 namespace hqbody {
 
@@ -11,8 +11,8 @@ void readQuoteHead(const Reader& body, qsizetype at, state::SinHqInfo& info)
     // The whole field, trailing NULs included, so that names compare equal
     // with those of the code lists.
     info.gpname = gbText(body.pointer(at + 8), body.available(at + 8, 8));
-    info.zsflag = EGetData::testZS(info.gpcode, info.setcode);
-    info.dataPre = EGetData::getDataPre(info.gpcode);
+    info.zsflag = securityrules::testZS(info.gpcode, info.setcode);
+    info.dataPre = securityrules::getDataPre(info.gpcode);
 }
 
 void readQuoteRecord(const Reader& body, qsizetype at, QuoteForm form, state::SinHqInfo& info, qsizetype end)

@@ -1,8 +1,8 @@
 #include "Classes/trade/ETradeComm.h"
 
-#include "Classes/hq/DottedIPv4.h"
-#include "Classes/hq/ProxyTunnel.h"
-#include "Classes/hq/getdataDelegate.h"
+#include "Classes/net/DottedIPv4.h"
+#include "Classes/net/ProxyTunnel.h"
+#include "Classes/net/getdataDelegate.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeComDelegate.h"

@@ -1,5 +1,5 @@
-#include "Classes/hq/AsyncRecver.h"
-#include "Classes/hq/TradeAnswerReceiver.h"
+#include "Classes/net/AsyncRecver.h"
+#include "Classes/net/TradeAnswerReceiver.h"
 #include "Classes/trade/ParseRecv.h"
 #include "tests/core/hq_support.h"
 

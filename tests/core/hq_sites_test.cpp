@@ -1,4 +1,4 @@
-#include "Classes/hq/RefreshDelegate.h"
+#include "Classes/hub/RefreshDelegate.h"
 #include "tests/core/hq_support.h"
 #include "tests/support/TempAppFolder.h"
 

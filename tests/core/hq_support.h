@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Classes/hq/EComm.h"
-#include "Classes/hq/EGetData.h"
-#include "Classes/hq/HqAnswerReceiver.h"
-#include "Classes/hq/SystemMenuDelegate.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/net/HqAnswerReceiver.h"
+#include "Classes/net/SystemMenuDelegate.h"
 #include "Classes/trade/TradeConnection.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ManualClock.h"

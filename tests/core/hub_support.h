@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/hq/EComm.h"
-#include "Classes/hq/EGetData.h"
-#include "Classes/hq/asynclogindelegate.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/hub/asynclogindelegate.h"
 #include "Classes/trade/TradeConnection.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"

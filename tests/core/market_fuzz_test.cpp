@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "tests/core/market_support.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"

@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/state/localCache.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ManualClock.h"

@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "tests/core/market_support.h"
 #include "tests/support/SourceFiles.h"
 

@@ -1,8 +1,8 @@
 // Order, cancel, fund, bank and password requests end to end: the hub's
 // builders, the trade connection and its router, tradesim on loopback, the
 // answer object at the receiver.
-#include "Classes/hq/TradeAnswerReceiver.h"
-#include "Classes/trade/NSReconnObject.h"
+#include "Classes/net/TradeAnswerReceiver.h"
+#include "Classes/hub/NSReconnObject.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/orders_support.h"
 #include "tests/core/tradeconn_support.h"

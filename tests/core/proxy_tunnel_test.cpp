@@ -1,4 +1,4 @@
-#include "Classes/hq/ProxyTunnel.h"
+#include "Classes/net/ProxyTunnel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Classes/hq/EGetData.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "tests/core/hub_support.h"

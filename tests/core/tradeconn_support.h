@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Classes/hq/EComm.h"
-#include "Classes/hq/EGetData.h"
-#include "Classes/hq/TradeAnswerReceiver.h"
-#include "Classes/hq/getdataDelegate.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/net/TradeAnswerReceiver.h"
+#include "Classes/net/getdataDelegate.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeWire.h"

@@ -1,0 +1,31 @@
+// The hub's paged query builder.
+
+#include "Classes/hub/EGetData.h"
+
+#include "Classes/trade/ETradeComm.h"
+#include "Classes/trade/PagedQueryBody.h"
+
+ETradeComm* EGetData::tradeComm() const
+{
+    return dynamic_cast<ETradeComm*>(g_TradeComm);
+}
+
+bool EGetData::sendTradeQueryData(int16_t kind, int16_t pageIndex, int16_t objIndex, uint64_t Session,
+                                  int32_t StartIndex, int32_t ReqLines, int32_t TotleLine, const QString& positionstr)
+{
+    if (!pagedquery::isQueryKind(kind))
+        return false;
+    pagedquery::Values values;
+    values.preamble = accountPreamble();
+    values.wtfs = inputSave.wtfs;
+    values.yhdm = inputSave.yhdm;
+    values.dates = saveDate;
+    const std::optional<TradeBody> body =
+        pagedquery::body(kind, values, {StartIndex, ReqLines, TotleLine, positionstr});
+    return body && sendTradePacket(pageIndex, objIndex, Session, *body);
+}
+
+int32_t EGetData::GetStartIndex() const
+{
+    return clientinfos && uint16_t(clientinfos->m_nQsbs) == 50 ? 0 : 1;
+}

@@ -1,0 +1,110 @@
+#include "Classes/hub/EGetData.h"
+
+#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/SecretKeeper.h"
+#include "Classes/trade/TradeConnection.h"
+#include "Classes/trade/TradeWire.h"
+
+#include <cstring>
+
+void EGetData::initCHBThread()
+{
+    wtCHBTimer.start(kHeartbeatMs, [this] { startSendCHB(); });
+}
+
+void EGetData::startSendCHB()
+{
+    if (tradeLoginFlag)
+        sendTradeQueryData(0, 0, inputSave.sessionID);
+}
+
+bool EGetData::keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t))
+{
+    QByteArray clear = text.toUtf8();
+    const bool fits = clear.size() <= kMaxSecretBytes;
+    if (fits) {
+        QByteArray kept = secretkeeper::keep(clear);
+        (inputSave.*store)(kept.constData(), size_t(kept.size()));
+        explicit_bzero(kept.data(), size_t(kept.size()));
+    }
+    explicit_bzero(clear.data(), size_t(clear.size()));
+    return fits;
+}
+
+QString EGetData::readSecret(const state::SecretBytes& kept)
+{
+    QByteArray bytes = kept.toByteArray();
+    QByteArray clear = secretkeeper::read(bytes);
+    const QString text = QString::fromUtf8(clear);
+    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    explicit_bzero(clear.data(), size_t(clear.size()));
+    return text;
+}
+
+bool EGetData::EncryptJymm(const QString& text) { return keepSecret(text, &state::InputSave::setjyPassword); }
+
+QString EGetData::GetJymmString() const { return readSecret(inputSave.password()); }
+
+bool EGetData::EncryptauthPass(const QString& text) { return keepSecret(text, &state::InputSave::setauthPassword); }
+
+QString EGetData::GetauthpassString() const { return readSecret(inputSave.authpassword()); }
+
+void EGetData::EncryptReloginSession(const QString& text)
+{
+    if (text.isEmpty()) {
+        inputSave.releasereloginsession();
+        return;
+    }
+    QByteArray bytes = text.toUtf8();
+    inputSave.setReloginSession(bytes.constData(), size_t(bytes.size()));
+    explicit_bzero(bytes.data(), size_t(bytes.size()));
+}
+
+QString EGetData::GetReloginSessionString() const
+{
+    QByteArray bytes = inputSave.reloginsession().toByteArray();
+    const QString text = QString::fromUtf8(bytes);
+    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    return text;
+}
+
+// The kept secrets do not depend on the body key, so a change of key needs
+// nothing more.
+void EGetData::SetDesKey(const QString& phrase)
+{
+    QByteArray bytes = phrase.toUtf8();
+    ::SetBodyKey(bytes);
+    explicit_bzero(bytes.data(), size_t(bytes.size()));
+}
+
+void EGetData::ResetDesKey()
+{
+    if (g_TradeComm)
+        g_TradeComm->ResetDesKey();
+}
+
+QByteArray EGetData::getEncrypted(const QByteArray& bytes)
+{
+    QByteArray buffer = BodyPadded(bytes);
+    BodyEncrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), size_t(buffer.size())),
+                size_t(buffer.size()));
+    return buffer;
+}
+
+std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset)
+{
+    return ParseRecv().getDecrypt(bytes, offset);
+}
+
+std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset, int rawLength)
+{
+    return ParseRecv().getDepress(bytes, offset, rawLength);
+}
+
+QString EGetData::dealTheData(const QByteArray& packet)
+{
+    if (const std::optional<uint64_t> session = readAnswerSession(packet))
+        inputSave.sessionID = *session;
+    return ParseRecv().decodePayload(packet).value_or(QString());
+}
