@@ -11,6 +11,7 @@
 #include "Classes/hq/PyxgResult.h"
 #include "platform/PageFetcher.h"
 #include "Classes/hq/SiteRace.h"
+#include "Classes/hub/QueryRows.h"
 #include "Classes/hq/SecurityRules.h"
 #include "Classes/hq/SoftVerResult.h"
 #include "Classes/state/GpdmlInfo.h"
@@ -355,7 +356,10 @@ public:
 
 private:
     void setTradeLoginFlags(bool loggedIn);
-    bool readQueryHead(ParseRecv* parse, int32_t& rownum, bool& sucflag, QString& position);
+    QueryRows::Account queryAccount(int32_t kind) const;
+    QString applyQueryRows(const QueryRows::Result& result, int32_t kind, QList<DisplayItems>& listdata,
+                           int32_t& rownum, bool& sucflag);
+    void showQueryFailure(const ParseRecv& parse);
     bool isOwnPositionRow(const ParseRecv& parse, int row) const;
     bool sumShares(const ParseRecv* parse, double& value, double& profit) const;
     bool readRawAnswer(QList<DisplayItems>& list, int32_t kind) const;

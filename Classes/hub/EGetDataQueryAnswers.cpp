@@ -3,7 +3,6 @@
 
 #include "Classes/hub/EGetData.h"
 
-#include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/ZjgfInfoClass.h"
 #include "Classes/trade/ParseRecv.h"
@@ -17,7 +16,7 @@ namespace {
 
 using Summary = state::st_zjgfinfo state::ClientInfo::*;
 
-// The raw summary a funds kind starts from, and the one it is stored as.
+// The raw summary a funds kind starts from, and the one it is shown as.
 struct SummaryPair {
     Summary raw;
     Summary shown;
@@ -37,16 +36,6 @@ std::optional<SummaryPair> summaryOfKind(int32_t kind)
     }
 }
 
-bool isSummaryKind(int32_t kind)
-{
-    return kind == 2 || summaryOfKind(kind).has_value();
-}
-
-void widen(RecvField& column, const QString& text)
-{
-    column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(text));
-}
-
 bool isEmptyCell(const QString& cell)
 {
     return cell.isEmpty() || cell == u"－";
@@ -57,122 +46,76 @@ int rowCount(const ParseRecv& parse)
     return int(std::min<qsizetype>(parse.nrownum, parse.sData.size()));
 }
 
+void applyWidths(QList<RecvField>& columns, const QList<int>& widths)
+{
+    const qsizetype n = std::min(columns.size(), widths.size());
+    for (qsizetype c = 0; c < n; ++c)
+        columns[c].maxwidth = widths[c];
+}
+
 } // namespace
 
-bool EGetData::readQueryHead(ParseRecv* parse, int32_t& rownum, bool& sucflag, QString& position)
+QueryRows::Account EGetData::queryAccount(int32_t kind) const
 {
-    rownum = 0;
-    sucflag = false;
-    position = QStringLiteral("");
-    if (!parse)
-        return false;
-    if (!parse->bsucflag) {
-        rownum = -2;
-        if (parse->btipflag && !showAlertFlag) {
-            showAlertFlag = true;
-            handleResult(platform::runAlert(
-                QStringLiteral("错误信息:%1,%2").arg(parse->psErrorNum, parse->psErrorData)));
-        }
-        return false;
-    }
-    sucflag = true;
-    if (parse->nrownum == 0)
-        return false;
-    rownum = state::leadingInt(parse->getFieldData(0, 1289));
-    position = parse->getFieldData(0, 1286);
-    return true;
+    QueryRows::Account account;
+    const state::ClientInfo* client = clientinfos.get();
+    if (!client)
+        return account;
+    account.qsid = client->m_nQsbs;
+    account.holders = {client->gdinfos.MainGddms(), client->GetZjzh()};
+    if (const std::optional<SummaryPair> pair = summaryOfKind(kind))
+        account.rawSummary = client->*pair->raw;
+    return account;
+}
+
+QString EGetData::applyQueryRows(const QueryRows::Result& result, int32_t kind, QList<DisplayItems>& listdata,
+                                 int32_t& rownum, bool& sucflag)
+{
+    rownum = result.rownum;
+    sucflag = result.sucflag;
+    listdata.append(result.rows);
+    const std::optional<SummaryPair> pair = summaryOfKind(kind);
+    if (result.summary && pair && clientinfos)
+        clientinfos.get()->*pair->shown = *result.summary;
+    return result.position;
+}
+
+void EGetData::showQueryFailure(const ParseRecv& parse)
+{
+    if (showAlertFlag)
+        return;
+    showAlertFlag = true;
+    handleResult(platform::runAlert(QStringLiteral("错误信息:%1,%2").arg(parse.psErrorNum, parse.psErrorData)));
 }
 
 QString EGetData::getCXInfo(ParseRecv* parse, QList<DisplayItems>& listdata, int32_t queryindex, int32_t& rownum,
                             bool& sucflag)
 {
-    QString position;
-    if (!readQueryHead(parse, rownum, sucflag, position))
-        return position;
-
-    state::ClientInfo* client = clientinfos.get();
-    const std::optional<SummaryPair> pair = summaryOfKind(queryindex);
-    state::ZjgfInfoClass zjgf;
-    if (pair && client)
-        zjgf.stzjgf = client->*pair->raw;
-
-    const int rows = rowCount(*parse);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList& cells = parse->sData[r];
-        DisplayItems row;
-        if (isSummaryKind(queryindex)) {
-            parse->m_nqsid = client ? client->m_nQsbs : 0;
-            parse->getItemData2(row, r, queryindex, client, pair ? &zjgf : nullptr);
-            listdata.append(std::move(row));
-            continue;
-        }
-        const qsizetype walked = std::min<qsizetype>(parse->sFieldColstr.size(), cells.size());
-        if (queryindex == 27) {
-            for (qsizetype c = 0; c < walked; ++c)
-                if (parse->sFieldColstr[c].m_bvisible)
-                    row.append(cells[c]);
-            bool today = false;
-            if (walked > 0)
-                parse->getItemData1(row, r, queryindex, today);
-            if (today)
-                listdata.append(std::move(row));
-            else
-                --rownum;
-            continue;
-        }
-        for (qsizetype c = 0; c < walked; ++c) {
-            RecvField& column = parse->sFieldColstr[c];
-            qCDebug(lcTrade).noquote()
-                << QStringLiteral("%1 %2  %3").arg(column.m_sFieldName, QString::number(column.m_dwFieldId), cells[c]);
-            if (!column.m_bvisible)
-                continue;
-            if (column.m_dwFieldId == 132) {
-                const QString name = GetBzStr(state::leadingInt(cells[c]));
-                widen(column, name);
-                row.append(name);
-            } else if (column.m_dwFieldId == 1217) {
-                row.append(QString(cells[c]).replace(QStringLiteral("\\s"), QStringLiteral(" "), Qt::CaseInsensitive));
-            } else {
-                row.append(cells[c]);
-            }
-        }
-        if (walked == 0)
-            continue;
-        parse->getItemData(row, r, queryindex);
-        listdata.append(std::move(row));
-    }
-    if (pair && client)
-        client->*pair->shown = zjgf.stzjgf;
-    return position;
+    rownum = 0;
+    sucflag = false;
+    if (!parse)
+        return QStringLiteral("");
+    const QueryRows::Result result = QueryRows::read(*parse, queryindex, queryAccount(queryindex));
+    if (result.showFailure)
+        showQueryFailure(*parse);
+    applyWidths(parse->sFieldColstr, result.widths);
+    return applyQueryRows(result, queryindex, listdata, rownum, sucflag);
 }
 
 QString EGetData::getCXInfo(ParseRecv* parse, ParseRecv* parse2, QList<DisplayItems>& listdata, int32_t queryindex,
                             int32_t& rownum, bool& sucflag)
 {
-    QString position;
-    if (!readQueryHead(parse, rownum, sucflag, position) || queryindex != 10)
-        return position;
-
-    state::ClientInfo* client = clientinfos.get();
-    state::ZjgfInfoClass zjgf;
-    if (client)
-        zjgf.stzjgf = client->strawzjgf;
-    const int rows = rowCount(*parse);
-    for (int r = 0; r < rows; ++r) {
-        DisplayItems row;
-        parse->m_nqsid = client ? client->m_nQsbs : 0;
-        parse->getItemData2(row, r, queryindex, client, &zjgf);
-        if (parse2) {
-            const qsizetype columns = std::min<qsizetype>(parse2->sFieldColstr.size(), row.size());
-            for (qsizetype c = 0; c < columns; ++c)
-                if (const QString* text = std::get_if<QString>(&row[c]))
-                    widen(parse2->sFieldColstr[c], *text);
-        }
-        listdata.append(std::move(row));
-    }
-    if (client)
-        client->stzjgf = zjgf.stzjgf;
-    return position;
+    rownum = 0;
+    sucflag = false;
+    if (!parse)
+        return QStringLiteral("");
+    const QList<RecvField> columns = parse2 ? parse2->sFieldColstr : QList<RecvField>();
+    const QueryRows::Result result = QueryRows::readFunds(*parse, columns, queryindex, queryAccount(queryindex));
+    if (result.showFailure)
+        showQueryFailure(*parse);
+    if (parse2)
+        applyWidths(parse2->sFieldColstr, result.widths);
+    return applyQueryRows(result, queryindex, listdata, rownum, sucflag);
 }
 
 bool EGetData::isOwnPositionRow(const ParseRecv& parse, int row) const

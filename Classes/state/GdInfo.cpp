@@ -195,19 +195,13 @@ std::optional<GdmxInfo> GdInfo::GetGddm(const QString& gddm) const
     return std::nullopt;
 }
 
-bool GdInfo::IsMainGd(const QString& gddm) const
+QStringList GdInfo::MainGddms() const
 {
-    for (size_t k = 0; k < groups.size(); ++k) {
-        const auto main = MainGd(GdGroup(k));
-        if (main && main->gddm == gddm)
-            return true;
-    }
-    return false;
-}
-
-QString GdInfo::GetMainGdStr(const QString& gddm) const
-{
-    return IsMainGd(gddm) ? QStringLiteral("(主)") : QString();
+    QStringList codes;
+    for (size_t k = 0; k < groups.size(); ++k)
+        if (const auto main = MainGd(GdGroup(k)))
+            codes.append(main->gddm);
+    return codes;
 }
 
 int32_t GdInfo::GetGdCountBySc(int32_t market) const

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <array>
@@ -80,8 +81,12 @@ public:
 
     int32_t GetZhlbFromGddm(const QString& gddm) const;
     std::optional<GdmxInfo> GetGddm(const QString& gddm) const;
-    bool IsMainGd(const QString& gddm) const;
-    QString GetMainGdStr(const QString& gddm) const;
+    // The main accounts' codes, one per group that has one.
+    QStringList MainGddms() const;
+    bool IsMainGd(const QString& gddm) const { return MainGddms().contains(gddm); }
+    QString GetMainGdStr(const QString& gddm) const { return IsMainGd(gddm) ? mainMark() : QString(); }
+    // What a main account's code is followed by in grids.
+    static QString mainMark() { return QStringLiteral("(主)"); }
 
     // Accounts of market 0 (Shenzhen) or 1 (Shanghai, categories 1 and 3).
     int32_t GetGdCountBySc(int32_t market) const;

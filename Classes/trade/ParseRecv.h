@@ -13,9 +13,15 @@
 #include <optional>
 
 namespace state {
-class ClientInfo;
 struct ZjgfInfoClass;
 } // namespace state
+
+// What a shareholder row takes from the login: the shareholder codes marked
+// as main accounts and the funds account shown where the answer has none.
+struct AccountContext {
+    QStringList mainGddms;
+    QString zjzh;
+};
 
 // One trade answer as every trade screen and reader sees it: success flag,
 // session id, failure sign/number/message, the columns and the rows of the
@@ -96,7 +102,7 @@ public:
     DisplayItems& getItemData1(DisplayItems& items, int row, int kind, bool& flag) const;
     // Shareholder-account rows (kind 2) and funds rows (kinds 10, 69, 81),
     // which add into the funds summary of the holder (none: from zeros).
-    DisplayItems& getItemData2(DisplayItems& items, int row, int kind, const state::ClientInfo* client,
+    DisplayItems& getItemData2(DisplayItems& items, int row, int kind, const AccountContext& account,
                                state::ZjgfInfoClass* zjgf) const;
 
 private:

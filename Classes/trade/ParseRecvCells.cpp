@@ -1,7 +1,8 @@
 #include "Classes/trade/ParseRecv.h"
 
-#include "Classes/state/ClientInfo.h"
+#include "Classes/state/GdInfo.h"
 #include "Classes/state/LeadingInt.h"
+#include "Classes/state/YhxxInfo.h"
 #include "Classes/state/ZjgfInfoClass.h"
 #include "platform/Clock.h"
 
@@ -207,7 +208,7 @@ DisplayItems& ParseRecv::getItemData1(DisplayItems& items, int row, int kind, bo
     return items;
 }
 
-DisplayItems& ParseRecv::getItemData2(DisplayItems& items, int row, int kind, const state::ClientInfo* client,
+DisplayItems& ParseRecv::getItemData2(DisplayItems& items, int row, int kind, const AccountContext& account,
                                       state::ZjgfInfoClass* zjgf) const
 {
     using Field = state::st_zjgfinfo::PerCurrency state::st_zjgfinfo::*;
@@ -220,11 +221,11 @@ DisplayItems& ParseRecv::getItemData2(DisplayItems& items, int row, int kind, co
     switch (kind) {
     case 2: {
         const QString gddm = getFieldData(row, 123);
-        items.append(gddm + (client ? client->gdinfos.GetMainGdStr(gddm) : QString()));
+        items.append(gddm + (account.mainGddms.contains(gddm) ? state::GdInfo::mainMark() : QString()));
         items.append(getFieldData(row, 124));
         items.append(state::GdmxInfo::GetWtTypeStr2(integer(row, 125)));
         const QString zjzh = getFieldData(row, 121);
-        items.append(isEmptyCell(zjzh) || zjzh == u"0" ? (client ? client->GetZjzh() : QString()) : zjzh);
+        items.append(isEmptyCell(zjzh) || zjzh == u"0" ? account.zjzh : zjzh);
         items.append(TextColour::White);
         return items;
     }

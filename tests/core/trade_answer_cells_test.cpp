@@ -142,7 +142,7 @@ TEST_F(TradeAnswerCells, FundsRowsAddIntoTheSummary)
 
     state::ZjgfInfoClass zjgf = holder();
     DisplayItems out;
-    answerRow(rmb, 16).getItemData2(out, 0, 10, nullptr, &zjgf);
+    answerRow(rmb, 16).getItemData2(out, 0, 10, {}, &zjgf);
     EXPECT_EQ(out, items({u"人民币"_qs, u"5000.00"_qs, u"4000.00"_qs, u"10000.00"_qs, u"14300.00"_qs, u"500.00"_qs,
                           Red}));
     EXPECT_EQ(zjgf.stzjgf.ye[0], 5000);
@@ -153,29 +153,29 @@ TEST_F(TradeAnswerCells, FundsRowsAddIntoTheSummary)
     EXPECT_EQ(zjgf.stzjgf.gtzzc[0], 0);
 
     out.clear();
-    answerRow(rmb, 16).getItemData2(out, 0, 10, nullptr, &zjgf);
+    answerRow(rmb, 16).getItemData2(out, 0, 10, {}, &zjgf);
     EXPECT_EQ(out[4], DisplayItem(u"18600.00"_qs));
 
     state::ZjgfInfoClass broker53 = holder();
     out.clear();
-    answerRow(rmb, 53).getItemData2(out, 0, 10, nullptr, &broker53);
+    answerRow(rmb, 53).getItemData2(out, 0, 10, {}, &broker53);
     EXPECT_EQ(out[4], DisplayItem(u"14200.00"_qs));
 
     Cells shown = rmb;
     shown.last().second = u"15000.5"_qs;
     state::ZjgfInfoClass shownHolder = holder();
     out.clear();
-    answerRow(shown, 16).getItemData2(out, 0, 10, nullptr, &shownHolder);
+    answerRow(shown, 16).getItemData2(out, 0, 10, {}, &shownHolder);
     EXPECT_EQ(out[4], DisplayItem(u"15000.5"_qs));
     EXPECT_EQ(shownHolder.stzjgf.gtzzc[0], 15000.5);
 
     out.clear();
-    answerRow({{132, u"1"_qs}, {300, u"100"_qs}, {301, u"80"_qs}}, 16).getItemData2(out, 0, 10, nullptr, &zjgf);
+    answerRow({{132, u"1"_qs}, {300, u"100"_qs}, {301, u"80"_qs}}, 16).getItemData2(out, 0, 10, {}, &zjgf);
     EXPECT_EQ(out, items({u"美元"_qs, u"100.000"_qs, u"80.000"_qs, u"0.000"_qs, u"80.000"_qs, u"0.000"_qs, Black}));
 
     state::ZjgfInfoClass other;
     out.clear();
-    answerRow({{132, u"5"_qs}, {300, u"7"_qs}, {301, u"6"_qs}}, 16).getItemData2(out, 0, 10, nullptr, &other);
+    answerRow({{132, u"5"_qs}, {300, u"7"_qs}, {301, u"6"_qs}}, 16).getItemData2(out, 0, 10, {}, &other);
     EXPECT_EQ(out[0], DisplayItem(u"港币"_qs));
     EXPECT_EQ(other.stzjgf.ye[2], 7);
     EXPECT_EQ(other.stzjgf.zzc[2], 6);
@@ -183,11 +183,11 @@ TEST_F(TradeAnswerCells, FundsRowsAddIntoTheSummary)
     // Fund and wealth-product rows use their own group; no holder starts from zeros.
     state::ZjgfInfoClass funds;
     out.clear();
-    answerRow({{132, u"0"_qs}, {301, u"10"_qs}}, 16).getItemData2(out, 0, 69, nullptr, &funds);
+    answerRow({{132, u"0"_qs}, {301, u"10"_qs}}, 16).getItemData2(out, 0, 69, {}, &funds);
     EXPECT_EQ(funds.stzjgf.jjzzc[0], 10);
     EXPECT_EQ(funds.stzjgf.zzc[0], 0);
     out.clear();
-    answerRow({{132, u"0"_qs}, {301, u"10"_qs}}, 16).getItemData2(out, 0, 81, nullptr, nullptr);
+    answerRow({{132, u"0"_qs}, {301, u"10"_qs}}, 16).getItemData2(out, 0, 81, {}, nullptr);
     EXPECT_EQ(out[4], DisplayItem(u"10.00"_qs));
 }
 
@@ -201,18 +201,19 @@ TEST_F(TradeAnswerCells, ShareholderAccountRows)
     client.gdinfos.gddms = {sha};
     client.gdinfos.CalcGdInfo(0, client.m_zjzh);
 
+    const AccountContext account{client.gdinfos.MainGddms(), client.GetZjzh()};
     DisplayItems out;
     answerRow({{123, u"A123456789"_qs}, {124, u"客户甲"_qs}, {125, u"1"_qs}, {121, QString()}})
-        .getItemData2(out, 0, 2, &client, nullptr);
+        .getItemData2(out, 0, 2, account, nullptr);
     EXPECT_EQ(out, items({u"A123456789(主)"_qs, u"客户甲"_qs, u"沪A股东"_qs, u"880001"_qs, White}));
 
     out.clear();
     answerRow({{123, u"0012345678"_qs}, {124, u"乙"_qs}, {125, u"0"_qs}, {121, u"990001"_qs}})
-        .getItemData2(out, 0, 2, &client, nullptr);
+        .getItemData2(out, 0, 2, account, nullptr);
     EXPECT_EQ(out, items({u"0012345678"_qs, u"乙"_qs, u"深A股东"_qs, u"990001"_qs, White}));
 
     out.clear();
-    answerRow({}).getItemData2(out, 0, 6, &client, nullptr);
+    answerRow({}).getItemData2(out, 0, 6, account, nullptr);
     EXPECT_EQ(out, items({White}));
 }
 
