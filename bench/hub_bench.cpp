@@ -1,5 +1,6 @@
 #include "Classes/hub/EGetData.h"
 #include "platform/TextCodec.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QtEndian>
 #include <benchmark/benchmark.h>
@@ -29,14 +30,14 @@ EGetData& hubWithCodeLists()
             {0, {QStringLiteral("000"), QStringLiteral("002"), QStringLiteral("300")}},
             {1, {QStringLiteral("600"), QStringLiteral("601"), QStringLiteral("603")}}};
         for (const auto& [setcode, prefixes] : markets) {
-            QList<state::StockInfo>& list = setcode == 0 ? h->szStockArray : h->shStockArray;
+            QList<state::StockInfo>& list = setcode == 0 ? EGetDataTestSeam::codeLists(*h).sz.entries : EGetDataTestSeam::codeLists(*h).sh.entries;
             for (int i = 0; i < 5000; ++i) {
                 const QString code = prefixes.at(i % 3) + QString::number(tail(random)).rightJustified(3, QLatin1Char('0'));
                 list.append(state::StockInfo{setcode, code, QStringLiteral("名称"), initials(random)});
             }
         }
-        h->szStockNum = 5000;
-        h->shStockNum = 5000;
+        EGetDataTestSeam::codeLists(*h).sz.announced = 5000;
+        EGetDataTestSeam::codeLists(*h).sh.announced = 5000;
         return h;
     }();
     return *hub;

@@ -11,6 +11,7 @@
 #include "Classes/hq/PyxgResult.h"
 #include "platform/PageFetcher.h"
 #include "Classes/hq/SiteRace.h"
+#include "Classes/hub/CodeLists.h"
 #include "Classes/hub/QueryRows.h"
 #include "Classes/hq/SecurityRules.h"
 #include "Classes/hq/SoftVerResult.h"
@@ -47,6 +48,8 @@ class asynclogindelegate;
 // connections' questions about sites, proxy, network and server time.
 // Main thread only.
 class EGetData : public getdataDelegate, public TradeComDelegate {
+    friend class EGetDataTestSeam;  // tests set what no screen may
+
 public:
     // Becomes the market connection's data delegate.
     EGetData(EComm* comm, TradeConnection* tradeComm);
@@ -100,10 +103,7 @@ public:
     float njylockspan = 5;            // idle minutes before the trade panel locks
     int32_t sysYMD = 0;               // server date of the last host base data answer
     int16_t b_yesterday = 0;          // above 0: the server still serves the previous day
-    int16_t szStockNum = 0, shStockNum = 0;   // announced code-list sizes
-    int16_t szStockRec = 0, shStockRec = 0;   // code-list entries received so far
-    QList<state::StockInfo> szStockArray;     // Shenzhen code list
-    QList<state::StockInfo> shStockArray;     // Shanghai code list
+    const CodeLists& codeLists() const { return codeLists_; }
     bool initStockChainFlag = false;  // the code lists are being reloaded
     state::GpdmlInfo gpdmlInfo;
     int16_t bakFunc = 0;              // view ID shown before the last switch
@@ -133,12 +133,15 @@ public:
     int32_t getSecondDiff() const { return clockDiffs()[5]; }
 
     // Neighbouring and named securities of the code lists.
-    std::optional<state::StockInfo> searchNextStockInfo(const QString& gpcode, int32_t setcode) const;
-    std::optional<state::StockInfo> searchPreStockInfo(const QString& gpcode, int32_t setcode) const;
-private:
-    std::optional<state::StockInfo> neighbourStockInfo(const QString& gpcode, int32_t setcode, int step) const;
-public:
-    QString searchStockName(const QString& gpcode, int32_t setcode) const;
+    std::optional<state::StockInfo> searchNextStockInfo(const QString& gpcode, int32_t setcode) const
+    {
+        return codeLists_.next(gpcode, setcode);
+    }
+    std::optional<state::StockInfo> searchPreStockInfo(const QString& gpcode, int32_t setcode) const
+    {
+        return codeLists_.previous(gpcode, setcode);
+    }
+    QString searchStockName(const QString& gpcode, int32_t setcode) const { return codeLists_.name(gpcode, setcode); }
     static QString trim(const QString& text);
 
     // Trading minutes over timeArray.
@@ -463,6 +466,7 @@ private:
     void applyJySites();
     void applyCachedSettings();
 
+    CodeLists codeLists_;
     float refreshTime_ = 10;
     float sortRefreshTime_ = 10;
     SiteRace hqRace_{SiteRace::Kind::Market};

@@ -81,52 +81,6 @@ bool EGetData::readServerClock(int32_t date, int32_t time)
     return true;
 }
 
-namespace {
-
-// Position of the counted entry with that code and market, or -1.
-qsizetype findEntry(const QList<state::StockInfo>& list, qsizetype count, const QString& gpcode, int32_t setcode)
-{
-    for (qsizetype i = 0; i < count; ++i)
-        if (list.at(i).gpcode == gpcode && list.at(i).setcode == setcode)
-            return i;
-    return -1;
-}
-
-} // namespace
-
-std::optional<state::StockInfo> EGetData::searchNextStockInfo(const QString& gpcode, int32_t setcode) const
-{
-    return neighbourStockInfo(gpcode, setcode, 1);
-}
-
-std::optional<state::StockInfo> EGetData::searchPreStockInfo(const QString& gpcode, int32_t setcode) const
-{
-    return neighbourStockInfo(gpcode, setcode, -1);
-}
-
-// The entry step places after the code's own in its market's counted list, wrapping round.
-std::optional<state::StockInfo> EGetData::neighbourStockInfo(const QString& gpcode, int32_t setcode, int step) const
-{
-    if (setcode != 0 && setcode != 1)
-        return std::nullopt;
-    const QList<state::StockInfo>& list = setcode == 0 ? szStockArray : shStockArray;
-    const qsizetype count = std::min<qsizetype>(setcode == 0 ? szStockNum : shStockNum, list.size());
-    const qsizetype at = findEntry(list, count, gpcode, setcode);
-    if (at < 0)
-        return std::nullopt;
-    return list.at((at + count + step) % count);
-}
-
-QString EGetData::searchStockName(const QString& gpcode, int32_t setcode) const
-{
-    for (const auto& [list, announced] : {std::pair{&szStockArray, szStockNum}, std::pair{&shStockArray, shStockNum}}) {
-        const qsizetype at = findEntry(*list, std::min<qsizetype>(announced, list->size()), gpcode, setcode);
-        if (at >= 0)
-            return list->at(at).gpname;
-    }
-    return QStringLiteral("");
-}
-
 QString EGetData::trim(const QString& text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

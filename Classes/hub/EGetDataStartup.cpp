@@ -16,7 +16,6 @@ constexpr uint16_t kTest = 4601;
 constexpr uint16_t kCodePage = 4210;
 constexpr int kHeader = 16;          // answer fields are read after the answer header
 constexpr int kCodeRecord = 30;
-constexpr int kHintLimit = 32767;    // an announced count beyond this reserves nothing
 
 void put16(QByteArray& body, qsizetype at, uint16_t value) { qToLittleEndian(value, body.data() + at); }
 void put32(QByteArray& body, qsizetype at, uint32_t value) { qToLittleEndian(value, body.data() + at); }
@@ -81,15 +80,7 @@ void EGetData::getHostBaseDataAnsEx(const state::HqResultData& answer)
 {
     readServerClock(field<int32_t>(answer, 5), field<int32_t>(answer, 9));
     b_yesterday = field<int8_t>(answer, 45);
-    szStockNum = field<int16_t>(answer, 63);
-    shStockNum = field<int16_t>(answer, 65);
-    szStockRec = 0;
-    shStockRec = 0;
-    for (auto [list, announced] : {std::pair{&szStockArray, szStockNum}, std::pair{&shStockArray, shStockNum}}) {
-        *list = QList<state::StockInfo>();
-        if (announced >= 1 && announced <= kHintLimit)
-            list->reserve(announced + 1);
-    }
+    codeLists_.announce(field<int16_t>(answer, 63), field<int16_t>(answer, 65));
 }
 
 void EGetData::getHostBaseDataAns(const state::HqResultData& answer)
@@ -124,7 +115,7 @@ int32_t EGetData::getAllStockChainAsn(const state::HqResultData& answer)
         entry.gpcode = QString::fromLatin1(record + 2, 6);
         entry.gpname = platform::TextCodec::decodeGb18030Lenient(record + 10, 8);
         entry.gpspell = QString::fromLatin1(record + 26, 4);
-        (entry.setcode > 0 ? shStockArray : szStockArray).append(std::move(entry));
+        codeLists_.append(std::move(entry));
     }
     return count;
 }

@@ -1,4 +1,5 @@
 #include "tests/core/hub_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QFile>
 
@@ -111,10 +112,10 @@ state::StockInfo entry(int32_t setcode, const char* code, const char* name)
 
 TEST_F(HubConstruction, CodeListWalks)
 {
-    hub->szStockArray = {entry(0, "000001", "平安银行"), entry(0, "000002", "万科A"), entry(0, "600000", "深同码")};
-    hub->shStockArray = {entry(1, "600000", "浦发银行"), entry(1, "600004", "白云机场"), entry(1, "600006", "东风汽车")};
-    hub->szStockNum = 3;
-    hub->shStockNum = 3;
+    EGetDataTestSeam::codeLists(*hub).sz.entries = {entry(0, "000001", "平安银行"), entry(0, "000002", "万科A"), entry(0, "600000", "深同码")};
+    EGetDataTestSeam::codeLists(*hub).sh.entries = {entry(1, "600000", "浦发银行"), entry(1, "600004", "白云机场"), entry(1, "600006", "东风汽车")};
+    EGetDataTestSeam::codeLists(*hub).sz.announced = 3;
+    EGetDataTestSeam::codeLists(*hub).sh.announced = 3;
 
     EXPECT_EQ(hub->searchNextStockInfo(QStringLiteral("600006"), 1)->gpcode, QStringLiteral("600000"));
     EXPECT_EQ(hub->searchNextStockInfo(QStringLiteral("600000"), 1)->gpcode, QStringLiteral("600004"));
@@ -129,14 +130,14 @@ TEST_F(HubConstruction, CodeListWalks)
     EXPECT_EQ(hub->searchStockName(QStringLiteral("600009"), 1), QStringLiteral(""));
 
     // An announced count beyond the list walks only what the list holds.
-    hub->shStockNum = 10;
+    EGetDataTestSeam::codeLists(*hub).sh.announced = 10;
     EXPECT_EQ(hub->searchNextStockInfo(QStringLiteral("600006"), 1)->gpcode, QStringLiteral("600000"));
     EXPECT_EQ(hub->searchPreStockInfo(QStringLiteral("600000"), 1)->gpcode, QStringLiteral("600006"));
     // A count of 2 leaves the third entry out of the walk.
-    hub->shStockNum = 2;
+    EGetDataTestSeam::codeLists(*hub).sh.announced = 2;
     EXPECT_EQ(hub->searchNextStockInfo(QStringLiteral("600004"), 1)->gpcode, QStringLiteral("600000"));
     EXPECT_FALSE(hub->searchNextStockInfo(QStringLiteral("600006"), 1));
-    hub->shStockNum = 0;
+    EGetDataTestSeam::codeLists(*hub).sh.announced = 0;
     EXPECT_FALSE(hub->searchNextStockInfo(QStringLiteral("600000"), 1));
 
     EXPECT_EQ(EGetData::trim(QStringLiteral("abc") + QChar(u'\0') + QChar(u'\0')), QStringLiteral("abc"));

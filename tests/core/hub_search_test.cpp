@@ -1,4 +1,5 @@
 #include "tests/core/hub_support.h"
+#include "tests/core/hub_test_seam.h"
 
 namespace hubtest {
 namespace {
@@ -13,17 +14,17 @@ class HubSearch : public HubTest {
 protected:
     HubSearch()
     {
-        hub->szStockArray = {entry(0, "000001", "PAYH"), entry(0, "000002", "WKA\0"), entry(0, "000063", "ZXTX"),
+        EGetDataTestSeam::codeLists(*hub).sz.entries = {entry(0, "000001", "PAYH"), entry(0, "000002", "WKA\0"), entry(0, "000063", "ZXTX"),
                              entry(0, "000333", "MDJT"), entry(0, "000568", "LZLJ"), entry(0, "000651", "GLDQ"),
                              entry(0, "002236", "DHGF"), entry(0, "300059", "DFCF"), entry(0, "000010", "NNYH"),
                              entry(0, "000011", "LLXX"), entry(0, "000012", "ALNB"), entry(0, "000013", "ANNB"),
                              entry(0, "000014", "CGXX"), entry(0, "000015", "XCGY"), entry(0, "000016", "abcd"),
                              entry(0, "000017", "HMMM")};
-        hub->shStockArray = {entry(1, "600000", "PFYH"), entry(1, "600036", "ZSYH"), entry(1, "601318", "ZGPA"),
+        EGetDataTestSeam::codeLists(*hub).sh.entries = {entry(1, "600000", "PFYH"), entry(1, "600036", "ZSYH"), entry(1, "601318", "ZGPA"),
                              entry(1, "000001", "SZZS"), entry(1, "600519", "GZMT"), entry(1, "601857", "ZGSY"),
                              entry(1, "600887", "YLGF"), entry(1, "601166", "XYYH")};
-        hub->szStockNum = int16_t(hub->szStockArray.size());
-        hub->shStockNum = int16_t(hub->shStockArray.size());
+        EGetDataTestSeam::codeLists(*hub).sz.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sz.entries.size());
+        EGetDataTestSeam::codeLists(*hub).sh.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sh.entries.size());
     }
 
     QList<state::ProcessInfo> search(const QString& text) const
@@ -110,10 +111,10 @@ TEST_F(HubSearch, CodeOnBothMarketsGivesShenzhenFirst)
 
 TEST_F(HubSearch, AtMostOneHundredHitsAndNoneForEmptyOrStar)
 {
-    hub->shStockArray.clear();
+    EGetDataTestSeam::codeLists(*hub).sh.entries.clear();
     for (int i = 0; i < 150; ++i)
-        hub->shStockArray.append(entry(1, QByteArray::number(600100 + i).constData(), "XXXX"));
-    hub->shStockNum = int16_t(hub->shStockArray.size());
+        EGetDataTestSeam::codeLists(*hub).sh.entries.append(entry(1, QByteArray::number(600100 + i).constData(), "XXXX"));
+    EGetDataTestSeam::codeLists(*hub).sh.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sh.entries.size());
     const QStringList codes = shown(QStringLiteral("6"));
     EXPECT_EQ(codes.size(), EGetData::kMaxSearchHits);
     EXPECT_EQ(codes.last(), QStringLiteral("600182"));   // 12 commands, 5 Shenzhen, then Shanghai

@@ -1,6 +1,7 @@
 #include "tests/core/hq_support.h"
 #include "tests/core/hub_support.h"
 #include "tests/support/LogCapture.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QtEndian>
 
@@ -36,9 +37,9 @@ TEST_F(HubStartup, DigitsDefaultToZerosWithoutAValidHqCode)
 
 TEST_F(HubStartup, HostBaseDataSetsTheServerClock)
 {
-    hub->szStockArray = {state::StockInfo{0, QStringLiteral("000001"), {}, {}}};
-    hub->shStockArray = {state::StockInfo{1, QStringLiteral("600000"), {}, {}}};
-    hub->szStockRec = 7;
+    EGetDataTestSeam::codeLists(*hub).sz.entries = {state::StockInfo{0, QStringLiteral("000001"), {}, {}}};
+    EGetDataTestSeam::codeLists(*hub).sh.entries = {state::StockInfo{1, QStringLiteral("600000"), {}, {}}};
+    EGetDataTestSeam::codeLists(*hub).sz.received = 7;
     clock.setLocalNow(QDateTime(QDate(2025, 3, 3), QTime(9, 29, 58)));
     const state::HqResultData answer = fixture(QStringLiteral("hub_hostbase_20250303_093000.bin"));
     ASSERT_EQ(answer.resultData.mid(16 + 5, 4).toHex(' '), QByteArray("bf fe 34 01"));
@@ -53,12 +54,12 @@ TEST_F(HubStartup, HostBaseDataSetsTheServerClock)
     EXPECT_EQ(hub->getMinuteDiff(), 1);
     EXPECT_EQ(hub->getSecondDiff(), -58);
     EXPECT_EQ(hub->b_yesterday, 1);
-    EXPECT_EQ(hub->szStockNum, 1234);
-    EXPECT_EQ(hub->shStockNum, 1000);
-    EXPECT_EQ(hub->szStockRec, 0);
-    EXPECT_EQ(hub->shStockRec, 0);
-    EXPECT_TRUE(hub->szStockArray.isEmpty());
-    EXPECT_TRUE(hub->shStockArray.isEmpty());
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.announced, 1234);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.announced, 1000);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.received, 0);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.received, 0);
+    EXPECT_TRUE(EGetDataTestSeam::codeLists(*hub).sz.entries.isEmpty());
+    EXPECT_TRUE(EGetDataTestSeam::codeLists(*hub).sh.entries.isEmpty());
     EXPECT_EQ(hub->getServerTime(), QDateTime(QDate(2025, 3, 3), QTime(9, 30)));
     EXPECT_EQ(hub->serverMinuteOfDay(), 570);
 }
@@ -99,8 +100,8 @@ TEST_F(HubStartup, InvalidServerDateKeepsTheClockAndTakesTheCounts)
     EXPECT_EQ(hub->sysYMD, 20250303);
     EXPECT_EQ(hub->clockOffsetSeconds, 2);
     EXPECT_EQ(warnings.warnings("qelmar.hq").size(), 1);
-    EXPECT_EQ(hub->szStockNum, 77);
-    EXPECT_EQ(hub->shStockNum, 88);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.announced, 77);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.announced, 88);
 }
 
 TEST_F(HubStartup, SiteProbeAnswerSetsTheClockWithItsOwnDayFlag)
@@ -125,33 +126,33 @@ TEST_F(HubStartup, SiteProbeAnswerSetsTheClockWithItsOwnDayFlag)
 TEST_F(HubStartup, CodeListPages)
 {
     EXPECT_EQ(hub->getAllStockChainAsn(fixture(QStringLiteral("hub_codes_3.bin"))), 3);
-    ASSERT_EQ(hub->szStockArray.size(), 2);
-    ASSERT_EQ(hub->shStockArray.size(), 1);
-    const state::StockInfo& pingan = hub->szStockArray.at(0);
+    ASSERT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.size(), 2);
+    ASSERT_EQ(EGetDataTestSeam::codeLists(*hub).sh.entries.size(), 1);
+    const state::StockInfo& pingan = EGetDataTestSeam::codeLists(*hub).sz.entries.at(0);
     EXPECT_EQ(pingan.setcode, 0);
     EXPECT_EQ(pingan.gpcode, QStringLiteral("000001"));
     EXPECT_EQ(EGetData::trim(pingan.gpname), QStringLiteral("平安银行"));
     EXPECT_EQ(pingan.gpspell, QStringLiteral("PAYH"));
-    EXPECT_EQ(hub->shStockArray.at(0).gpcode, QStringLiteral("600000"));
-    EXPECT_EQ(hub->shStockArray.at(0).gpname, QStringLiteral("浦发银行"));
-    EXPECT_EQ(hub->szStockArray.at(1).gpname, QStringLiteral("万科A") + QString(3, QChar(u'\0')));
-    EXPECT_EQ(hub->szStockArray.at(1).gpspell, QStringLiteral("WKA") + QChar(u'\0'));
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.entries.at(0).gpcode, QStringLiteral("600000"));
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.entries.at(0).gpname, QStringLiteral("浦发银行"));
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(1).gpname, QStringLiteral("万科A") + QString(3, QChar(u'\0')));
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(1).gpspell, QStringLiteral("WKA") + QChar(u'\0'));
 
     struct Case {
         const char* file;
         int32_t read;
     };
     for (const Case& c : {Case{"hub_codes_0.bin", 0}, Case{"hub_codes_3_cut.bin", 2}, Case{"hub_codes_ffff.bin", 0}}) {
-        hub->szStockArray.clear();
-        hub->shStockArray.clear();
+        EGetDataTestSeam::codeLists(*hub).sz.entries.clear();
+        EGetDataTestSeam::codeLists(*hub).sh.entries.clear();
         EXPECT_EQ(hub->getAllStockChainAsn(fixture(QString::fromLatin1(c.file))), c.read) << c.file;
-        EXPECT_EQ(hub->szStockArray.size() + hub->shStockArray.size(), c.read) << c.file;
+        EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.size() + EGetDataTestSeam::codeLists(*hub).sh.entries.size(), c.read) << c.file;
     }
 
-    hub->szStockArray.clear();
+    EGetDataTestSeam::codeLists(*hub).sz.entries.clear();
     EXPECT_EQ(hub->getAllStockChainAsn(fixture(QStringLiteral("hub_codes_badname.bin"))), 1);
-    ASSERT_EQ(hub->szStockArray.size(), 1);
-    EXPECT_EQ(hub->szStockArray.at(0).gpcode, QStringLiteral("000003"));
+    ASSERT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.size(), 1);
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(0).gpcode, QStringLiteral("000003"));
 }
 
 TEST_F(HubStartup, VersionAnswer)
