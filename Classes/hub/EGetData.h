@@ -70,7 +70,7 @@ public:
 
     // Sites, proxy and network.
     std::optional<state::TradeSite> GetHqLoginSite(bool acceptSaved) override;
-    std::optional<state::TradeSite> GetJyLoginSite(bool acceptSaved);
+    std::optional<state::TradeSite> GetJyLoginSite(bool acceptSaved) override;
     std::optional<state::TradeSite> getNextHqLoginSite() override;
     void dealChangeNextHqSite() override;
     bool IsHttpProxyWork() override;
@@ -79,7 +79,7 @@ public:
     QString getHttpProxyUsername() override;
     QString getHttpProxyPassword() override;
     bool IsNetWorkOk() override;
-    bool IsJyLocking() const;
+    bool IsJyLocking() const override;
     // Server clock: local time plus one offset in seconds.
     QDateTime getServerTime() override;
 

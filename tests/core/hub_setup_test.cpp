@@ -229,7 +229,8 @@ protected:
 
 TEST_F(HubLogout, EndsTheLoginAndBuildsTheStateAgain)
 {
-    const state::ClientInfo* before = hub->clientinfos.get();
+    // A mark on the old state tells it from the new one (an address may be reused).
+    hub->clientinfos->m_username = QStringLiteral("the old state");
     useConfig(sampleConfig({{QStringLiteral("QsId=\"66\""), QStringLiteral("QsId=\"77\"")}}));
     hub->logoutTrade();
     EXPECT_FALSE(hub->tradeLoginFlag);
@@ -249,7 +250,7 @@ TEST_F(HubLogout, EndsTheLoginAndBuildsTheStateAgain)
     EXPECT_EQ(input.wtfs, QStringLiteral("32"));
 
     ASSERT_TRUE(hub->clientinfos);
-    EXPECT_NE(hub->clientinfos.get(), before);
+    EXPECT_EQ(hub->clientinfos->m_username, QStringLiteral(""));
     EXPECT_EQ(hub->clientinfos->m_nQsbs, 77);
     EXPECT_FALSE(hub->clientinfos->m_bonlyinithqinfo);
     EXPECT_EQ(hub->clientinfos->localjysites.nlastindex, 1);
