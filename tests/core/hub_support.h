@@ -7,6 +7,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ResourceFolder.h"
+#include "tests/support/SampleConfig.h"
 #include "tests/support/ScriptedAlertService.h"
 #include "tests/support/TempAppFolder.h"
 
@@ -59,13 +60,9 @@ state::HqResultData fixture(const QString& name);
 // An answer of the given bytes with a resultStat of 1.
 state::HqResultData answerOf(const QByteArray& bytes);
 
-// The sample configuration with each (from, to) text replaced; the test fails
-// when a text to replace is not there.
-QByteArray sampleConfig(const QList<std::pair<QString, QString>>& edits = {});
-// The sample configuration with these market and trade sites on 127.0.0.1.
-QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts);
-// A value of a keyed archive as Python's plistlib reads it, as text.
-QString plistValue(const QString& path, const QStringList& keys);
+using testkit::configWithSites;
+using testkit::plistValue;
+using testkit::sampleConfig;
 
 // A hub over a fresh application folder and its own copy of the sample
 // configuration, on manual time starting 2025-03-03 09:00:00.
