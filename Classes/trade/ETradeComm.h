@@ -115,7 +115,6 @@ private:
     void handleTunnelReply();
     // Ends the job in flight as its time-out would.
     void timeOutJob();
-    bool handleOneAnswer();
     void handleAnswer(const TradeAnswerAssembler::Answer& received);
     void failBadHeader();
     // Answers and empties the whole queue.
