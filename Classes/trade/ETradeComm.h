@@ -61,6 +61,7 @@ public:
     void ResetDesKey() override;
     void SetSessionID(uint64_t id) override { sessionID = id; }
     void setMyDelegate(TradeComDelegate* delegate) override { myDelegate = delegate; }
+    void setMygetDataDelegate(getdataDelegate* hub) override { mygetDataDelegate = hub; }
     QString getMacsstr() const override { return m_macsstr; }
     int32_t getLoginwindindex() const override { return loginwindindex; }
 
