@@ -25,7 +25,6 @@ public:
     void clear();
     qsizetype buffered() const { return buffer_.size(); }
     bool isEmpty() const { return buffer_.isEmpty(); }
-    QByteArray& buffer() { return buffer_; }
 
 private:
     QByteArray buffer_;
