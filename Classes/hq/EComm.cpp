@@ -9,37 +9,17 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <optional>
-#include <zlib.h>
 
 namespace {
 
 const QString kTipTitle = QStringLiteral("提示");
 const QString kOk = QStringLiteral("确定");
 
-uint16_t u16At(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
-}
-
 void putU16(QByteArray& bytes, uint16_t value)
 {
     char raw[2];
     qToLittleEndian(value, raw);
     bytes.append(raw, 2);
-}
-
-// The body inflated to exactly rawLength bytes, or nothing.
-std::optional<QByteArray> inflateExactly(const char* data, int wireLength, int rawLength)
-{
-    QByteArray out(qsizetype(rawLength) + 1, '\0');  // one spare byte tells a longer result
-    uLongf size = uLongf(out.size());
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data),
-                              uLong(wireLength));
-    if (rc != Z_OK || size != uLongf(rawLength))
-        return std::nullopt;
-    out.resize(rawLength);
-    return out;
 }
 
 } // namespace
@@ -369,41 +349,26 @@ void EComm::refuseTunnel()
 void EComm::handleAnswers()
 {
     // Every complete answer in the buffer, in order; the rest starts the next.
-    while (recvdata.size() >= kAnswerHeaderLength) {
-        const int total = kAnswerHeaderLength + u16At(recvdata, 12);
-        if (recvdata.size() < total)
+    HqAnswerAssembler::Answer answer;
+    for (;;) {
+        const HqAnswerAssembler::Status status = recvdata.next(answer);
+        if (status == HqAnswerAssembler::Status::NeedMore)
             return;
-        const QByteArray answer = recvdata.left(total);
-        recvdata.remove(0, total);
-        handleAnswer(answer);
+        handleAnswer(answer, status == HqAnswerAssembler::Status::Complete);
     }
 }
 
-void EComm::handleAnswer(const QByteArray& answer)
+void EComm::handleAnswer(const HqAnswerAssembler::Answer& answer, bool good)
 {
-    const bool compressed = (uint8_t(answer.at(4)) & 0x10) != 0;
-    const uint16_t objIndex = u16At(answer, 5);
-    const uint16_t reqIndex = u16At(answer, 7);
-    const uint16_t funcId = u16At(answer, 10);
-    const uint16_t wireLength = u16At(answer, 12);
-    const uint16_t rawLength = u16At(answer, 14);
-
+    const uint16_t objIndex = answer.objIndex;
+    const uint16_t reqIndex = answer.reqIndex;
+    const uint16_t funcId = answer.funcId;
     state::HqResultData result;
-    bool good = true;
-    if (compressed) {
-        const std::optional<QByteArray> body =
-            inflateExactly(answer.constData() + kAnswerHeaderLength, wireLength, rawLength);
-        if (body) {
-            readData = answer.left(kAnswerHeaderLength) + *body;
-        } else {
-            good = false;
-            qCWarning(lcHq) << "market answer" << funcId << "for receiver" << objIndex
-                            << "does not inflate to its raw length" << rawLength;
-        }
+    if (!good) {
+        qCWarning(lcHq) << "market answer" << funcId << "for receiver" << objIndex
+                        << "does not inflate to its raw length" << answer.rawLength;
     } else {
-        readData = answer;
-    }
-    if (good) {
+        readData = answer.bytes;
         result.resultStat = 1;
         result.receiveLen = int32_t(readData.size());
         result.resultData = readData;

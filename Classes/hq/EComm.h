@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/hq/HqAnswerAssembler.h"
 #include "Classes/net/AsyncRecver.h"
 #include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
@@ -26,7 +27,6 @@ class getdataDelegate;
 class EComm : public QObject {
 public:
     static constexpr int kRequestHeaderLength = 10;
-    static constexpr int kAnswerHeaderLength = 16;
     static constexpr int kConnTipsDelayMs = 3000;
 
     explicit EComm(QObject* parent = nullptr);
@@ -100,7 +100,7 @@ private:
     std::optional<SocketLink::TunnelTarget> tunnelTarget() const;
     void refuseTunnel();
     void handleAnswers();
-    void handleAnswer(const QByteArray& answer);
+    void handleAnswer(const HqAnswerAssembler::Answer& answer, bool good);
 
     AsyncRecver areceiver_;
     QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
@@ -115,7 +115,7 @@ private:
     int16_t m_nreqIndex = 0;
     int32_t njobtimeout = 8;
     int32_t ntimeoutnum_ = 0;     // consecutive time-outs
-    QByteArray recvdata;          // bytes of the answer being assembled
+    HqAnswerAssembler recvdata;   // bytes of the answer being assembled
     QByteArray readData;          // the last complete answer
     getdataDelegate* mygetDataDelegate_ = nullptr;
     SystemMenuDelegate* menuDelegate_ = nullptr;
