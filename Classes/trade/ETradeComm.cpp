@@ -333,6 +333,8 @@ void ETradeComm::timeOutJob()
     brecvingflag = false;
     tunnelWait_ = false;
     heldRelogin_.clear();
+    // Whatever part of an answer came is no longer awaited.
+    dropReceiveBuffer();
     m_sendtime = nowSeconds();
     onRecvTimeOut(objIndex, reqIndex);
 }
@@ -354,17 +356,22 @@ void ETradeComm::onSocketRead(const QByteArray& bytes)
 {
     if (m_blogout || !readArmed_)
         return;
-    recvdata.append(bytes);
+    // The assembler takes the bytes one answer at a time, so it never holds more than one.
+    QByteArrayView rest(bytes);
     bool ended = false;
     while (readArmed_) {
+        rest = rest.sliced(recvdata.append(rest));
         TradeAnswerAssembler::Answer answer;
         const TradeAnswerAssembler::Status status = recvdata.next(answer);
         if (status == TradeAnswerAssembler::Status::Bad) {
             failBadHeader();
             return;
         }
-        if (status == TradeAnswerAssembler::Status::NeedMore)
-            break;
+        if (status == TradeAnswerAssembler::Status::NeedMore) {
+            if (rest.isEmpty())
+                break;
+            continue;
+        }
         const bool wasInFlight = brecvingflag;
         handleAnswer(answer);
         ended = ended || (wasInFlight && !brecvingflag);
@@ -377,7 +384,7 @@ void ETradeComm::dropReceiveBuffer() { recvdata.clear(); }
 
 void ETradeComm::failBadHeader()
 {
-    qCWarning(lcTrade) << "trade answer: unusable header lengths; the link is dropped";
+    qCWarning(lcTrade) << "trade answer: unusable header; the link is dropped";
     dropReceiveBuffer();
     if (brecvingflag) {
         brecvingflag = false;

@@ -67,6 +67,8 @@ public:
     AsyncRecver& areceiver() { return areceiver_; }
     qsizetype queuedCount() const { return sendqueue.size(); }
     bool hasSocket() const { return link_.hasSocket(); }
+    // Bytes of the answer being assembled, at most one head and the packet it announces.
+    qsizetype bufferedAnswerBytes() const { return recvdata.buffered(); }
     // Received bytes, as the socket hands them over (through the tunnel, once it is up).
     void onSocketRead(const QByteArray& bytes);
     // Ends the attempt's socket as a lost connection would.
