@@ -100,8 +100,8 @@ int ETradeComm::connect(bool showAlerts, bool lastFlag)
 
     std::optional<QHostAddress> address;
     int port = 0;
-    const bool proxy = viaProxy();
-    if (proxy) {
+    const bool throughProxy = viaProxy();
+    if (throughProxy) {
         qCDebug(lcTrade) << "http proxy";
         const QString proxy = mygetDataDelegate->getHttpProxyAddress();
         if (proxy.isEmpty())
@@ -121,7 +121,7 @@ int ETradeComm::connect(bool showAlerts, bool lastFlag)
         m_nlastrecvtime = nowSeconds();
     }
 
-    link_.open(*address, quint16(port), proxy);
+    link_.open(*address, quint16(port), throughProxy);
     armRead();
     return 1;
 }
