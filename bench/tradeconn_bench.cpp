@@ -58,7 +58,6 @@ struct BuildFixture {
         comm = std::make_unique<EComm>();
         trade = std::make_unique<ETradeComm>();
         hub = std::make_unique<EGetData>(comm.get(), trade.get());
-        trade->mygetDataDelegate = hub.get();
         hub->InitHqInfo();
         hub->InitClientInfo();
         hub->setNetStat(0);

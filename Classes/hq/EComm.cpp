@@ -1,29 +1,19 @@
 #include "Classes/hq/EComm.h"
 
 #include "Classes/net/DottedIPv4.h"
-#include "Classes/net/ProxyTunnel.h"
 #include "Classes/net/SystemMenuDelegate.h"
 #include "Classes/net/getdataDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QtEndian>
 #include <algorithm>
-#include <optional>
-#include <zlib.h>
 
 namespace {
 
 const QString kTipTitle = QStringLiteral("提示");
 const QString kOk = QStringLiteral("确定");
-
-uint16_t u16At(const QByteArray& bytes, int offset)
-{
-    return qFromLittleEndian<uint16_t>(bytes.constData() + offset);
-}
 
 void putU16(QByteArray& bytes, uint16_t value)
 {
@@ -32,22 +22,21 @@ void putU16(QByteArray& bytes, uint16_t value)
     bytes.append(raw, 2);
 }
 
-// The body inflated to exactly rawLength bytes, or nothing.
-std::optional<QByteArray> inflateExactly(const char* data, int wireLength, int rawLength)
-{
-    QByteArray out(qsizetype(rawLength) + 1, '\0');  // one spare byte tells a longer result
-    uLongf size = uLongf(out.size());
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data),
-                              uLong(wireLength));
-    if (rc != Z_OK || size != uLongf(rawLength))
-        return std::nullopt;
-    out.resize(rawLength);
-    return out;
-}
-
 } // namespace
 
-EComm::EComm(QObject* parent) : QObject(parent)
+EComm::EComm(QObject* parent)
+    : QObject(parent),
+      link_(SocketLink::Close::AfterPendingWrites, lcHq,
+            {.connected = [this] { onConnected(); },
+             .tunnelTarget = [this] { return tunnelTarget(); },
+             .tunnelUp = [this] { sendnextreq(); },
+             .tunnelRefused = [this] { refuseTunnel(); },
+             .bytes =
+                 [this](const QByteArray& bytes) {
+                     recvdata.append(bytes);
+                     handleAnswers();
+                 },
+             .disconnected = [this] { onDisconnected(); }})
 {
     sendqueue.reserve(100);
     m_sendtime = nowSeconds();
@@ -55,14 +44,7 @@ EComm::EComm(QObject* parent) : QObject(parent)
     timeoutCheck_ = platform::Scheduler::instance().repeatingThroughAlerts(1000, [this] { checkTimeOut(); }, this);
 }
 
-EComm::~EComm()
-{
-    if (socket_)
-        socket_->disconnect(this);
-    platform::Scheduler::instance().cancel(timeoutCheck_);
-    if (connectTimer_ != 0)
-        platform::Scheduler::instance().cancel(connectTimer_);
-}
+EComm::~EComm() { platform::Scheduler::instance().cancel(timeoutCheck_); }
 
 SystemMenuDelegate* EComm::menuDelegate() const { return menuObject_ ? menuDelegate_ : nullptr; }
 
@@ -115,7 +97,7 @@ bool EComm::AsyncSendData(const QByteArray& data, int16_t length, int16_t objInd
     // kind (direct or through the proxy) is replaced.
     errorFlag_ = false;
     const bool proxy = viaProxy();
-    const bool needConnect = !bconnflag_ && (!connFlag_ || socketViaProxy_ != proxy);
+    const bool needConnect = !bconnflag_ && (!connFlag_ || link_.viaProxy() != proxy);
     if (!proxy) {
         if (needConnect && connectToServer() == -1)
             errorFlag_ = true;
@@ -137,7 +119,7 @@ bool EComm::AsyncSendData(const QByteArray& data, int16_t length, int16_t objInd
             errorFlag_ = true;
     }
     sendqueue.append(item);
-    if (isHttpProxyConn_)
+    if (link_.tunnelUp())
         writeFirst();
     return !errorFlag_;
 }
@@ -151,8 +133,7 @@ void EComm::writeFirst()
     m_sendtime = nowSeconds();
     brecvingflag_ = true;
     recordJob(first);
-    if (socket_)
-        socket_->write(first.senddata);
+    link_.write(first.senddata);
 }
 
 bool EComm::sendnextreq()
@@ -164,7 +145,7 @@ bool EComm::sendnextreq()
         connectToServer();
         return false;
     }
-    if (sendqueue.first().bsended || (socketViaProxy_ && !isHttpProxyConn_))
+    if (sendqueue.first().bsended || (link_.viaProxy() && !link_.tunnelUp()))
         return true;
     writeFirst();
     return true;
@@ -208,43 +189,14 @@ int32_t EComm::connectToServer()
         return -1;
     }
 
-    auto* socket = new QTcpSocket(this);
-    socket_ = socket;
-    socketViaProxy_ = proxy;
-    connect(socket, &QTcpSocket::connected, this, [this, socket] { onConnected(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onError(socket); });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    socket->connectToHost(QHostAddress(host), quint16(port));
-    connectTimer_ = platform::Scheduler::instance().singleShotThroughAlerts(
-        kConnectTimeoutMs, [this] { onConnectTimeOut(); }, this);
+    link_.open(QHostAddress(host), quint16(port), proxy);
     return proxy ? -3 : 1;
 }
 
 void EComm::dropSocket()
 {
-    if (connectTimer_ != 0) {
-        platform::Scheduler::instance().cancel(connectTimer_);
-        connectTimer_ = 0;
-    }
     recvdata.clear();
-    isHttpProxyConn_ = false;
-    tunnelPending_ = false;
-    QTcpSocket* socket = socket_.data();
-    socket_ = nullptr;
-    if (!socket)
-        return;
-    // Its late reports concern a connection that is no longer ours.
-    socket->disconnect(this);
-    if (socket->state() == QAbstractSocket::ConnectedState) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromHost();  // after its pending writes
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            return;
-    } else {
-        socket->abort();
-    }
-    socket->deleteLater();
+    link_.close();
 }
 
 void EComm::closeServer() { dropSocket(); }
@@ -262,7 +214,7 @@ void EComm::deliverFailure(int16_t objIndex, int16_t reqIndex)
 
 void EComm::checkTimeOut()
 {
-    if (!brecvingflag_ && !bconnflag_ && !tunnelPending_)
+    if (!brecvingflag_ && !bconnflag_ && !link_.tunnelPending())
         return;
     const bool networkOk = !mygetDataDelegate_ || mygetDataDelegate_->IsNetWorkOk();
     const int64_t now = nowSeconds();
@@ -278,7 +230,7 @@ void EComm::checkTimeOut()
     brecvingflag_ = false;
     bconnflag_ = false;
     m_sendtime = now;
-    if (tunnelPending_ || (socketViaProxy_ && !isHttpProxyConn_)) {
+    if (link_.viaProxy() && !link_.tunnelUp()) {
         dropSocket();
         connFlag_ = false;
     }
@@ -346,52 +298,31 @@ void EComm::handleResultEx(int result)
         menu->afterReconnRefresh();
 }
 
-void EComm::onConnectTimeOut()
+void EComm::onConnected()
 {
-    connectTimer_ = 0;
-    if (!socket_ || connFlag_)
-        return;
-    qCDebug(lcHq) << "market connection: connect timed out";
-    onDisconnected(socket_.data());
-}
-
-void EComm::onConnected(QTcpSocket* socket)
-{
-    if (socket != socket_)
-        return;
-    if (connectTimer_ != 0) {
-        platform::Scheduler::instance().cancel(connectTimer_);
-        connectTimer_ = 0;
-    }
     connFlag_ = true;
     bconnflag_ = false;
-    if (!socketViaProxy_) {
-        if (SystemMenuDelegate* menu = menuDelegate())
-            menu->showConnTips();
-        if (!brecvingflag_)
-            sendnextreq();
+    // Through a proxy the tunnel's set-up follows, a job of its own timed from the connect.
+    if (link_.viaProxy())
         return;
-    }
-    if (isHttpProxyConn_ || !mygetDataDelegate_)
-        return;
-    // The tunnel's set-up is a job of its own, timed from the connect.
-    tunnelPending_ = true;
-    if (const std::optional<state::TradeSite> site = mygetDataDelegate_->GetHqLoginSite(true))
-        socket->write(proxytunnel::request(site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
-                                           mygetDataDelegate_->getHttpProxyPassword()));
+    if (SystemMenuDelegate* menu = menuDelegate())
+        menu->showConnTips();
+    if (!brecvingflag_)
+        sendnextreq();
 }
 
-void EComm::onError(QTcpSocket* socket)
+std::optional<SocketLink::TunnelTarget> EComm::tunnelTarget() const
 {
-    // A failed or refused connect is reported as an error only.
-    if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState && !connFlag_)
-        onDisconnected(socket);
+    const std::optional<state::TradeSite> site =
+        mygetDataDelegate_ ? mygetDataDelegate_->GetHqLoginSite(true) : std::nullopt;
+    if (!site)
+        return std::nullopt;
+    return SocketLink::TunnelTarget{site->ip, site->nport, mygetDataDelegate_->getHttpProxyUsername(),
+                                    mygetDataDelegate_->getHttpProxyPassword()};
 }
 
-void EComm::onDisconnected(QTcpSocket* socket)
+void EComm::onDisconnected()
 {
-    if (socket != socket_)
-        return;
     connFlag_ = false;
     dropSocket();
     trimToInFlight();
@@ -399,38 +330,6 @@ void EComm::onDisconnected(QTcpSocket* socket)
         if (SystemMenuDelegate* menu = menuDelegate())
             menu->showConnTips();
     }, this);
-}
-
-void EComm::onReadyRead(QTcpSocket* socket)
-{
-    if (socket != socket_)
-        return;
-    recvdata += socket->readAll();
-    if (socketViaProxy_ && !isHttpProxyConn_)
-        handleTunnelReply();
-    else
-        handleAnswers();
-}
-
-void EComm::handleTunnelReply()
-{
-    const qsizetype end = recvdata.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (recvdata.size() > kTunnelReplyLimit)
-            refuseTunnel();
-        return;
-    }
-    const QByteArray statusLine = recvdata.left(recvdata.indexOf("\r\n"));
-    if (!proxytunnel::isUp(statusLine)) {
-        refuseTunnel();
-        return;
-    }
-    isHttpProxyConn_ = true;
-    tunnelPending_ = false;
-    recvdata.remove(0, end + 4);
-    sendnextreq();
-    if (!recvdata.isEmpty())
-        handleAnswers();
 }
 
 void EComm::refuseTunnel()
@@ -450,41 +349,26 @@ void EComm::refuseTunnel()
 void EComm::handleAnswers()
 {
     // Every complete answer in the buffer, in order; the rest starts the next.
-    while (recvdata.size() >= kAnswerHeaderLength) {
-        const int total = kAnswerHeaderLength + u16At(recvdata, 12);
-        if (recvdata.size() < total)
+    HqAnswerAssembler::Answer answer;
+    for (;;) {
+        const HqAnswerAssembler::Status status = recvdata.next(answer);
+        if (status == HqAnswerAssembler::Status::NeedMore)
             return;
-        const QByteArray answer = recvdata.left(total);
-        recvdata.remove(0, total);
-        handleAnswer(answer);
+        handleAnswer(answer, status == HqAnswerAssembler::Status::Complete);
     }
 }
 
-void EComm::handleAnswer(const QByteArray& answer)
+void EComm::handleAnswer(const HqAnswerAssembler::Answer& answer, bool good)
 {
-    const bool compressed = (uint8_t(answer.at(4)) & 0x10) != 0;
-    const uint16_t objIndex = u16At(answer, 5);
-    const uint16_t reqIndex = u16At(answer, 7);
-    const uint16_t funcId = u16At(answer, 10);
-    const uint16_t wireLength = u16At(answer, 12);
-    const uint16_t rawLength = u16At(answer, 14);
-
+    const uint16_t objIndex = answer.objIndex;
+    const uint16_t reqIndex = answer.reqIndex;
+    const uint16_t funcId = answer.funcId;
     state::HqResultData result;
-    bool good = true;
-    if (compressed) {
-        const std::optional<QByteArray> body =
-            inflateExactly(answer.constData() + kAnswerHeaderLength, wireLength, rawLength);
-        if (body) {
-            readData = answer.left(kAnswerHeaderLength) + *body;
-        } else {
-            good = false;
-            qCWarning(lcHq) << "market answer" << funcId << "for receiver" << objIndex
-                            << "does not inflate to its raw length" << rawLength;
-        }
+    if (!good) {
+        qCWarning(lcHq) << "market answer" << funcId << "for receiver" << objIndex
+                        << "does not inflate to its raw length" << answer.rawLength;
     } else {
-        readData = answer;
-    }
-    if (good) {
+        readData = answer.bytes;
         result.resultStat = 1;
         result.receiveLen = int32_t(readData.size());
         result.resultData = readData;

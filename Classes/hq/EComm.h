@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Classes/hq/HqAnswerAssembler.h"
 #include "Classes/net/AsyncRecver.h"
+#include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
 #include "platform/Scheduler.h"
 
@@ -10,8 +12,8 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
-class QTcpSocket;
 class SystemMenuDelegate;
 class getdataDelegate;
 
@@ -25,10 +27,7 @@ class getdataDelegate;
 class EComm : public QObject {
 public:
     static constexpr int kRequestHeaderLength = 10;
-    static constexpr int kAnswerHeaderLength = 16;
-    static constexpr int kConnectTimeoutMs = 6000;
     static constexpr int kConnTipsDelayMs = 3000;
-    static constexpr int kTunnelReplyLimit = 8192;
 
     explicit EComm(QObject* parent = nullptr);
     ~EComm() override;
@@ -77,9 +76,9 @@ public:
     void setInitFlag(bool on) { initFlag_ = on; }
     int32_t ntimeoutnum() const { return ntimeoutnum_; }
     void setNtimeoutnum(int32_t n) { ntimeoutnum_ = n; }
-    bool isHttpProxyConn() const { return isHttpProxyConn_; }
+    bool isHttpProxyConn() const { return link_.tunnelUp(); }
     bool brecvingflag() const { return brecvingflag_; }
-    bool hasSocket() const { return !socket_.isNull(); }
+    bool hasSocket() const { return link_.hasSocket(); }
     qsizetype queuedCount() const { return sendqueue.size(); }
 
     // A request: the 10-byte header for the receiver and request index, then the body.
@@ -96,18 +95,14 @@ private:
     void deliverFailure(int16_t objIndex, int16_t reqIndex);
 
     void checkTimeOut();
-    void onConnected(QTcpSocket* socket);
-    void onDisconnected(QTcpSocket* socket);
-    void onError(QTcpSocket* socket);
-    void onReadyRead(QTcpSocket* socket);
-    void onConnectTimeOut();
-    void handleTunnelReply();
+    void onConnected();
+    void onDisconnected();
+    std::optional<SocketLink::TunnelTarget> tunnelTarget() const;
     void refuseTunnel();
     void handleAnswers();
-    void handleAnswer(const QByteArray& answer);
+    void handleAnswer(const HqAnswerAssembler::Answer& answer, bool good);
 
     AsyncRecver areceiver_;
-    QPointer<QTcpSocket> socket_;
     QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
     bool brecvingflag_ = false;   // a written request awaits its answer
     bool connFlag_ = false;       // the TCP connection is up
@@ -115,20 +110,18 @@ private:
     bool bconnflag_ = false;      // a connect is pending
     bool balertflag_ = false;     // one of the connection's alerts is open
     bool errorFlag_ = true;
-    bool isHttpProxyConn_ = false;  // the tunnel of the current connection is up
-    bool socketViaProxy_ = false;   // the current socket goes to the proxy
-    bool tunnelPending_ = false;    // the tunnel request is out, its reply awaited
     int64_t m_sendtime = 0;       // whole seconds of monotonic time: last job start or time-out
     int16_t m_nobjIndex = 0;      // receiver and request index of the current job
     int16_t m_nreqIndex = 0;
     int32_t njobtimeout = 8;
     int32_t ntimeoutnum_ = 0;     // consecutive time-outs
-    QByteArray recvdata;          // bytes of the answer being assembled
+    HqAnswerAssembler recvdata;   // bytes of the answer being assembled
     QByteArray readData;          // the last complete answer
     getdataDelegate* mygetDataDelegate_ = nullptr;
     SystemMenuDelegate* menuDelegate_ = nullptr;
     QPointer<QObject> menuObject_;
     platform::TimerId timeoutCheck_ = 0;
-    platform::TimerId connectTimer_ = 0;
     platform::DelayedCall connTips_;
+    // Last, so that it and its socket go first.
+    SocketLink link_;
 };

@@ -9,10 +9,22 @@ QByteArray request(const QString& ip, int port, const QString& user, const QStri
     QByteArray text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port).toUtf8();
     text += "User-Agent: Mozilla/4.0\r\n";
     if (!user.isEmpty()) {
-        QByteArray credentials = (user + QLatin1Char(':') + password).toUtf8();
-        text += "Proxy-Authorization:Basic " + credentials.toBase64() + "\r\n";
-        // The proxy password does not outlive the request in clear.
-        explicit_bzero(credentials.data(), size_t(credentials.size()));
+        // The proxy password does not outlive the request in clear: every
+        // buffer that holds it, plain or encoded, is wiped, and none grows
+        // (leaving a copy behind) once it does.
+        QByteArray secret = password.toUtf8();
+        QByteArray credentials = user.toUtf8();
+        credentials.reserve(credentials.size() + 1 + secret.size());
+        credentials += ':';
+        credentials += secret;
+        QByteArray encoded = credentials.toBase64();
+        static constexpr QByteArrayView kField = "Proxy-Authorization:Basic ";
+        text.reserve(text.size() + kField.size() + encoded.size() + 4);
+        text += kField;
+        text += encoded;
+        text += "\r\n";
+        for (QByteArray* copy : {&secret, &credentials, &encoded})
+            explicit_bzero(copy->data(), size_t(copy->size()));
     }
     text += "\r\n";
     return text;

@@ -1,7 +1,6 @@
 #include "Classes/trade/ETradeComm.h"
 
 #include "Classes/net/DottedIPv4.h"
-#include "Classes/net/ProxyTunnel.h"
 #include "Classes/net/getdataDelegate.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
@@ -12,10 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/MachineInfo.h"
-#include "platform/TextCodec.h"
 
 #include <QHostAddress>
-#include <QTcpSocket>
 #include <algorithm>
 #include <utility>
 
@@ -33,7 +30,15 @@ std::optional<QHostAddress> dottedIPv4(const QString& text)
 
 } // namespace
 
-ETradeComm::ETradeComm(QObject* parent) : QObject(parent)
+ETradeComm::ETradeComm(QObject* parent)
+    : QObject(parent),
+      link_(SocketLink::Close::Abort, lcTrade,
+            {.connected = [this] { onConnected(); },
+             .tunnelTarget = [this] { return tunnelTarget(); },
+             .tunnelUp = [this] { onTunnelUp(); },
+             .tunnelRefused = [this] { onTunnelRefused(); },
+             .bytes = [this](const QByteArray& bytes) { onSocketRead(bytes); },
+             .disconnected = [this] { onSocketDidDisconnect(link_.socket()); }})
 {
     sendqueue.reserve(100);
     m_nlastrecvtime = nowSeconds();
@@ -45,10 +50,6 @@ ETradeComm::ETradeComm(QObject* parent) : QObject(parent)
 ETradeComm::~ETradeComm()
 {
     platform::Scheduler::instance().cancel(tick_);
-    if (connectTimer_ != 0)
-        platform::Scheduler::instance().cancel(connectTimer_);
-    if (socket_)
-        socket_->disconnect(this);
     phrase_.fill('\0');
 }
 
@@ -82,6 +83,8 @@ void ETradeComm::ResetDesKey() { ::SetBodyKey(phrase_); }
 int ETradeComm::connect(bool showAlerts, bool lastFlag)
 {
     closeSocket();
+    // Bytes an earlier socket left unfinished belong to no answer of this one.
+    dropReceiveBuffer();
     if (!networkOk()) {
         if (showAlerts)
             platform::runAlert(QStringLiteral("连接交易主站失败,请检查网络环境!"), {kOk}, kTipTitle);
@@ -97,7 +100,8 @@ int ETradeComm::connect(bool showAlerts, bool lastFlag)
 
     std::optional<QHostAddress> address;
     int port = 0;
-    if (viaProxy()) {
+    const bool throughProxy = viaProxy();
+    if (throughProxy) {
         qCDebug(lcTrade) << "http proxy";
         const QString proxy = mygetDataDelegate->getHttpProxyAddress();
         if (proxy.isEmpty())
@@ -117,33 +121,9 @@ int ETradeComm::connect(bool showAlerts, bool lastFlag)
         m_nlastrecvtime = nowSeconds();
     }
 
-    auto* socket = new QTcpSocket(this);
-    socket_ = socket;
-    QObject::connect(socket, &QTcpSocket::connected, this, [this, socket] { onConnected(socket); });
-    QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onSocketDidDisconnect(socket); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onError(socket); });
-    QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    socket->connectToHost(*address, quint16(port));
-    connectTimer_ = platform::Scheduler::instance().singleShotThroughAlerts(
-        kConnectTimeoutMs,
-        [this, socket] {
-            connectTimer_ = 0;
-            if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState) {
-                qCDebug(lcTrade) << "trade connection: connect timed out";
-                onSocketDidDisconnect(socket);
-            }
-        },
-        this);
+    link_.open(*address, quint16(port), throughProxy);
     armRead();
     return 1;
-}
-
-void ETradeComm::cancelConnectTimer()
-{
-    if (connectTimer_ != 0) {
-        platform::Scheduler::instance().cancel(connectTimer_);
-        connectTimer_ = 0;
-    }
 }
 
 void ETradeComm::closeSocket()
@@ -154,50 +134,31 @@ void ETradeComm::closeSocket()
 
 void ETradeComm::releaseSocket()
 {
-    cancelConnectTimer();
     isHttpProxyConn = false;
     m_bconokflag = false;
     heldRelogin_.clear();
-    QTcpSocket* socket = socket_.data();
-    socket_ = nullptr;
-    if (!socket)
-        return;
-    // Its late reports concern a connection that is no longer ours.
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    link_.close();
 }
 
-void ETradeComm::onConnected(QTcpSocket* socket)
+void ETradeComm::onConnected()
 {
-    if (socket != socket_)
-        return;
-    cancelConnectTimer();
-    qCDebug(lcTrade).noquote() << QStringLiteral("Host is %1 and port is %2")
-                                      .arg(socket->peerAddress().toString())
-                                      .arg(socket->peerPort());
+    qCDebug(lcTrade).noquote()
+        << QStringLiteral("Host is %1 and port is %2").arg(link_.address().toString()).arg(link_.port());
     m_bconokflag = true;
-    if (!viaProxy() || isHttpProxyConn)
-        return;
-    if (const std::optional<state::TradeSite> site = mygetDataDelegate->GetJyLoginSite(true)) {
-        QString password = mygetDataDelegate->getHttpProxyPassword();
-        socket->write(
-            proxytunnel::request(site->ip, site->nport, mygetDataDelegate->getHttpProxyUsername(), password));
-        password.fill(QLatin1Char('\0'));
-        armRead();
-    }
 }
 
-void ETradeComm::onError(QTcpSocket* socket)
+std::optional<SocketLink::TunnelTarget> ETradeComm::tunnelTarget() const
 {
-    // A connect that fails is reported as an error only.
-    if (socket == socket_ && socket->state() != QAbstractSocket::ConnectedState)
-        onSocketDidDisconnect(socket);
+    const std::optional<state::TradeSite> site = mygetDataDelegate->GetJyLoginSite(true);
+    if (!site)
+        return std::nullopt;
+    return SocketLink::TunnelTarget{site->ip, site->nport, mygetDataDelegate->getHttpProxyUsername(),
+                                    mygetDataDelegate->getHttpProxyPassword()};
 }
 
 void ETradeComm::onSocketDidDisconnect(QTcpSocket* socket)
 {
-    if (socket != socket_ || !socket_)
+    if (!socket || socket != link_.socket())
         return;
     qCDebug(lcTrade) << "onSocketDidDisconnect";
     releaseSocket();
@@ -329,8 +290,7 @@ void ETradeComm::writeItem(state::AsyncSendData& item)
     brecvingflag = true;
     m_nobjIndex = item.nobjIndex;
     m_nreqIndex = item.nreqIndex;
-    if (socket_)
-        socket_->write(item.senddata);
+    link_.write(item.senddata);
 }
 
 bool ETradeComm::sendnextreq()
@@ -373,6 +333,8 @@ void ETradeComm::timeOutJob()
     brecvingflag = false;
     tunnelWait_ = false;
     heldRelogin_.clear();
+    // Whatever part of an answer came is no longer awaited.
+    dropReceiveBuffer();
     m_sendtime = nowSeconds();
     onRecvTimeOut(objIndex, reqIndex);
 }
@@ -390,32 +352,26 @@ void ETradeComm::onRecvTimeOut(int16_t objIndex, int16_t reqIndex)
 
 // ---- Receiving.
 
-void ETradeComm::onReadyRead(QTcpSocket* socket)
-{
-    if (socket != socket_)
-        return;
-    onSocketRead(socket->readAll());
-}
-
 void ETradeComm::onSocketRead(const QByteArray& bytes)
 {
     if (m_blogout || !readArmed_)
         return;
-    recvdata.append(bytes);
-    if (viaProxy() && !isHttpProxyConn) {
-        handleTunnelReply();
-        return;
-    }
+    // The assembler takes the bytes one answer at a time, so it never holds more than one.
+    QByteArrayView rest(bytes);
     bool ended = false;
     while (readArmed_) {
+        rest = rest.sliced(recvdata.append(rest));
         TradeAnswerAssembler::Answer answer;
         const TradeAnswerAssembler::Status status = recvdata.next(answer);
         if (status == TradeAnswerAssembler::Status::Bad) {
             failBadHeader();
             return;
         }
-        if (status == TradeAnswerAssembler::Status::NeedMore)
-            break;
+        if (status == TradeAnswerAssembler::Status::NeedMore) {
+            if (rest.isEmpty())
+                break;
+            continue;
+        }
         const bool wasInFlight = brecvingflag;
         handleAnswer(answer);
         ended = ended || (wasInFlight && !brecvingflag);
@@ -428,7 +384,7 @@ void ETradeComm::dropReceiveBuffer() { recvdata.clear(); }
 
 void ETradeComm::failBadHeader()
 {
-    qCWarning(lcTrade) << "trade answer: unusable header lengths; the link is dropped";
+    qCWarning(lcTrade) << "trade answer: unusable header; the link is dropped";
     dropReceiveBuffer();
     if (brecvingflag) {
         brecvingflag = false;
@@ -439,8 +395,7 @@ void ETradeComm::failBadHeader()
         answer.generror();
         deliver(m_nobjIndex, m_nreqIndex, answer);
     }
-    if (QTcpSocket* socket = socket_.data())
-        onSocketDidDisconnect(socket);
+    onSocketDidDisconnect(link_.socket());
 }
 
 void ETradeComm::handleAnswer(const TradeAnswerAssembler::Answer& received)
@@ -488,21 +443,16 @@ void ETradeComm::handleAnswer(const TradeAnswerAssembler::Answer& received)
     deliver(objIndex, reqIndex, answer);
 }
 
-void ETradeComm::handleTunnelReply()
+void ETradeComm::onTunnelUp()
 {
-    const QByteArray& reply = recvdata.buffer();
-    const qsizetype end = reply.indexOf("\r\n\r\n");
-    if (end < 0 && reply.size() <= kTunnelReplyLimit)
-        return;
-    qCDebug(lcTrade).noquote() << "proxy reply:" << platform::TextCodec::decodeGb18030Lenient(reply.left(end));
-    if (end >= 0 && proxytunnel::isUp(QByteArrayView(reply).first(reply.indexOf("\r\n")))) {
-        dropReceiveBuffer();
-        isHttpProxyConn = true;
-        if (!heldRelogin_.isEmpty() && socket_)
-            socket_->write(std::exchange(heldRelogin_, {}));
-        sendnextreq();
-        return;
-    }
+    isHttpProxyConn = true;
+    if (!heldRelogin_.isEmpty())
+        link_.write(std::exchange(heldRelogin_, {}));
+    sendnextreq();
+}
+
+void ETradeComm::onTunnelRefused()
+{
     if (breloginflag) {
         // During a relogin the walk decides what follows: a refused tunnel
         // ends the relogin as a time-out would.
@@ -583,12 +533,12 @@ bool ETradeComm::relogin()
     m_nobjIndex = int16_t(loginwindindex);
     m_nreqIndex = 1;
     // Without a packet nothing goes out and the time-out answers the controller.
-    if (!packet.isEmpty() && socket_) {
+    if (!packet.isEmpty() && link_.hasSocket()) {
         // Through a proxy the frame waits for the tunnel; the limit counts from now.
         if (viaProxy() && !isHttpProxyConn)
             heldRelogin_ = makeRequestFrame(packet, 1);
         else
-            socket_->write(makeRequestFrame(packet, 1));
+            link_.write(makeRequestFrame(packet, 1));
     }
     armRead();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/net/AsyncRecver.h"
+#include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
@@ -9,9 +10,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class ParseRecv;
 class QTcpSocket;
@@ -28,11 +29,9 @@ class reconnectDelegate;
 // seconds of the clock's monotonic time. Main thread only.
 class ETradeComm : public QObject, public TradeConnection {
 public:
-    static constexpr int kConnectTimeoutMs = 6000;
     static constexpr int kLoginTimeout = 6;
     static constexpr int kDefaultJobTimeout = 25;
     static constexpr int kStaleSeconds = 89;
-    static constexpr qsizetype kTunnelReplyLimit = 8192;
 
     // init: router, queue, flags, the hardware address and the 1-s tick.
     explicit ETradeComm(QObject* parent = nullptr);
@@ -61,13 +60,16 @@ public:
     void ResetDesKey() override;
     void SetSessionID(uint64_t id) override { sessionID = id; }
     void setMyDelegate(TradeComDelegate* delegate) override { myDelegate = delegate; }
+    void setMygetDataDelegate(getdataDelegate* hub) override { mygetDataDelegate = hub; }
     QString getMacsstr() const override { return m_macsstr; }
     int32_t getLoginwindindex() const override { return loginwindindex; }
 
     AsyncRecver& areceiver() { return areceiver_; }
     qsizetype queuedCount() const { return sendqueue.size(); }
-    bool hasSocket() const { return !socket_.isNull(); }
-    // Received bytes, as the socket hands them over.
+    bool hasSocket() const { return link_.hasSocket(); }
+    // Bytes of the answer being assembled, at most one head and the packet it announces.
+    qsizetype bufferedAnswerBytes() const { return recvdata.buffered(); }
+    // Received bytes, as the socket hands them over (through the tunnel, once it is up).
     void onSocketRead(const QByteArray& bytes);
     // Ends the attempt's socket as a lost connection would.
     void onSocketDidDisconnect(QTcpSocket* socket);
@@ -104,25 +106,22 @@ private:
                     const QString& text, bool tip);
     void scheduleReconnect();
     void dropReceiveBuffer();
-    void cancelConnectTimer();
     // Ends the attempt's socket and its tunnel; reading stays armed.
     void releaseSocket();
     void closeSocket();
     void tick();
-    void onConnected(QTcpSocket* socket);
-    void onError(QTcpSocket* socket);
-    void onReadyRead(QTcpSocket* socket);
-    void handleTunnelReply();
+    void onConnected();
+    std::optional<SocketLink::TunnelTarget> tunnelTarget() const;
+    void onTunnelUp();
+    void onTunnelRefused();
     // Ends the job in flight as its time-out would.
     void timeOutJob();
-    bool handleOneAnswer();
     void handleAnswer(const TradeAnswerAssembler::Answer& received);
     void failBadHeader();
     // Answers and empties the whole queue.
     void failQueue(const QString& sign, const QString& number, const QString& text, bool tip);
 
     AsyncRecver areceiver_;
-    QPointer<QTcpSocket> socket_;
     QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
     TradeAnswerAssembler recvdata;  // bytes of the answers being assembled
     int16_t m_nobjIndex = 0;
@@ -132,5 +131,6 @@ private:
     QByteArray heldRelogin_;       // the relogin frame, waiting for the proxy tunnel
     QByteArray phrase_;            // the configured pass phrase of the body key
     platform::TimerId tick_ = 0;
-    platform::TimerId connectTimer_ = 0;
+    // Last, so that it and its socket go first.
+    SocketLink link_;
 };

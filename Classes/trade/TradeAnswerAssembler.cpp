@@ -8,6 +8,15 @@ namespace {
 constexpr qsizetype kMarkerLength = 8;  // "HTTP/1.1"
 }
 
+qsizetype TradeAnswerAssembler::append(QByteArrayView bytes)
+{
+    // One byte past the longest head tells a head that is too long.
+    const qsizetype room = (total_ == 0 ? kMaxHeadLength + 1 : total_) - buffer_.size();
+    const qsizetype taken = std::clamp<qsizetype>(room, 0, bytes.size());
+    buffer_.append(bytes.first(taken));
+    return taken;
+}
+
 void TradeAnswerAssembler::clear()
 {
     buffer_.clear();
@@ -34,11 +43,16 @@ TradeAnswerAssembler::Status TradeAnswerAssembler::next(Answer& out)
             buffer_.remove(0, start);
             searchedTo_ = 0;
         }
-        if (buffer_.indexOf("\r\n\r\n", std::max<qsizetype>(0, searchedTo_ - 3)) < 0) {
+        const qsizetype blankLine = buffer_.indexOf("\r\n\r\n", std::max<qsizetype>(0, searchedTo_ - 3));
+        if (blankLine < 0 && buffer_.size() <= kMaxHeadLength) {
             searchedTo_ = buffer_.size();
             return Status::NeedMore;
         }
         searchedTo_ = 0;
+        if (blankLine < 0 || blankLine + 4 > kMaxHeadLength) {
+            qCDebug(lcTrade) << "trade answer: the head is longer than" << kMaxHeadLength << "bytes";
+            return Status::Bad;
+        }
         header_ = readAnswerHeader(buffer_);
         if (header_.bad)
             return Status::Bad;

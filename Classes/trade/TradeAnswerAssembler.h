@@ -8,9 +8,14 @@
 // Cuts the trade server's byte stream into answers: drops bytes before
 // "HTTP/1.1", reads the header once it is whole and then only counts bytes
 // until the announced packet is in, so an answer arriving in many pieces is
-// never searched again from its start.
+// never searched again from its start. It holds at most one head and the
+// packet that head announces: a head longer than kMaxHeadLength is bad, and
+// it takes no bytes beyond the answer it assembles.
 class TradeAnswerAssembler {
 public:
+    // From "HTTP/1.1" to the blank line that ends the head, both included.
+    static constexpr qsizetype kMaxHeadLength = 8 * 1024;
+
     struct Answer {
         QByteArray packet;          // 20-byte head and payload
         qint64 rawLength = 0;
@@ -18,14 +23,15 @@ public:
     };
     enum class Status { NeedMore, Complete, Bad };
 
-    void append(QByteArrayView bytes) { buffer_.append(bytes); }
-    // Takes one complete answer off the front. Bad: the header's lengths are
-    // unusable and the stream cannot be followed further.
+    // Takes from the front of bytes what the answer being assembled can use
+    // and returns how many it took; the rest is offered again after next().
+    qsizetype append(QByteArrayView bytes);
+    // Takes one complete answer off the front. Bad: the head is too long or
+    // its lengths are unusable, and the stream cannot be followed further.
     Status next(Answer& out);
     void clear();
     qsizetype buffered() const { return buffer_.size(); }
     bool isEmpty() const { return buffer_.isEmpty(); }
-    QByteArray& buffer() { return buffer_; }
 
 private:
     QByteArray buffer_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class TradeComDelegate;
+class getdataDelegate;
 
 // What the data hub asks of the trade connection.
 class TradeConnection {
@@ -28,6 +29,8 @@ public:
     virtual void SetSessionID(uint64_t /*sessionID*/) {}
     // Where heartbeat session ids go.
     virtual void setMyDelegate(TradeComDelegate* /*delegate*/) {}
+    // The hub the connection asks for sites, the proxy and the network state.
+    virtual void setMygetDataDelegate(getdataDelegate* /*hub*/) {}
 
     // Trade requests (the hub's builders). Queues or writes one request
     // packet; every request gets an answer, if only the connection's own.

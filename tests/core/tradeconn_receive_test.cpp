@@ -1,3 +1,4 @@
+#include "tests/core/hq_support.h"
 #include "tests/core/tradeconn_support.h"
 
 #include "tools/sim/TradeSimAnswer.h"
@@ -98,6 +99,66 @@ TEST_F(TradeConnReceiveTest, AnOversizedContentLengthFailsTheRequestAndClosesThe
     EXPECT_FALSE(conn->hasSocket());
     EXPECT_FALSE(conn->m_bconokflag);
     EXPECT_EQ(conn->queuedCount(), 0);
+}
+
+// A peer that answers the login with a status line and then header lines
+// without end, one 256-byte line at a time, each read by the client before the
+// next is written.
+TEST_F(TradeConnReceiveTest, AnEndlessAnswerHeadDropsTheLinkWithinItsFirst8KiB)
+{
+    hqcore::ScriptedPeer peer;
+    hub.site = state::TradeSite{};
+    hub.site->ip = QStringLiteral("127.0.0.1");
+    hub.site->nport = peer.port();
+    ASSERT_EQ(conn->connect(false, true), 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return conn->m_bconokflag; }));
+    send(1, i1, body("F123=123456789&FuncID=100&F1206=39&F1292=x&"));
+    ASSERT_TRUE(pump(scheduler, [&] { return peer.connections() == 1 && !peer.received(0).isEmpty(); }));
+
+    const QByteArray statusLine = "HTTP/1.1 200 OK\r\n";
+    const QByteArray line = "X-Pad:" + QByteArray(248, 'p') + "\r\n";
+    peer.write(0, statusLine);
+    ASSERT_TRUE(pump(scheduler, [&] { return conn->bufferedAnswerBytes() == statusLine.size(); }));
+    qsizetype pastStatusLine = 0;
+    qsizetype mostHeld = 0;
+    while (conn->hasSocket() && pastStatusLine < 1024 * 1024) {
+        peer.write(0, line);
+        pastStatusLine += line.size();
+        ASSERT_TRUE(pump(scheduler, [&] {
+            return !conn->hasSocket() || conn->bufferedAnswerBytes() == statusLine.size() + pastStatusLine;
+        }));
+        mostHeld = std::max(mostHeld, conn->bufferedAnswerBytes());
+    }
+    EXPECT_FALSE(conn->hasSocket());
+    EXPECT_LE(pastStatusLine, 8 * 1024);
+    EXPECT_GT(pastStatusLine, 8 * 1024 - qsizetype(line.size()) - statusLine.size());
+    EXPECT_LE(mostHeld, TradeAnswerAssembler::kMaxHeadLength);
+    ASSERT_EQ(r1.answers.size(), 1);
+    EXPECT_EQ(r1.answers.first().sign, u"S");
+    EXPECT_EQ(r1.answers.first().number, u"-104");
+    EXPECT_EQ(conn->queuedCount(), 0);
+    EXPECT_EQ(conn->bufferedAnswerBytes(), 0);
+    EXPECT_TRUE(peer.waitForDisconnect(0));
+}
+
+TEST_F(TradeConnReceiveTest, AJobTimeOutForgetsAHalfAnswer)
+{
+    login();
+    sim::FaultRule half;
+    half.match.requestIndex = 2;
+    half.action = sim::FaultAction::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length:500\r\n\r\nonly part");
+    server->addFault(half);
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [this] { return conn->bufferedAnswerBytes() > 0; }));
+    advanceSeconds(26);
+    ASSERT_EQ(r1.answers.size(), 1);
+    EXPECT_EQ(r1.answers.first().number, u"-100");
+    EXPECT_EQ(conn->bufferedAnswerBytes(), 0);
+    // The next answer is read from its own start.
+    sendFunction(3, i1, 908);
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
+    EXPECT_TRUE(r1.answers.last().success);
+    EXPECT_EQ(r1.answers.last().reqIndex, 3);
 }
 
 struct InvalidRow {

@@ -7,6 +7,15 @@ namespace {
 
 using TradeConnSessionTest = TradeHubTest;
 
+TEST_F(TradeConnSessionTest, TheHubMakesItselfTheDataDelegateOfTheTradeConnection)
+{
+    // Nothing in the fixture sets it: the hub's constructor does.
+    EXPECT_EQ(trade.mygetDataDelegate, hub.get());
+    // The connect asks the hub for the network state and the site.
+    startSim();
+    EXPECT_TRUE(trade.hasSocket());
+}
+
 TEST_F(TradeConnSessionTest, TheSessionIdMovesOnlyToNewNonZeroValues)
 {
     login();

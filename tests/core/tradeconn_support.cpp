@@ -129,7 +129,6 @@ TradeHubTest::TradeHubTest()
 {
     EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"), hubtest::sampleConfig()));
     hub = std::make_unique<EGetData>(&comm, &trade);
-    trade.mygetDataDelegate = hub.get();
     i1 = int16_t(trade.areceiver().SetWinobjs(&r1));
     hub->setNetStat(1);
     hub->InitHqInfo();
