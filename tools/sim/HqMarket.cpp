@@ -719,8 +719,8 @@ HqFinance HqMarket::finance(const Security& s, const HqQuote& q)
     v[9] = float(q.closeP * 1.08);                   // leave
     v[10] = float(q.addr);
     v[11] = float(q.hy);
-    v[12] = 20231231;                                // J_gxrq
-    v[13] = 20100104;                                // J_start
+    f.updated = 20231231;                            // J_gxrq
+    f.listed = 20100104;                             // J_start
     v[14] = float(q.zgb);
     v[15] = float(r.range(0, 5000));                 // J_zjhhy
     v[16] = float(r.range(0, 1000));                 // J_oldjly
