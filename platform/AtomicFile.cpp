@@ -1,10 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Clock.h"
 #include "platform/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -21,6 +23,28 @@ bool report(QString* error, const QString& what)
     if (error)
         *error = what;
     return false;
+}
+
+// A kill between the temporary file's naming and the rename leaves the
+// temporary file behind. QSaveFile names it after the target: the target's
+// name, a dot and six letters. Only those of this target, older than an hour
+// (no write takes that long), are removed; any other file is left alone.
+void removeStaleTemporaries(const QString& path)
+{
+    constexpr int64_t kStaleSeconds = 60 * 60;
+    const QFileInfo target(path);
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    const int64_t now = Clock::instance().epochSeconds();
+    const QFileInfoList entries =
+        target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!ours.match(entry.fileName()).hasMatch())
+            continue;
+        const int64_t age = now - entry.fileTime(QFileDevice::FileModificationTime).toSecsSinceEpoch();
+        if (age > kStaleSeconds && QFile::remove(entry.absoluteFilePath()))
+            qCInfo(lcPlatform).noquote() << "removed the stale temporary file" << entry.absoluteFilePath();
+    }
 }
 
 } // namespace
@@ -54,6 +78,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeFolder(folder, error))
         return false;
+    removeStaleTemporaries(path);
 
     QSaveFile file(path);
     // Never write in place: a failed write must leave the previous file whole.

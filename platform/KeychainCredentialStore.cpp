@@ -7,7 +7,28 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <atomic>
+
 namespace platform {
+
+namespace {
+
+// A machine without a secret service answers every call the same way: say
+// so once per process, whichever way it showed.
+std::atomic<bool> g_warned{false};
+
+void warnUnavailable(const QString& why)
+{
+    if (!g_warned.exchange(true))
+        qCWarning(lcPlatform).noquote() << "secret service unavailable:" << why;
+}
+
+} // namespace
+
+void KeychainCredentialStore::resetWarning()
+{
+    g_warned = false;
+}
 
 CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, QByteArray* secret)
 {
@@ -42,7 +63,7 @@ CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, QByteA
     if (!done) {
         // A job cannot be stopped; it deletes itself whenever it ends.
         job->setAutoDelete(true);
-        qCWarning(lcPlatform) << "secret service did not answer within" << timeLimitMs_ << "ms";
+        warnUnavailable(QStringLiteral("no answer within %1 ms").arg(timeLimitMs_));
         return Status::Unavailable;
     }
     delete job;
@@ -52,7 +73,7 @@ CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, QByteA
     case QKeychain::EntryNotFound:
         return Status::NotFound;
     default:
-        qCWarning(lcPlatform) << "secret service unavailable:" << reason;
+        warnUnavailable(reason);
         return Status::Unavailable;
     }
 }

@@ -11,7 +11,7 @@ namespace platform {
 // The system's secret service through QtKeychain (libsecret or KWallet). Never
 // falls back to a file. Each call waits for its job in a local event loop for
 // at most timeLimitMs and reports Unavailable on any error, when there is no
-// backend, or on time-out.
+// backend, or on time-out; the first such report of the process is logged.
 class KeychainCredentialStore final : public CredentialStore {
 public:
     explicit KeychainCredentialStore(int timeLimitMs = 5000) : timeLimitMs_(timeLimitMs) {}
@@ -21,6 +21,8 @@ public:
     Status remove(const QString& service, const QString& item) override;
 
     int timeLimitMs() const { return timeLimitMs_; }
+    // Lets the next unavailable service be logged again (a new run).
+    static void resetWarning();
 
 private:
     Status run(QKeychain::Job* job, QByteArray* secret);

@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/Logging.h"
+#include "platform/XmlParse.h"
 
 #include <QDateTime>
 #include <QVariantHash>
@@ -9,13 +10,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <charconv>
 #include <cmath>
-#include <climits>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace platform::plist {
@@ -168,13 +166,6 @@ private:
 };
 
 // ---- reading ----
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct CtxtFree {
-    void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
 
 bool isName(const xmlNode* node, const char* name)
 {
@@ -417,23 +408,12 @@ std::optional<QVariant> read(const QByteArray& xml, QString* error)
             *error = QStringLiteral("not a property list: ") + what;
         return std::nullopt;
     };
-    if (xml.isEmpty())
-        return fail(QStringLiteral("empty"));
-    if (xml.size() > INT_MAX)
-        return fail(QStringLiteral("too large"));
-
-    std::unique_ptr<xmlParserCtxt, CtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        return fail(QStringLiteral("out of memory"));
-    // No network, no DTD loading, no entity substitution; errors come back to us.
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(ctxt.get(), xml.constData(), int(xml.size()), nullptr,
-                                                           nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc) {
-        const xmlError* e = xmlCtxtGetLastError(ctxt.get());
-        if (e && e->message)
-            return fail(QStringLiteral("line %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
-        return fail(QStringLiteral("malformed XML"));
-    }
+    // Errors come back to us, not to libxml2's own output.
+    QString reason;
+    const platform::xml::Document doc =
+        platform::xml::parse(xml, XML_PARSE_NOERROR | XML_PARSE_NOWARNING, nullptr, &reason);
+    if (!doc)
+        return fail(reason);
 
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root || !isName(root, "plist"))

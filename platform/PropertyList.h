@@ -21,7 +21,7 @@ QByteArray write(const QVariant& root, QString* error = nullptr);
 
 // Returns nothing and sets *error on anything that is not a well-formed
 // property list; never crashes on truncated or random input. No network, no
-// external DTD, no entity expansion.
+// external DTD; a document whose DTD declares entities is refused.
 std::optional<QVariant> read(const QByteArray& xml, QString* error = nullptr);
 
 // The text without the characters XML 1.0 forbids (controls other than tab,

@@ -60,4 +60,24 @@ state::Analyse_Unit readBar(const Reader& body, qsizetype at)
     return bar;
 }
 
+state::Minute_Unit readMinute(const Reader& body, qsizetype at)
+{
+    state::Minute_Unit m;
+    m.minute = body.at<int16_t>(at);
+    m.now = body.at<float>(at + 2);
+    m.average = body.at<float>(at + 6);
+    m.nowvol = body.at<int32_t>(at + 10);
+    return m;
+}
+
+state::TickInfo readTick(const Reader& body, qsizetype at)
+{
+    state::TickInfo tick;
+    tick.minute = body.at<int16_t>(at);
+    tick.nowPrice = body.at<float>(at + 2);
+    tick.nowVol = body.at<int32_t>(at + 6);
+    tick.inOutFlag = body.at<int16_t>(at + 10);
+    return tick;
+}
+
 } // namespace hqbody

@@ -56,9 +56,15 @@ private:
     const QByteArray& data_;
 };
 
-// One K-line bar as charts (4606-4608) and combined data (4617) send it.
+// The records that charts (4606-4608, 4613) and combined data (4617) share:
+// a K-line bar, a minute point and a tick, each read whole from at.
 constexpr qsizetype kBarRecord = 32;
+constexpr qsizetype kMinuteRecord = 14;
+constexpr qsizetype kTickRecord = 12;
 state::Analyse_Unit readBar(const Reader& body, qsizetype at);
+// The wire's fields only; the percent change is the reader's to fill.
+state::Minute_Unit readMinute(const Reader& body, qsizetype at);
+state::TickInfo readTick(const Reader& body, qsizetype at);
 
 // A request body under construction.
 class Writer {

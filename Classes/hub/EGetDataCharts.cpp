@@ -3,8 +3,9 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hq/HqBody.h"
 
-#include <cmath>
-
+using hqbody::kBarRecord;
+using hqbody::kMinuteRecord;
+using hqbody::kTickRecord;
 using hqbody::Reader;
 using hqbody::Writer;
 
@@ -16,9 +17,6 @@ constexpr uint16_t kTicks = 4608;       // also the version request
 constexpr uint16_t kDayMinutes = 4613;
 constexpr uint16_t kSearch = 4616;
 constexpr uint16_t kChain = 4602;
-constexpr qsizetype kMinuteRecord = 14;
-constexpr qsizetype kBar = hqbody::kBarRecord;
-constexpr qsizetype kTick = 12;
 constexpr qsizetype kHit = 19;
 constexpr qsizetype kSearchBody = 12;
 
@@ -37,14 +35,8 @@ void readMinutes(const Reader& body, qsizetype offset, int16_t n, const state::S
     const int whole = body.wholeRecords(offset, n, kMinuteRecord);
     points.reserve(points.size() + whole);
     for (int i = 0; i < whole; ++i) {
-        const qsizetype at = offset + qsizetype(i) * kMinuteRecord;
-        state::Minute_Unit m;
-        m.minute = body.at<int16_t>(at);
-        m.now = body.at<float>(at + 2);
-        m.average = body.at<float>(at + 6);
-        m.nowvol = body.at<int32_t>(at + 10);
-        const float zaf = quote.closeP > 0 ? (m.now - quote.closeP) * 100.0f / quote.closeP : 0.0f;
-        m.zaf = std::isfinite(zaf) ? zaf : 0.0f;
+        state::Minute_Unit m = hqbody::readMinute(body, offset + qsizetype(i) * kMinuteRecord);
+        m.zaf = quote.percentChangeTo(m.now);
         // An index's minute amount comes in yuan; the chart shows hundreds.
         if (quote.zsflag)
             m.nowvol /= 100;
@@ -54,17 +46,12 @@ void readMinutes(const Reader& body, qsizetype offset, int16_t n, const state::S
 
 void readTicks(const Reader& body, QList<state::TickInfo>& array)
 {
-    const int whole = body.wholeRecords(8, body.at<int16_t>(0), kTick);
+    const int whole = body.wholeRecords(8, body.at<int16_t>(0), kTickRecord);
     for (int i = 0; i < whole; ++i) {
-        const qsizetype at = 8 + qsizetype(i) * kTick;
-        state::TickInfo tick;
-        tick.minute = body.at<int16_t>(at);
+        const state::TickInfo tick = hqbody::readTick(body, 8 + qsizetype(i) * kTickRecord);
         // A record without a minute ends the list.
         if (tick.minute <= 0)
             return;
-        tick.nowPrice = body.at<float>(at + 2);
-        tick.nowVol = body.at<int32_t>(at + 6);
-        tick.inOutFlag = body.at<int16_t>(at + 10);
         array.append(tick);
     }
 }
@@ -126,12 +113,10 @@ void EGetData::getAnalyseDataAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
     analyse_data.clear();
-    const int whole = body.wholeRecords(2, body.at<int16_t>(0), kBar);
+    const int whole = body.wholeRecords(2, body.at<int16_t>(0), kBarRecord);
     analyse_data.reserve(whole);
-    for (int i = 0; i < whole; ++i) {
-        const qsizetype at = 2 + qsizetype(i) * kBar;
-        analyse_data.append(hqbody::readBar(body, at));
-    }
+    for (int i = 0; i < whole; ++i)
+        analyse_data.append(hqbody::readBar(body, 2 + qsizetype(i) * kBarRecord));
 }
 
 void EGetData::getTickDataReq(const QString& gpcode, int32_t setcode, int32_t startx, int32_t wantnum)

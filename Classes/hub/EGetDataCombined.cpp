@@ -4,6 +4,9 @@
 #include "Classes/hq/QuoteRecord.h"
 #include "platform/Logging.h"
 
+using hqbody::kBarRecord;
+using hqbody::kMinuteRecord;
+using hqbody::kTickRecord;
 using hqbody::Reader;
 using hqbody::Writer;
 
@@ -11,9 +14,6 @@ namespace {
 
 constexpr uint16_t kCombined = 4617;
 constexpr qsizetype kQuoteSection = 165;   // 8 bytes ahead of the record
-constexpr qsizetype kMinuteRecord = 14;
-constexpr qsizetype kBar = hqbody::kBarRecord;
-constexpr qsizetype kTick = 12;
 constexpr qsizetype kFinance = 170;
 constexpr qsizetype kCapitalChange = 21;
 
@@ -114,12 +114,7 @@ void EGetData::getCombDataAns(const state::HqResultData& answer, CombDataResult&
         const int16_t n = body.at<int16_t>(p);
         p += 2;
         Result.ZST = readRecords<state::Minute_Unit>(body, p, n, kMinuteRecord, [&](qsizetype at, auto& list) {
-            state::Minute_Unit m;
-            m.minute = body.at<int16_t>(at);
-            m.now = body.at<float>(at + 2);
-            m.average = body.at<float>(at + 6);
-            m.nowvol = body.at<int32_t>(at + 10);
-            list.append(m);
+            list.append(hqbody::readMinute(body, at));
         });
         p += qsizetype(std::max<int16_t>(n, 0)) * kMinuteRecord;
     }
@@ -128,10 +123,10 @@ void EGetData::getCombDataAns(const state::HqResultData& answer, CombDataResult&
         if (n > 0) {
             Result.FXTOFFSET = body.at<int16_t>(p + 2);
             p += 4;
-            Result.FXT = readRecords<state::Analyse_Unit>(body, p, n, kBar, [&](qsizetype at, auto& list) {
+            Result.FXT = readRecords<state::Analyse_Unit>(body, p, n, kBarRecord, [&](qsizetype at, auto& list) {
                 list.append(hqbody::readBar(body, at));
             });
-            p += qsizetype(n) * kBar;
+            p += qsizetype(n) * kBarRecord;
         } else {
             // No bars: nothing follows the count.
             p += 2;
@@ -140,17 +135,13 @@ void EGetData::getCombDataAns(const state::HqResultData& answer, CombDataResult&
     if (flags & 0x08) {
         const int16_t n = body.at<int16_t>(p);
         p += 8;
-        Result.TICK = readRecords<state::TickInfo>(body, p, n, kTick, [&](qsizetype at, auto& list) {
-            state::TickInfo tick;
-            tick.nowPrice = body.at<float>(at + 2);
-            if (!(tick.nowPrice > 0.01))
-                return;
-            tick.minute = body.at<int16_t>(at);
-            tick.nowVol = body.at<int32_t>(at + 6);
-            tick.inOutFlag = body.at<int16_t>(at + 10);
-            list.append(tick);
+        Result.TICK = readRecords<state::TickInfo>(body, p, n, kTickRecord, [&](qsizetype at, auto& list) {
+            // Ticks without a price are left out.
+            const state::TickInfo tick = hqbody::readTick(body, at);
+            if (tick.nowPrice > 0.01)
+                list.append(tick);
         });
-        p += qsizetype(std::max<int16_t>(n, 0)) * kTick;
+        p += qsizetype(std::max<int16_t>(n, 0)) * kTickRecord;
     }
     if (flags & 0x20) {
         Result.CWSJ = readFinance(body, p);

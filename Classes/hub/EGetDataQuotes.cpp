@@ -3,8 +3,6 @@
 #include "Classes/hq/HqBody.h"
 #include "Classes/hq/QuoteRecord.h"
 
-#include <cmath>
-
 using hqbody::QuoteForm;
 using hqbody::Reader;
 using hqbody::Writer;
@@ -15,8 +13,6 @@ constexpr uint16_t kPage = 4604;
 constexpr uint16_t kCodes = 4603;
 constexpr uint16_t kCurrStock = 4605;
 constexpr uint16_t kMasked = 4618;
-
-float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // Appends the whole list-form records of n announced from offset.
 void readList(const Reader& body, qsizetype offset, int16_t announced, QList<state::SinHqInfo>& array)
@@ -47,29 +43,14 @@ qsizetype readMasked(const Reader& body, qsizetype offset, uint32_t mask, state:
         case 0x2: info.openP = body.at<float>(p); break;
         case 0x4: info.maxP = body.at<float>(p); break;
         case 0x8: info.minP = body.at<float>(p); break;
-        case 0x10:
-            info.nowP = body.at<float>(p);
-            // Masked records carry no book: no auction price to fall back on.
-            {
-                const bool traded = info.nowP > 0.01;
-                const bool hasClose = traded && info.closeP > 0;
-                info.zad = traded ? finiteOrZero(info.nowP - info.closeP) : 0.0f;
-                info.zaf = hasClose ? finiteOrZero((info.nowP - info.closeP) * 100.0f / info.closeP) : 0.0f;
-                info.zef = hasClose ? finiteOrZero((info.maxP - info.minP) * 100.0f / info.closeP) : 0.0f;
-            }
-            break;
+        case 0x10: info.nowP = body.at<float>(p); break;
         case 0x20: info.volume = float(body.at<int32_t>(p)); break;
         case 0x40: info.nowVol = body.at<int32_t>(p); break;
         case 0x80: info.amount = body.at<float>(p); break;
         case 0x100: info.inside = float(body.at<int32_t>(p)); break;
         case 0x200: info.outside = float(body.at<int32_t>(p)); break;
         case 0x400: info.J_zgb = body.at<float>(p); break;
-        case 0x800:
-            info.ActiveCapital = body.at<float>(p);
-            info.exchange = (info.zsflag || !(info.ActiveCapital > 0))
-                ? 0.0f
-                : finiteOrZero(info.volume * 100.0f * 100.0f / (info.ActiveCapital * 10000.0f));
-            break;
+        case 0x800: info.ActiveCapital = body.at<float>(p); break;
         case 0x1000: info.J_jly = body.at<float>(p); break;
         case 0x2000: info.J_jzc = body.at<float>(p); break;
         case 0x4000: break;
@@ -78,6 +59,9 @@ qsizetype readMasked(const Reader& body, qsizetype offset, uint32_t mask, state:
         }
         p += kMaskedWidths[bit];
     }
+    // Fields the mask leaves out stay 0, and so do what they would give; a
+    // masked record carries no book, so no auction price to fall back on.
+    info.computeDerived();
     return p - offset;
 }
 
@@ -159,7 +143,5 @@ void EGetData::getCurrStockAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
     hqbody::readQuoteRecord(body, 8, QuoteForm::Single, currHpAns, hqbody::kQuoteBookEnd);
-    currHpAns.zaf = currHpAns.closeP > 0
-        ? finiteOrZero((currHpAns.nowP - currHpAns.closeP) * 100.0f / currHpAns.closeP)
-        : 0.0f;
+    currHpAns.zaf = currHpAns.percentChangeTo(currHpAns.nowP);
 }

@@ -98,7 +98,7 @@ QString EGetData::getHttpProxyUsername()
 
 QString EGetData::getHttpProxyPassword()
 {
-    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->httpProxyPassword : QString();
+    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->password() : QString();
 }
 
 bool EGetData::IsNetWorkOk() { return netStat != 0; }

@@ -67,9 +67,26 @@ QString loadPassword()
 
 } // namespace
 
+QString HttpProxyInfo::password() const
+{
+    if (password_)
+        return *password_;
+    if (httpProxyUsername.isEmpty())
+        return QStringLiteral("");
+    password_ = loadPassword();
+    return *password_;
+}
+
+void HttpProxyInfo::setPassword(const QString& password)
+{
+    password_ = password;
+    passwordSet_ = true;
+}
+
 QVariantMap HttpProxyInfo::encodeWithCoder() const
 {
-    storePassword(httpProxyPassword);
+    if (passwordSet_)
+        storePassword(*password_);
     return platform::RecordWriter(QStringLiteral("HttpProxy"))
         .set(QStringLiteral("UseFlag"), beUsedFlag)
         .set(QStringLiteral("Address"), httpProxyAddress)
@@ -88,10 +105,8 @@ HttpProxyInfo HttpProxyInfo::initWithCoder(const QVariant& record)
     info.httpProxyPort = r.text(QStringLiteral("Port"));
     info.httpProxyUsername = r.text(QStringLiteral("Username"));
     const QString archived = r.text(QStringLiteral("Password"));
-    if (archived.isEmpty()) {
-        info.httpProxyPassword = loadPassword();
-    } else {
-        info.httpProxyPassword = archived;
+    if (!archived.isEmpty()) {
+        info.password_ = archived;
         info.passwordFoundInArchive = true;
         info.passwordMovedToStore = storePassword(archived);
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace state {
 
@@ -14,7 +15,6 @@ struct HttpProxyInfo {
     QString httpProxyAddress = QStringLiteral("");
     QString httpProxyPort = QStringLiteral("");       // as text
     QString httpProxyUsername = QStringLiteral("");   // empty: no authentication
-    QString httpProxyPassword = QStringLiteral("");
 
     // Set by decoding: the archive still held a password in clear...
     bool passwordFoundInArchive = false;
@@ -22,15 +22,26 @@ struct HttpProxyInfo {
     // without it.
     bool passwordMovedToStore = false;
 
-    // Writes "" as the password and hands the password to the store (an empty
-    // one removes the item).
+    // The password, "" without a user name. The store is asked the first time
+    // it is needed and only then: where no secret service runs, asking may
+    // wait for seconds, which start-up must not.
+    QString password() const;
+    // A new password, handed to the store by the next encoding.
+    void setPassword(const QString& password);
+
+    // Writes "" as the password and hands a password set since to the store
+    // (an empty one removes the item).
     QVariantMap encodeWithCoder() const;
-    // Takes the password from the store, or moves one found in the archive
+    // Leaves the password in the store, or moves one found in the archive
     // into the store.
     static HttpProxyInfo initWithCoder(const QVariant& record);
 
     // Forgets the in-memory copy and the warning state (a new run).
     static void resetRunState();
+
+private:
+    mutable std::optional<QString> password_;  // nothing until set or taken from the store
+    bool passwordSet_ = false;
 };
 
 } // namespace state

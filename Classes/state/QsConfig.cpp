@@ -180,9 +180,10 @@ void QsConfig::loadjyconfig()
         qCWarning(lcState).noquote() << "broker configuration:" << error;
         return;
     }
-    const std::unique_ptr<XmlDocument> document = XmlDocument::parseUtf8(*bytes);
+    QString reason;
+    const std::unique_ptr<XmlDocument> document = XmlDocument::parseUtf8(*bytes, &reason);
     if (!document) {
-        qCWarning(lcState) << "broker configuration eTrade.xml is not well-formed UTF-8 XML";
+        qCWarning(lcState).noquote() << "broker configuration eTrade.xml is refused:" << reason;
         return;
     }
     const XmlNode broker = document->rootElement().firstNodeForXPath("//Classification/ITEM");

@@ -35,18 +35,35 @@ SinHqInfo SinHqInfo::initWithInfo(const SinHqInfo& other)
     return info;
 }
 
+float SinHqInfo::changeTo(float price) const
+{
+    return finiteOrZero(price - closeP);
+}
+
+// Percentages need a previous close; no market sends one of 0 or below.
+float SinHqInfo::percentChangeTo(float price) const
+{
+    return closeP > 0 ? finiteOrZero((price - closeP) * 100.0f / closeP) : 0.0f;
+}
+
+float SinHqInfo::rangePercent() const
+{
+    return closeP > 0 ? finiteOrZero((maxP - minP) * 100.0f / closeP) : 0.0f;
+}
+
+float SinHqInfo::turnoverRate() const
+{
+    return (zsflag || !(ActiveCapital > 0)) ? 0.0f
+                                            : finiteOrZero(volume * 100.0f * 100.0f / (ActiveCapital * 10000.0f));
+}
+
 void SinHqInfo::computeDerived()
 {
-    exchange = (zsflag || !(ActiveCapital > 0))
-        ? 0.0f
-        : finiteOrZero(volume * 100.0f * 100.0f / (ActiveCapital * 10000.0f));
-
-    // Percentages need a previous close; no market sends one of 0 or below.
-    const bool hasClose = closeP > 0;
+    exchange = turnoverRate();
     if (nowP > 0.01) {
-        zad = finiteOrZero(nowP - closeP);
-        zaf = hasClose ? finiteOrZero(zad * 100.0f / closeP) : 0.0f;
-        zef = hasClose ? finiteOrZero((maxP - minP) * 100.0f / closeP) : 0.0f;
+        zad = changeTo(nowP);
+        zaf = percentChangeTo(nowP);
+        zef = rangePercent();
         return;
     }
     zef = 0;
@@ -54,8 +71,8 @@ void SinHqInfo::computeDerived()
     const float ask = sellP.isEmpty() ? 0.0f : sellP.value(0);
     // Bid equal to ask: the auction's matched price.
     if (bid > 0.001 && ask > 0.001 && std::fabs(bid - ask) < 0.001) {
-        zad = finiteOrZero(bid - closeP);
-        zaf = hasClose ? finiteOrZero((bid - closeP) * 100.0f / closeP) : 0.0f;
+        zad = changeTo(bid);
+        zaf = percentChangeTo(bid);
     } else {
         zad = 0;
         zaf = 0;

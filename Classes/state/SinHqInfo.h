@@ -47,9 +47,19 @@ struct SinHqInfo {
     // market lists carry; the rest stay 0.
     static SinHqInfo initWithInfo(const SinHqInfo& other);
 
-    // Turnover rate, change, change in percent and range from the raw fields,
-    // in single precision. Never yields inf or NaN: a result that would is 0,
-    // and so are the percentages against a previous close of 0 or below.
+    // The formulas of the derived fields, in single precision and in the
+    // order the worked examples give. None yields inf or NaN: a result that
+    // would is 0, and so are the percentages against a previous close of 0 or
+    // below.
+    // The change from the previous close to price, and in percent of it.
+    float changeTo(float price) const;
+    float percentChangeTo(float price) const;
+    // The day's range in percent of the previous close.
+    float rangePercent() const;
+    // Volume in percent of the tradable shares; 0 for an index or without them.
+    float turnoverRate() const;
+
+    // Turnover rate, change, change in percent and range from the raw fields.
     void computeDerived();
 };
 

@@ -1,6 +1,7 @@
 #include "Classes/state/XmlDocument.h"
 
 #include "Classes/state/LeadingInt.h"
+#include "platform/XmlParse.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -19,19 +20,20 @@ struct XPathObjectDeleter {
 
 } // namespace
 
-std::unique_ptr<XmlDocument> XmlDocument::parseUtf8(const QByteArray& bytes)
+std::unique_ptr<XmlDocument> XmlDocument::parseUtf8(const QByteArray& bytes, QString* error)
 {
-    if (bytes.isEmpty() || !bytes.isValidUtf8())
+    if (!bytes.isEmpty() && !bytes.isValidUtf8()) {
+        if (error)
+            *error = QStringLiteral("not UTF-8");
         return nullptr;
-    xmlInitParser();
-    // CDATA merged into text, blank text dropped; no network, no external
-    // DTD, no entity substitution, and no error output of libxml2's own.
-    const int options = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR
-        | XML_PARSE_NOWARNING;
-    xmlDoc* doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", options);
+    }
+    // CDATA merged into text, blank text dropped, and no error output of
+    // libxml2's own.
+    const int options = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    platform::xml::Document doc = platform::xml::parse(bytes, options, "UTF-8", error);
     if (!doc)
         return nullptr;
-    return std::unique_ptr<XmlDocument>(new XmlDocument(doc));
+    return std::unique_ptr<XmlDocument>(new XmlDocument(doc.release()));
 }
 
 XmlDocument::~XmlDocument()

@@ -13,11 +13,12 @@ namespace state {
 class XmlNode;
 
 // A parsed XML document (libxml2). Parsing never reaches the network and
-// never loads external entities or DTDs.
+// never loads a DTD; a document whose DTD declares entities is refused.
 class XmlDocument {
 public:
-    // Nothing when the bytes are not UTF-8 or not well-formed XML.
-    static std::unique_ptr<XmlDocument> parseUtf8(const QByteArray& bytes);
+    // Nothing, with the reason in *error, when the bytes are not UTF-8, not
+    // well-formed XML or declare entities.
+    static std::unique_ptr<XmlDocument> parseUtf8(const QByteArray& bytes, QString* error = nullptr);
     ~XmlDocument();
 
     XmlNode rootElement() const;

@@ -115,13 +115,13 @@ TEST_F(SitesTest, NetworkStateAndProxyGettersAndLocking)
     proxy.httpProxyAddress = QStringLiteral(" 10.1.1.1 ");
     proxy.httpProxyPort = QStringLiteral("08080");
     proxy.httpProxyUsername = QStringLiteral("用户");
-    proxy.httpProxyPassword = QStringLiteral("p:w");
+    proxy.setPassword(QStringLiteral("p:w"));
     hub.clientinfos->httpProxyInfo = proxy;
     EXPECT_TRUE(hub.IsHttpProxyWork());
     EXPECT_EQ(hub.getHttpProxyAddress(), proxy.httpProxyAddress);
     EXPECT_EQ(hub.getHttpProxyPort(), proxy.httpProxyPort);
     EXPECT_EQ(hub.getHttpProxyUsername(), proxy.httpProxyUsername);
-    EXPECT_EQ(hub.getHttpProxyPassword(), proxy.httpProxyPassword);
+    EXPECT_EQ(hub.getHttpProxyPassword(), proxy.password());
 
     EXPECT_FALSE(hub.IsJyLocking());
     hub.clientinfos->m_blocking = true;

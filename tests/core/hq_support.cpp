@@ -108,7 +108,7 @@ void HqFixture::setProxy(bool on, const QString& address, quint16 port, const QS
     proxy.httpProxyAddress = address;
     proxy.httpProxyPort = QString::number(port);
     proxy.httpProxyUsername = user;
-    proxy.httpProxyPassword = password;
+    proxy.setPassword(password);
     hub.clientinfos->httpProxyInfo = proxy;
 }
 

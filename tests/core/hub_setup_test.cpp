@@ -1,6 +1,7 @@
 #include "tests/core/hub_support.h"
 
 #include "Classes/state/localCache.h"
+#include "tests/support/FakeCredentialStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,26 @@ TEST_F(HubSetup, SettingsComeFromFilesElseFromTheConfiguration)
     EXPECT_TRUE(hub->clientinfos->hqParams->bautocheckfast);
     EXPECT_TRUE(hub->clientinfos->hqParams->bautorefreshhq);
     EXPECT_FALSE(QFile::exists(hqFile(QStringLiteral("hqparam.arch"))));
+}
+
+TEST_F(HubSetup, StartUpLeavesTheSecretStoreAloneUntilTheProxyPasswordIsNeeded)
+{
+    testkit::FakeCredentialStore store;
+    setUpWith(sampleConfig());
+    EXPECT_TRUE(store.calls().isEmpty());
+    EXPECT_TRUE(hub->getHttpProxyPassword().isEmpty());
+    EXPECT_TRUE(store.calls().isEmpty());  // no user name, nothing to ask
+
+    state::HttpProxyInfo proxy;
+    proxy.httpProxyUsername = QStringLiteral("user");
+    proxy.setPassword(QStringLiteral("Pw-7331"));
+    ASSERT_TRUE(cache().SaveHttpProxyInfo(&proxy));
+    const qsizetype saved = store.calls().size();
+    setUpWith(sampleConfig());
+    EXPECT_EQ(store.calls().size(), saved);
+    EXPECT_EQ(hub->getHttpProxyPassword(), QStringLiteral("Pw-7331"));
+    EXPECT_EQ(hub->getHttpProxyPassword(), QStringLiteral("Pw-7331"));
+    EXPECT_EQ(store.calls().size(), saved + 1);
 }
 
 TEST_F(HubSetup, RememberedLoginsComeFromTheLastLogin)

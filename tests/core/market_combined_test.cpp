@@ -2,6 +2,8 @@
 #include "tests/core/market_support.h"
 #include "tests/support/LogCapture.h"
 
+#include <tuple>
+
 using markettest::answer;
 using markettest::Bytes;
 using markettest::poke;
@@ -50,6 +52,42 @@ TEST(MarketCombined, FlagsAndAbsentSections)
     EXPECT_EQ(all.ZST->size(), 1);
     EXPECT_EQ(all.TICK->size(), 1);
     EXPECT_FALSE(all.FXT);
+}
+
+TEST(MarketCombined, MinutesAndTicksReadAsTheChartsReadThem)
+{
+    Bytes minutes, ticks;
+    minutes.i16(570).f32(10.25f).f32(10.125f).i32(123456).i16(-3).f32(-1.5f).f32(7.75f).i32(-7);
+    tick(tick(ticks, 570, 10.25f, 99, 1), 571, 9.5f, -4, 2);
+
+    EGetData hub(nullptr, nullptr);
+    hub.getMinuteDataAsn(answer(Bytes().i16(2).raw(minutes.data).data));
+    QList<state::TickInfo> chartTicks;
+    EGetData::getTIckDaraAns(chartTicks, answer(Bytes().i16(2).zeros(6).raw(ticks.data).data));
+    const CombDataResult combined = read(Bytes().u32(0x0A).i16(2).raw(minutes.data).i16(2).zeros(6).raw(ticks.data).data);
+
+    ASSERT_TRUE(combined.ZST && combined.TICK);
+    ASSERT_EQ(hub.minute_data.size(), 2);
+    ASSERT_EQ(combined.ZST->size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const state::Minute_Unit& a = hub.minute_data.at(i);
+        const state::Minute_Unit& b = combined.ZST->at(i);
+        EXPECT_EQ(a.minute, b.minute);
+        EXPECT_EQ(a.now, b.now);
+        EXPECT_EQ(a.average, b.average);
+        EXPECT_EQ(a.nowvol, b.nowvol);
+    }
+    EXPECT_EQ(combined.ZST->at(1).minute, -3);
+    EXPECT_EQ(combined.ZST->at(1).average, 7.75f);
+    ASSERT_EQ(chartTicks.size(), 2);
+    ASSERT_EQ(combined.TICK->size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const state::TickInfo& a = chartTicks.at(i);
+        const state::TickInfo& b = combined.TICK->at(i);
+        EXPECT_EQ(std::tie(a.minute, a.nowPrice, a.nowVol, a.inOutFlag), std::tie(b.minute, b.nowPrice, b.nowVol, b.inOutFlag));
+    }
+    EXPECT_EQ(combined.TICK->at(1).nowVol, -4);
+    EXPECT_EQ(combined.TICK->at(1).inOutFlag, 2);
 }
 
 TEST(MarketCombined, SectionsFollowEachOther)

@@ -197,6 +197,50 @@ TEST(MarketQuotes, DerivedFields)
     }
 }
 
+TEST(MarketQuotes, EveryReaderDerivesTheSameFiguresToTheBit)
+{
+    // Seeded prices around a previous close, some without one; the list form,
+    // the masked form, the chart's minute points and the record itself must
+    // agree exactly, not just nearly.
+    std::mt19937 random(20250303);
+    std::uniform_real_distribution<float> close(0.5f, 200.0f), move(0.9f, 1.1f), capital(1.0f, 5e5f);
+    std::uniform_int_distribution<int32_t> volume(0, 5000000);
+    EGetData hub(nullptr, nullptr);
+    for (int i = 0; i < 200; ++i) {
+        state::SinHqInfo direct;
+        direct.closeP = i % 10 == 0 ? 0.0f : close(random);
+        direct.nowP = (direct.closeP > 0 ? direct.closeP : 10.0f) * move(random);
+        direct.maxP = direct.nowP * move(random);
+        direct.minP = direct.nowP / move(random);
+        direct.volume = float(volume(random));
+        direct.ActiveCapital = capital(random);
+        direct.computeDerived();
+
+        QByteArray record = quoteRecord(1, "600000");
+        poke(record, 16, direct.closeP);
+        poke(record, 24, direct.maxP);
+        poke(record, 28, direct.minP);
+        poke(record, 32, direct.nowP);
+        poke(record, 36, int32_t(direct.volume));
+        poke(record, 141, direct.ActiveCapital);
+        QList<state::SinHqInfo> masked;
+        EGetData::getCombHQMaskAns(masked, answer(Bytes().i16(1).u32(0x83D).raw(record.left(16)).f32(direct.closeP)
+                                                      .f32(direct.maxP).f32(direct.minP).f32(direct.nowP)
+                                                      .i32(int32_t(direct.volume)).f32(direct.ActiveCapital).data));
+        ASSERT_EQ(masked.size(), 1);
+        for (const state::SinHqInfo& q : {listOf(record).value(0), masked.at(0)}) {
+            EXPECT_EQ(q.zad, direct.zad) << i;
+            EXPECT_EQ(q.zaf, direct.zaf) << i;
+            EXPECT_EQ(q.zef, direct.zef) << i;
+            EXPECT_EQ(q.exchange, direct.exchange) << i;
+        }
+        hub.currHpAns.closeP = direct.closeP;
+        hub.getMinuteDataAsn(answer(Bytes().i16(1).i16(570).f32(direct.nowP).f32(direct.nowP).i32(1).data));
+        ASSERT_EQ(hub.minute_data.size(), 1);
+        EXPECT_EQ(hub.minute_data.at(0).zaf, direct.zaf) << i;
+    }
+}
+
 TEST(MarketQuotes, Turnover)
 {
     struct Case {

@@ -1,5 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualClock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using platform::makeFolder;
@@ -75,6 +79,53 @@ TEST(AtomicFile, ReplacingAFileMakesIt0600AndLeavesNoTemporaryFile)
     EXPECT_EQ(contents(path), QByteArray("new"));
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.arch"});
+}
+
+TEST(AtomicFile, AWriteRemovesItsOwnTemporaryFilesLeftOverAnHourAgoAndNothingElse)
+{
+    testkit::ManualClock clock;
+    testkit::LogCapture quiet;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.arch");
+    // Entries of the given age by the manual clock.
+    auto age = [&](const QString& name, int64_t seconds) {
+        const time_t when = time_t(clock.epochSeconds() - seconds);
+        const struct timeval times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(dir.filePath(name)).constData(), times), 0) << name.toStdString();
+    };
+    auto place = [&](const QString& name, int64_t seconds) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left");
+        file.close();
+        age(name, seconds);
+    };
+    constexpr int64_t kHour = 60 * 60;
+    place("f.arch.AbCdEf", kHour + 1);    // left by a kill during the commit
+    place("f.arch.zzzzzz", 30 * kHour);
+    place("f.arch.GhIjKl", kHour - 60);   // perhaps another writer's, still at work
+    place("f.arch.Ab1dEf", 2 * kHour);    // not the six letters
+    place("f.arch.AbCdEfG", 2 * kHour);
+    place("f.arch.AbCdE", 2 * kHour);
+    place("g.arch.AbCdEf", 2 * kHour);    // another target's
+    place("xf.arch.AbCdEf", 2 * kHour);
+    place("f.arch", 2 * kHour);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("f.arch.MnOpQr"));
+    age("f.arch.MnOpQr", 2 * kHour);
+    ASSERT_TRUE(QFile::link(dir.filePath("g.arch.AbCdEf"), dir.filePath("f.arch.StUvWx")));
+
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"f.arch", "f.arch.Ab1dEf", "f.arch.AbCdE", "f.arch.AbCdEfG", "f.arch.GhIjKl",
+                                 "f.arch.MnOpQr", "f.arch.StUvWx", "g.arch.AbCdEf", "xf.arch.AbCdEf"}));
+    EXPECT_EQ(contents(path), QByteArray("new"));
+
+    // The young one goes once it is old: time moves, the file does not.
+    clock.advance(61 * 1000);
+    ASSERT_TRUE(writeFileAtomically(path, "newer"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("f.arch.GhIjKl")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("f.arch.Ab1dEf")));
 }
 
 TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntactAndReportsIt)

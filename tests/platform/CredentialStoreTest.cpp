@@ -2,6 +2,7 @@
 #include "platform/KeychainCredentialStore.h"
 
 #include "tests/support/FakeCredentialStore.h"
+#include "tests/support/LogCapture.h"
 
 #include "tests/support/ScopedEnvironment.h"
 
@@ -15,6 +16,23 @@
 using platform::CredentialStore;
 using Status = platform::CredentialStore::Status;
 using testkit::FakeCredentialStore;
+
+namespace {
+
+// The session bus at home/bus, and every place a fallback could write kept inside home.
+QList<QPair<const char*, QByteArray>> desktopWithBus(const QTemporaryDir& home, const char* bus)
+{
+    return {
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath(QString::fromLatin1(bus)))},
+        {"HOME", QFile::encodeName(home.path())},
+        {"XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))},
+        {"XDG_DATA_HOME", QFile::encodeName(home.filePath("data"))},
+        {"XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run"))},
+        {"DISPLAY", QByteArray()},
+    };
+}
+
+} // namespace
 
 TEST(FakeCredentialStore, RoundTripAndRecordedCalls)
 {
@@ -63,15 +81,7 @@ TEST(KeychainCredentialStore, NoSecretServiceMeansUnavailableWithinItsTimeLimitA
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    // A session bus that is not there, and every place a fallback could write kept inside home.
-    testkit::ScopedEnvironment environment({
-        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath("no-bus"))},
-        {"HOME", QFile::encodeName(home.path())},
-        {"XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))},
-        {"XDG_DATA_HOME", QFile::encodeName(home.filePath("data"))},
-        {"XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run"))},
-        {"DISPLAY", QByteArray()},
-    });
+    testkit::ScopedEnvironment environment(desktopWithBus(home, "no-bus"));  // a bus that is not there
     platform::KeychainCredentialStore store;
     const QByteArray secret = "Pr0xy-Secret-7731";
     const qint64 bound = store.timeLimitMs() + 2000;
@@ -102,17 +112,31 @@ TEST(KeychainCredentialStore, ASecretServiceThatNeverAnswersTimesOut)
     // A bus socket that accepts and then stays silent.
     QLocalServer bus;
     ASSERT_TRUE(bus.listen(home.filePath("silent-bus")));
-    testkit::ScopedEnvironment environment({
-        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(home.filePath("silent-bus"))},
-        {"HOME", QFile::encodeName(home.path())},
-        {"XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))},
-        {"XDG_DATA_HOME", QFile::encodeName(home.filePath("data"))},
-        {"XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run"))},
-        {"DISPLAY", QByteArray()},
-    });
+    testkit::ScopedEnvironment environment(desktopWithBus(home, "silent-bus"));
     platform::KeychainCredentialStore store(300);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(store.write("qelmar_macosx", "proxy", "Pr0xy-Secret-7731"), Status::Unavailable);
     EXPECT_LT(timer.elapsed(), 300 + 2000);
+}
+
+TEST(KeychainCredentialStore, AMissingSecretServiceIsLoggedOncePerProcess)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    testkit::ScopedEnvironment environment(desktopWithBus(home, "no-bus"));
+    platform::KeychainCredentialStore::resetWarning();
+    testkit::LogCapture log;
+    QByteArray back;
+    for (int run = 0; run < 2; ++run) {
+        platform::KeychainCredentialStore store;
+        EXPECT_EQ(store.read("qelmar_macosx", "proxy", &back), Status::Unavailable);
+        EXPECT_EQ(store.write("qelmar_macosx", "proxy", "Pr0xy-Secret-7731"), Status::Unavailable);
+        EXPECT_EQ(store.remove("qelmar_macosx", "proxy"), Status::Unavailable);
+    }
+    const QStringList warnings = log.warnings(QStringLiteral("qelmar.platform"));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("secret service unavailable")));
+    EXPECT_FALSE(log.anyContains(QStringLiteral("Pr0xy-Secret-7731")));
+    platform::KeychainCredentialStore::resetWarning();
 }

@@ -194,6 +194,28 @@ TEST(PropertyList, EntitiesAreNeverExpandedAndNothingIsFetched)
     }
 }
 
+TEST(PropertyList, ADocumentTypeThatDeclaresEntitiesIsRefused)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray body = "<plist version=\"1.0\"><string>x</string></plist>\n";
+    const QByteArray standard = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+    for (const QByteArray& doctype : {QByteArray("<!DOCTYPE plist [<!ENTITY e \"unused\">]>\n"),
+                                      QByteArray("<!DOCTYPE plist [<!ENTITY % p \"\">]>\n"),
+                                      QByteArray("<!DOCTYPE plist [<!ENTITY u SYSTEM \"u.gif\" NDATA gif>]>\n")}) {
+        QString error;
+        EXPECT_FALSE(read(head + doctype + body, &error)) << doctype.toStdString();
+        EXPECT_TRUE(error.contains("declares entities")) << error.toStdString();
+    }
+    // The standard DOCTYPE, and a subset that declares no entity, still load.
+    for (const QByteArray& doctype : {standard, QByteArray("<!DOCTYPE plist [<!ELEMENT plist ANY>]>\n")}) {
+        QString error;
+        const auto value = read(head + doctype + body, &error);
+        ASSERT_TRUE(value) << error.toStdString();
+        EXPECT_EQ(value->toString(), QStringLiteral("x"));
+    }
+}
+
 TEST(PropertyList, TruncatedAndRandomInputNeverCrashes)
 {
     const QVariantMap root{{"list", QVariantList{1, 2.5, "浦发银行", QByteArray("\x01\x02"), true}},

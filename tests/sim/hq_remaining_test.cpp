@@ -153,6 +153,17 @@ TEST_F(HqServerTest, SingleKindFunctionsMatchTheCombinedOne)
     EXPECT_EQ(ask(QByteArray::fromHex("0012010003000200")), QByteArray::fromHex("0300020001000000"));
 }
 
+TEST_F(HqServerTest, FinanceDatesGoOutAsWholeNumbers)
+{
+    // Above 2^24 a float holds even numbers only: 20231231 would go out as 20231232.
+    ASSERT_NE(int32_t(float(20231231)), 20231231);
+    const QByteArray body = ask(req::combined(1, "600000", 0x20));
+    ASSERT_EQ(body.size(), 4 + 170);
+    const sim::HqReader finance(body);
+    EXPECT_EQ(finance.i32(4 + 42), 20231231);  // J_gxrq
+    EXPECT_EQ(finance.i32(4 + 46), 20100104);  // J_start
+}
+
 TEST_F(HqServerTest, DayPointsSearchAndChain)
 {
     const auto day = [&](uint32_t date) {

@@ -131,3 +131,29 @@ TEST_F(HqServerTest, RandomFramesNeverBreakTheServer)
     EXPECT_EQ(server->requests().size(), wellFormed + malformed);
     EXPECT_GT(malformed, 50);
 }
+
+TEST_F(HqServerTest, AFloodOfRequestsLeavesOnlyTheNewestOnRecord)
+{
+    constexpr int kKept = 10000;
+    ASSERT_EQ(server->recordLimit(), kKept);
+    RawClient client(server->port());
+    constexpr int kFlood = kKept + 500;
+    QByteArray flood;
+    for (int i = 0; i < kFlood; ++i)
+        flood += frameRequest(1, uint16_t(i), req::hostBase(4600));
+    client.send(flood);
+    int answered = 0;
+    ASSERT_TRUE(testkit::waitUntil([&] {
+        while (takeAnswer(client.pending()))
+            ++answered;
+        return answered >= kFlood;
+    }, 60000)) << answered;
+    const QList<sim::HqRequestRecord> kept = server->requests();
+    ASSERT_EQ(kept.size(), kKept);
+    EXPECT_EQ(kept.first().requestIndex, kFlood - kKept);
+    EXPECT_EQ(kept.last().requestIndex, kFlood - 1);
+    // A lower limit drops the oldest at once.
+    server->setRecordLimit(10);
+    ASSERT_EQ(server->requests().size(), 10);
+    EXPECT_EQ(server->requests().first().requestIndex, kFlood - 10);
+}

@@ -105,5 +105,23 @@ TEST_F(TradeSessions, SessionDllAndUnknownFunctionsAreUnsupported)
     EXPECT_EQ(ask("FuncID=4242&").text, "F|-9|不支持的功能号|");
 }
 
+TEST_F(TradeSessions, AFloodOfRequestsLeavesOnlyTheNewestOnRecord)
+{
+    start();
+    EXPECT_EQ(server->recordLimit(), 10000);
+    // A small limit keeps the flood short; the rule is the same at 10,000.
+    server->setRecordLimit(50);
+    constexpr int kFlood = 500;
+    for (int i = 0; i < kFlood; ++i)
+        client->send(preamble() + "FuncID=4242&", uint16_t(i), 3, 0);
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(client->read()) << i;
+    ASSERT_EQ(server->requests().size(), 50);
+    EXPECT_EQ(server->requests().first().requestIndex, kFlood - 50);
+    EXPECT_EQ(server->requests().last().requestIndex, kFlood - 1);
+    ASSERT_EQ(server->answers().size(), 50);
+    EXPECT_EQ(server->answers().first().requestIndex, kFlood - 50);
+}
+
 } // namespace
 } // namespace tradetest

@@ -294,6 +294,46 @@ TEST(QsConfigHostile, ExternalDtdIsNeverFetched)
     EXPECT_FALSE(server.waitForNewConnection(50));
 }
 
+TEST(QsConfigHostile, EntityDeclarationsAreRefusedWithOneWarning)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QByteArray sample = sampleBytes();
+    // Declarations go in front of the root; a reference takes the place of the first port or broker name.
+    auto declaring = [&](const QByteArray& declarations, const QByteArray& from, const QByteArray& to) {
+        QByteArray xml = sample;
+        xml.insert(xml.indexOf("<eTrade>"), "<!DOCTYPE eTrade [" + declarations + "]>\n");
+        EXPECT_TRUE(xml.contains(from));
+        return xml.replace(xml.indexOf(from), from.size(), to);
+    };
+    // About 55 KB that would expand to 50 million characters.
+    const QByteArray quadratic = declaring("<!ENTITY a \"" + QByteArray(50000, 'a') + "\">",
+                                           "QsTag=\"Qelmar证券\"", "QsTag=\"" + QByteArray("&a;").repeated(1000) + "\"");
+    const QByteArray external = QStringLiteral("<!ENTITY x SYSTEM \"http://127.0.0.1:%1/x\">")
+                                    .arg(server.serverPort()).toUtf8();
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"internal entity", declaring("<!ENTITY p \"7711\">", "Port=\"7708\"", "Port=\"&p;\"")},
+        {"quadratic blow-up", quadratic},
+        {"external entity", declaring(external, "<Classification>", "<Classification>&x;")},
+        {"parameter entity", declaring("<!ENTITY % q \"\">", "Port=\"7708\"", "Port=\"7708\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::ResourceFolder folder;
+        ASSERT_TRUE(folder.add(QStringLiteral("eTrade.xml"), c.xml));
+        testkit::LogCapture log;
+        QsConfig config;
+        EXPECT_TRUE(config.jyconfigs.isEmpty());
+        ASSERT_EQ(log.count(QtWarningMsg), 1);
+        EXPECT_TRUE(log.texts().first().contains(QStringLiteral("declares entities"))) << log.texts().first().toStdString();
+    }
+    EXPECT_FALSE(server.waitForNewConnection(50));
+    EXPECT_TRUE(loadFrom(sample).has_value());
+}
+
 TEST(QsConfigHostile, PassPhraseNeverReachesTheLog)
 {
     testkit::ResourceFolder folder(sourceResources());

@@ -559,7 +559,7 @@ TEST_F(CacheArchive, ProxyPasswordLeavesTheFile)
     ASSERT_TRUE(cachetest::plistlibWrite(path, proxy));
     const auto loaded = cache_.loadHttpProxyInfo();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->httpProxyPassword, QStringLiteral("secret1"));
+    EXPECT_EQ(loaded->password(), QStringLiteral("secret1"));
     EXPECT_EQ(loaded->httpProxyAddress, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(store_.stored("qelmar", "HttpProxyPassword"), QByteArray("secret1"));
     const QJsonObject rewritten = cachetest::plistlibRead(path)["HttpProxyInfoCache"].toObject();
@@ -579,7 +579,7 @@ TEST_F(CacheArchive, ProxyPasswordStaysWhenTheStoreIsUnavailable)
     testkit::LogCapture capture;
     const auto loaded = cache_.loadHttpProxyInfo();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->httpProxyPassword, QStringLiteral("secret1"));
+    EXPECT_EQ(loaded->password(), QStringLiteral("secret1"));
     EXPECT_EQ(cachetest::readAll(path), before);
     EXPECT_EQ(capture.warnings("qelmar.state").size(), 1);
     for (const auto& warning : capture.warnings("qelmar.state"))

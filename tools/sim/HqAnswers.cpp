@@ -469,7 +469,7 @@ QByteArray HqAnswers::combined(const QByteArray& req)
             if (i == 6 || i == 10 || i == 11)
                 w.i16(int16_t(v));
             else if (i == 12 || i == 13)
-                w.i32(int32_t(v));
+                w.i32(i == 12 ? f.updated : f.listed);
             else if (i >= kFirstThousands && i < kFirstThousands + kThousandsCount)
                 w.f32(double(v) / 1000.0);
             else

@@ -254,10 +254,11 @@ HqMarket::DayPath HqMarket::buildDay(const Security& s, Walk& w, int64_t day) co
     const int64_t open = std::clamp<int64_t>(std::llround(double(p.ref) * (1.0 + 0.008 * (r.uniform() - 0.5) * 3.46)), lo, up);
     for (int k = 0; k < 240; ++k) {
         const int n = int(r.range(1, 4));
-        int seconds[4];
+        // Places past n hold 60, after every second: sorting all four sorts the first n.
+        int seconds[4] = {60, 60, 60, 60};
         for (int j = 0; j < n; ++j)
             seconds[j] = int(r.range(0, 59));
-        std::sort(seconds, seconds + n);
+        std::sort(std::begin(seconds), std::end(seconds));
         if (k == 0)
             seconds[0] = 0;
         for (int j = 0; j < n; ++j) {
@@ -719,8 +720,8 @@ HqFinance HqMarket::finance(const Security& s, const HqQuote& q)
     v[9] = float(q.closeP * 1.08);                   // leave
     v[10] = float(q.addr);
     v[11] = float(q.hy);
-    v[12] = 20231231;                                // J_gxrq
-    v[13] = 20100104;                                // J_start
+    f.updated = 20231231;                            // J_gxrq
+    f.listed = 20100104;                             // J_start
     v[14] = float(q.zgb);
     v[15] = float(r.range(0, 5000));                 // J_zjhhy
     v[16] = float(r.range(0, 1000));                 // J_oldjly

@@ -64,7 +64,9 @@ struct HqCapitalChange {
 // The finance record, amounts in yuan (the wire carries 21 of them in
 // thousands).
 struct HqFinance {
-    std::array<float, 44> values{};  // in wire order; see HqAnswers
+    std::array<float, 44> values{};  // in wire order; see HqAnswers; 12 and 13 are the dates below
+    // J_gxrq and J_start as yyyymmdd: integers, as a float's 24 bits cannot hold every such date.
+    int32_t updated = 0, listed = 0;
 };
 
 struct HqF10Entry {

@@ -123,13 +123,19 @@ void HqSimServer::clearRecords()
     accepted_ = 0;
 }
 
+void HqSimServer::setRecordLimit(qsizetype limit)
+{
+    requests_.setLimit(limit);
+    tunnels_.setLimit(limit);
+}
+
 bool HqSimServer::waitForRequests(int n, int boundMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (requests_.size() < n && timer.elapsed() < boundMs)
+    while (requests_.list().size() < n && timer.elapsed() < boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return requests_.size() >= n;
+    return requests_.list().size() >= n;
 }
 
 HqSimServer::Connection* HqSimServer::connection(int id)

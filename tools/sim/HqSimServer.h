@@ -3,6 +3,7 @@
 #include "tools/sim/HqAnswers.h"
 #include "tools/sim/HqFaultRule.h"
 #include "tools/sim/HqMarket.h"
+#include "tools/sim/RecentRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -82,8 +83,12 @@ public:
                        const QByteArray& reply = "HTTP/1.1 200 Connection established\r\n\r\n",
                        const QList<QByteArray>& replyPieces = {});
 
-    QList<HqRequestRecord> requests() const { return requests_; }
-    QList<QByteArray> tunnelRequests() const { return tunnels_; }
+    // The newest requests and CONNECT requests, at most recordLimit() of each.
+    QList<HqRequestRecord> requests() const { return requests_.list(); }
+    QList<QByteArray> tunnelRequests() const { return tunnels_.list(); }
+    qsizetype recordLimit() const { return requests_.limit(); }
+    // For tests that need more (or fewer) than the default.
+    void setRecordLimit(qsizetype limit);
     int connectionsAccepted() const { return accepted_; }
     void clearRecords();
     // Pumps the event loop until n requests are recorded or boundMs passed.
@@ -136,8 +141,8 @@ private:
     QTcpServer* server_ = nullptr;
     std::map<int, std::unique_ptr<Connection>> connections_;
     QList<Rule> rules_;
-    QList<HqRequestRecord> requests_;
-    QList<QByteArray> tunnels_;
+    RecentRecords<HqRequestRecord> requests_;
+    RecentRecords<QByteArray> tunnels_;
     int accepted_ = 0;
     uint32_t answerNumber_ = 0;
     bool proxyFront_ = false;

@@ -126,6 +126,13 @@ void TradeSimServer::clearRecords()
     protocolErrors_.clear();
 }
 
+void TradeSimServer::setRecordLimit(qsizetype limit)
+{
+    requests_.setLimit(limit);
+    answers_.setLimit(limit);
+    protocolErrors_.setLimit(limit);
+}
+
 void TradeSimServer::setPrice(const QString& code, double last, double previousClose)
 {
     account().setPrice(code, last, previousClose);

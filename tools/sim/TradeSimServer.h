@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/sim/RecentRecords.h"
 #include "tools/sim/SimBodyCipher.h"
 #include "tools/sim/TradeSimAnswer.h"
 #include "tools/sim/TradeSimFaults.h"
@@ -59,10 +60,14 @@ public:
     quint16 port(int site) const;
     void setSiteMode(int site, SiteMode mode);
 
-    const QList<TradeSimRequest>& requests() const { return requests_; }
-    const QList<TradeSimAnswerRecord>& answers() const { return answers_; }
-    const QList<TradeSimProtocolError>& protocolErrors() const { return protocolErrors_; }
+    // The newest requests, answers and protocol errors, at most recordLimit() of each.
+    const QList<TradeSimRequest>& requests() const { return requests_.list(); }
+    const QList<TradeSimAnswerRecord>& answers() const { return answers_.list(); }
+    const QList<TradeSimProtocolError>& protocolErrors() const { return protocolErrors_.list(); }
     void clearRecords();
+    qsizetype recordLimit() const { return requests_.limit(); }
+    // For tests that need more (or fewer) than the default.
+    void setRecordLimit(qsizetype limit);
 
     TradeSimFunctions& functions() { return functions_; }
     TradeSimAccount& account() { return functions_.account(); }
@@ -118,9 +123,9 @@ private:
     QList<Site> sites_;
     QHash<int, Connection*> connections_;
     int nextConnection_ = 1;
-    QList<TradeSimRequest> requests_;
-    QList<TradeSimAnswerRecord> answers_;
-    QList<TradeSimProtocolError> protocolErrors_;
+    RecentRecords<TradeSimRequest> requests_;
+    RecentRecords<TradeSimAnswerRecord> answers_;
+    RecentRecords<TradeSimProtocolError> protocolErrors_;
 };
 
 } // namespace sim

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         info.httpProxyAddress = QStringLiteral("10.0.0.5");
         info.httpProxyPort = QStringLiteral("3128");
         info.httpProxyUsername = QStringLiteral("user");
-        info.httpProxyPassword = kPassword;
+        info.setPassword(kPassword);
         if (!platform::KeyedArchive::writeFile(path, kRoot, info.encodeWithCoder()))
             return fail("cannot write the archive");
         QFile file(path);
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         const state::HttpProxyInfo info = state::HttpProxyInfo::initWithCoder(*record);
         if (info.passwordFoundInArchive)
             return fail("the archive held the password");
-        return info.httpProxyPassword == kPassword ? 0 : fail("the secret service did not give the password back");
+        return info.password() == kPassword ? 0 : fail("the secret service did not give the password back");
     }
     return fail("unknown mode");
 }
