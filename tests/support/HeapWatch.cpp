@@ -68,6 +68,18 @@ public:
     ~Locked() { state().lock.clear(std::memory_order_release); }
 };
 
+bool holdsPattern(const void* block, size_t size)
+{
+    const State& s = state();
+    for (int p = 0; p < s.patternCount; ++p) {
+        const Pattern& pattern = s.patterns[size_t(p)];
+        if (size >= pattern.size && memmem(block, size, pattern.bytes.data(), pattern.size))
+            return true;
+    }
+    return false;
+}
+
+#ifdef QELMAR_HEAP_HOOKS
 size_t slotOf(uintptr_t address)
 {
     return size_t((address >> 4) * 0x9E3779B97F4A7C15ULL) & (kSlots - 1);
@@ -101,18 +113,6 @@ void forget(uintptr_t address)
     }
 }
 
-bool holdsPattern(const void* block, size_t size)
-{
-    const State& s = state();
-    for (int p = 0; p < s.patternCount; ++p) {
-        const Pattern& pattern = s.patterns[size_t(p)];
-        if (size >= pattern.size && memmem(block, size, pattern.bytes.data(), pattern.size))
-            return true;
-    }
-    return false;
-}
-
-#ifdef QELMAR_HEAP_HOOKS
 size_t blockSize(const void* block)
 {
     return __sanitizer_get_allocated_size(block);
