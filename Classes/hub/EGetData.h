@@ -500,11 +500,12 @@ public:
     QString GetReloginSessionString() const;
     void SetDesKey(const QString& phrase);
     void ResetDesKey();
-    // The bytes zero-filled to a multiple of 24 and enciphered under the body key.
-    static QByteArray getEncrypted(const QByteArray& bytes);
+    // The bytes zero-filled to a multiple of 24 and enciphered under the
+    // trade connection's body key.
+    QByteArray getEncrypted(const QByteArray& bytes) const;
     // Older answer decoders, kept for their callers-to-be: they decode as the
-    // trade answer object does.
-    static std::optional<QString> getDecrypt(const QByteArray& bytes, int offset);
+    // trade answer object does, with the trade connection's body key.
+    std::optional<QString> getDecrypt(const QByteArray& bytes, int offset) const;
     static std::optional<QString> getDepress(const QByteArray& bytes, int offset, int rawLength);
     // Adopts the answer's session id and returns its text ("" when undecodable).
     QString dealTheData(const QByteArray& packet);

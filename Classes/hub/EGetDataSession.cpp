@@ -1,12 +1,22 @@
 #include "Classes/hub/EGetData.h"
 
-#include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
 
 #include <cstring>
+
+namespace {
+
+// The trade connection's body key; the all-zero key without a connection.
+const BodyKey& keyOf(const TradeConnection* connection)
+{
+    static const BodyKey none;
+    return connection ? connection->bodyKey() : none;
+}
+
+} // namespace
 
 void EGetData::initCHBThread()
 {
@@ -74,7 +84,8 @@ QString EGetData::GetReloginSessionString() const
 void EGetData::SetDesKey(const QString& phrase)
 {
     QByteArray bytes = phrase.toUtf8();
-    ::SetBodyKey(bytes);
+    if (g_TradeComm)
+        g_TradeComm->SetDesKey(bytes);
     explicit_bzero(bytes.data(), size_t(bytes.size()));
 }
 
@@ -84,17 +95,14 @@ void EGetData::ResetDesKey()
         g_TradeComm->ResetDesKey();
 }
 
-QByteArray EGetData::getEncrypted(const QByteArray& bytes)
+QByteArray EGetData::getEncrypted(const QByteArray& bytes) const
 {
-    QByteArray buffer = BodyPadded(bytes);
-    BodyEncrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), size_t(buffer.size())),
-                size_t(buffer.size()));
-    return buffer;
+    return keyOf(g_TradeComm).enciphered(bytes);
 }
 
-std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset)
+std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset) const
 {
-    return ParseRecv().getDecrypt(bytes, offset);
+    return ParseRecv().getDecrypt(bytes, offset, keyOf(g_TradeComm));
 }
 
 std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset, int rawLength)
@@ -106,5 +114,5 @@ QString EGetData::dealTheData(const QByteArray& packet)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         inputSave.sessionID = *session;
-    return ParseRecv().decodePayload(packet).value_or(QString());
+    return ParseRecv().decodePayload(packet, keyOf(g_TradeComm)).value_or(QString());
 }

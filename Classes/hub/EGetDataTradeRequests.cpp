@@ -102,7 +102,9 @@ QByteArray EGetData::packRequestBody(int16_t reqIndex, int16_t objIndex, uint64_
     if (reqIndex != 0 && clientinfos)
         clientinfos->jyhasoper();
     writeRequestLog(body.logText ? *body.logText : body.bytes);
-    QByteArray packet = makeRequestPacket(session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), body.bytes);
+    static const BodyKey none;   // without a trade connection
+    const BodyKey& key = g_TradeComm ? g_TradeComm->bodyKey() : none;
+    QByteArray packet = makeRequestPacket(session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), body.bytes, key);
     // The clear body carries the trade password and maybe further secrets.
     wipe(body.bytes);
     if (body.logText)

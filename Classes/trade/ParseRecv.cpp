@@ -2,7 +2,7 @@
 
 #include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/TextCodec.h"
@@ -34,22 +34,13 @@ std::optional<QString> strictText(QByteArrayView bytes)
     return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
 }
 
-// The bytes zero-filled to a multiple of 24 and deciphered under the body key.
-QByteArray deciphered(QByteArrayView payload)
-{
-    QByteArray scratch = BodyPadded(payload);
-    BodyDecrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(scratch.data()), size_t(scratch.size())),
-                size_t(scratch.size()));
-    return scratch;
-}
-
 } // namespace
 
-int ParseRecv::parseit(QByteArrayView packet)
+int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
-    const std::optional<QString> text = decodePayload(packet);
+    const std::optional<QString> text = decodePayload(packet, key);
     if (!text || text->isEmpty()) {
         generror();
         return 0;
@@ -58,7 +49,7 @@ int ParseRecv::parseit(QByteArrayView packet)
     return 0;
 }
 
-std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
+std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const BodyKey& key)
 {
     const std::optional<AnswerHead> head = readAnswerHead(packet);
     if (!head)
@@ -68,8 +59,8 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
 
     if (head->encipheredFlag == 1) {
         if (head->compressedFlag != 1)
-            return getDecrypt(packet, kTradeHeadSize);
-        QByteArray scratch = deciphered(packet.sliced(kTradeHeadSize));
+            return getDecrypt(packet, kTradeHeadSize, key);
+        QByteArray scratch = key.deciphered(packet.sliced(kTradeHeadSize));
         return inflateText(scratch, rawlen);
     }
     if (head->encipheredFlag == 0 && head->compressedFlag == 1)
@@ -84,11 +75,11 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
     return platform::TextCodec::decodeGb18030Lenient(untilNul(salvage).toByteArray());
 }
 
-std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset) const
+std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const
 {
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
-    QByteArray scratch = deciphered(packet.sliced(offset));
+    QByteArray scratch = key.deciphered(packet.sliced(offset));
     if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
         scratch.truncate(rawlen);
     return strictText(untilNul(scratch));

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+class BodyKey;
+
 namespace state {
 class ClientInfo;
 struct ZjgfInfoClass;
@@ -43,22 +45,23 @@ public:
     int m_nqsid = 0;                  // broker id, set by the readers before asking for display items
     int nreqindex = 0;                // request index answered; set by the maker before parseit
 
-    // Decodes an answer packet (20-byte head and payload) and reads its text.
-    // Undecodable answers become the client's own "S" "-104" failure. Always 0.
-    int parseit(QByteArrayView packet);
+    // Decodes an answer packet (20-byte head and payload), deciphering with
+    // the key, and reads its text. Undecodable answers become the client's
+    // own "S" "-104" failure. Always 0.
+    int parseit(QByteArrayView packet, const BodyKey& key);
 
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();
 
     // The payload after offset, deciphered; when the answer is not compressed
     // and Raw-Length lies inside it, cut there. Nothing when not GB 18030.
-    std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset) const;
+    std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const;
     // The payload after offset, inflated to rawLength bytes. Nothing when it
     // does not inflate or is not GB 18030.
     std::optional<QString> getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const;
     // The payload of an answer packet decoded by its head's flags, as parseit
     // reads it; nothing for a packet shorter than the head or undecodable.
-    std::optional<QString> decodePayload(QByteArrayView packet);
+    std::optional<QString> decodePayload(QByteArrayView packet, const BodyKey& key);
 
     // A failure the trade connection made itself (time-out, reconnecting,
     // offline, not logged in, session invalid).

@@ -1,10 +1,9 @@
 #include "Classes/trade/TradeWire.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "platform/Logging.h"
 
 #include <QtEndian>
-#include <span>
 
 namespace {
 
@@ -76,15 +75,12 @@ void setExtendHead(QByteArray& packet, uint64_t session, uint32_t transkey)
     packet.append("|\r\n", 3);
 }
 
-QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body)
+QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body, const BodyKey& key)
 {
     QByteArray packet;
     packet.reserve(kTradeHeadSize + qsizetype(roundUpToBlock(size_t(body.size()))));
     setExtendHead(packet, session, transkey);
-    QByteArray enciphered = BodyPadded(body);
-    auto* bytes = reinterpret_cast<uint8_t*>(enciphered.data());
-    BodyEncrypt(std::span<uint8_t>(bytes, size_t(enciphered.size())), size_t(enciphered.size()));
-    packet.append(enciphered);
+    packet.append(key.enciphered(body));
     return packet;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class BodyKey;
+
 // Bytes exchanged with the broker's trade server: HTTP/1.1 POST frames around
 // a 20-byte head and a key=value body enciphered with the body cipher, and
 // HTTP answers around a 20-byte answer head and the answer payload.
@@ -26,7 +28,7 @@ void setExtendHead(QByteArray& packet, uint64_t session, uint32_t transkey);
 
 // Head followed by the body, zero-padded to a multiple of 24 and enciphered
 // under the body key. An empty body stays empty.
-QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body);
+QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body, const BodyKey& key);
 
 // The HTTP/1.1 POST frame around a packet; request indexes 98 and 99 have the
 // handshake's own request lines.

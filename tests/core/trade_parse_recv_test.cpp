@@ -1,4 +1,4 @@
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
 #include "tests/support/FakeTextMeasurer.h"
@@ -26,7 +26,7 @@ ParseRecv parsedBytes(const QByteArray& payload, int reqIndex = 0)
 {
     ParseRecv answer;
     answer.nreqindex = reqIndex;
-    answer.parseit(answerHead(0, 0) + payload);
+    answer.parseit(answerHead(0, 0) + payload, BodyKey());
     return answer;
 }
 
@@ -148,7 +148,7 @@ QByteArray readFixture(const QString& name)
 
 TEST(TradeParseRecv, DecodesEveryPayloadForm)
 {
-    SetBodyKey("Sim#Trade$001");
+    const BodyKey key("Sim#Trade$001");
     const QJsonObject manifest = QJsonDocument::fromJson(readFixture(QStringLiteral("decode.json"))).object();
     const QString source = manifest.value(u"source").toString();
     ASSERT_TRUE(source.contains(u"𠮷"_qs));
@@ -165,7 +165,7 @@ TEST(TradeParseRecv, DecodesEveryPayloadForm)
         const QByteArray packet = readFixture(entry.value(u"file").toString());
         ParseRecv answer;
         answer.rawlen = entry.value(u"rawlen").toInt();
-        answer.parseit(packet);
+        answer.parseit(packet, key);
         if (packet.size() >= 17) {
             EXPECT_EQ(answer.sessionID, session);
         }

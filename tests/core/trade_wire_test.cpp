@@ -1,4 +1,4 @@
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeWire.h"
 #include "tools/sim/SimBodyCipher.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 class TradeWire : public ::testing::Test {
 protected:
-    void SetUp() override { SetBodyKey("Sim#Trade$001"); }
+    const BodyKey key{"Sim#Trade$001"};
 };
 
 TEST_F(TradeWire, HeadCarriesIndexesAndSessionLittleEndian)
@@ -26,7 +26,7 @@ TEST_F(TradeWire, PacketLengthIsHeadPlusWholeBlocks)
         int packet;
     } rows[] = {{0, 20}, {24, 44}, {25, 68}, {49, 92}};
     for (const auto& row : rows) {
-        const QByteArray packet = makeRequestPacket(1, makedword(7, 3), QByteArray(row.body, 'x'));
+        const QByteArray packet = makeRequestPacket(1, makedword(7, 3), QByteArray(row.body, 'x'), key);
         EXPECT_EQ(packet.size(), row.packet) << row.body;
         if (row.body == 25) {
             EXPECT_TRUE(makeRequestFrame(packet, 7).contains("\r\nContent-Length:68\r\n"));
@@ -39,7 +39,7 @@ TEST_F(TradeWire, FrameIsWrittenByteForByte)
     const QByteArray body = "FUNCTYPE=0&BranchID=12&MAC=001122AABBCC&F120=123456789&F134=135790&F125=0&"
                             "F121=123456789&FuncID=0&F110=0&";
     ASSERT_EQ(body.size(), 105);
-    const QByteArray packet = makeRequestPacket(0, makedword(0, 5), body);
+    const QByteArray packet = makeRequestPacket(0, makedword(0, 5), body, key);
     const QByteArray frame = makeRequestFrame(packet, 0);
     const QByteArray header = "POST /trade.dll HTTP/1.1\r\n"
                               "Host:test\r\n"

@@ -1,6 +1,6 @@
 #include "tests/core/tradeconn_support.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sim/SimBodyCipher.h"
 
@@ -105,11 +105,11 @@ TEST_F(TradeConnRequestsTest, TheHandshakeHeadAloneAndTypesNotServed)
 
 TEST(TradeConnPadding, BodiesArePaddedToWholeBlocks)
 {
-    SetBodyKey(tradeaccount::kPassPhrase);
+    const BodyKey key(tradeaccount::kPassPhrase);
     const QByteArray body48(48, 'a');
     const QByteArray body49(49, 'b');
-    const QByteArray p48 = makeRequestPacket(0, makedword(2, 1), body48);
-    const QByteArray p49 = makeRequestPacket(0, makedword(2, 1), body49);
+    const QByteArray p48 = makeRequestPacket(0, makedword(2, 1), body48, key);
+    const QByteArray p49 = makeRequestPacket(0, makedword(2, 1), body49, key);
     EXPECT_EQ(p48.size(), 20 + 48);
     EXPECT_EQ(p49.size(), 20 + 72);
     EXPECT_EQ(sim::SimBodyCipher(tradeaccount::kPassPhrase).decrypt(p49.mid(20)), body49 + QByteArray(23, '\0'));

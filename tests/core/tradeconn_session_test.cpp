@@ -1,5 +1,6 @@
 #include "tests/core/tradeconn_support.h"
 
+#include "Classes/trade/BodyCipher.h"
 #include "tools/sim/SimBodyCipher.h"
 
 namespace tradeconntest {
@@ -108,6 +109,32 @@ TEST_F(TradeConnSessionTest, ABodyKeyChangeKeepsThePasswordAndLogoutRestoresTheP
     EXPECT_EQ(server->requests().first().function, 100);
     EXPECT_EQ(server->requests().first().value("F120"), QStringLiteral("123456789"));
     EXPECT_TRUE(server->protocolErrors().isEmpty());
+}
+
+// The hub reaches the body key through the connection only: a session key
+// replaces the broker's until it is reset, and the connection's answers and
+// the hub's own enciphering use whichever holds.
+TEST_F(TradeConnSessionTest, TheBodyKeyIsTheConnectionsAndASessionKeyLastsUntilReset)
+{
+    const QByteArray body = "FUNCTYPE=0&FuncID=0&";
+    const QByteArray padded = BodyPadded(body);
+    const QByteArray phrase = sim::SimBodyCipher(tradeaccount::kPassPhrase).encrypt(padded);
+    const QByteArray session = sim::SimBodyCipher(QByteArray("k")).encrypt(padded);
+    ASSERT_NE(phrase, session);
+
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
+    EXPECT_EQ(trade.bodyKey().enciphered(body), phrase);
+    hub->SetDesKey(QStringLiteral("k"));
+    EXPECT_EQ(hub->getEncrypted(body), session);
+    EXPECT_EQ(trade.bodyKey().enciphered(body), session);
+    EXPECT_EQ(hub->getDecrypt(QByteArray(20, '\0') + session, 20), QString::fromUtf8(body));
+    hub->ResetDesKey();
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
+
+    // A new pass phrase drops a session key as well.
+    hub->SetDesKey(QStringLiteral("k"));
+    trade.SetBodyKey(tradeaccount::kPassPhrase);
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
 }
 
 } // namespace
