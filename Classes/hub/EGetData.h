@@ -40,6 +40,7 @@ class RefreshDelegate;
 class TradeConnection;
 class ETradeComm;
 class TradeBody;
+class TradeRequestSender;
 class asynclogindelegate;
 
 // The data hub: holds both connections and the client state and answers the
@@ -433,9 +434,6 @@ public:
 
 private:
     tradebodies::AccountPreamble accountPreamble() const;
-    // Logs, enciphers and hands over a built body; false for none.
-    bool sendRequestBody(int16_t type, int16_t objIndex, uint64_t session,
-                         std::optional<tradebodies::RequestBody> body);
     // ---- End of the order, fund, bank and list block.
 
 private:
@@ -527,15 +525,10 @@ public:
     static QString GetCompileDate(const char* buildDate = __DATE__);
 
 private:
-    void addPreamble(TradeBody& body, int16_t accountType) const;
+    // Logs, enciphers and hands the trade requests over, stamping the trade
+    // operation time.
+    TradeRequestSender tradeRequests() const;
     void addLoginFields(TradeBody& body) const;
-    bool sendTradePacket(int16_t type, int16_t objIndex, uint64_t session, const TradeBody& body);
-    QByteArray packTradeBody(int16_t reqIndex, int16_t objIndex, uint64_t session, const TradeBody& body);
-    // Logs the body's text, enciphers the body into a request packet and wipes both.
-    QByteArray packRequestBody(int16_t reqIndex, int16_t objIndex, uint64_t session, tradebodies::RequestBody& body);
-    // Gives a packet to the trade connection; false for none.
-    bool handOver(int16_t type, int16_t objIndex, const QByteArray& packet);
-    void writeRequestLog(const QByteArray& body) const;
     bool keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t));
     static QString readSecret(const state::SecretBytes& kept);
     void takeIpPage(uint64_t lookup, const platform::PageFetcher::Result& page, bool echoPage);

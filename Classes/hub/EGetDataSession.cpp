@@ -1,22 +1,12 @@
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/TradeRequestSender.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
 
 #include <cstring>
-
-namespace {
-
-// The trade connection's body key; the all-zero key without a connection.
-const BodyKey& keyOf(const TradeConnection* connection)
-{
-    static const BodyKey none;
-    return connection ? connection->bodyKey() : none;
-}
-
-} // namespace
 
 void EGetData::initCHBThread()
 {
@@ -97,12 +87,12 @@ void EGetData::ResetDesKey()
 
 QByteArray EGetData::getEncrypted(const QByteArray& bytes) const
 {
-    return keyOf(g_TradeComm).enciphered(bytes);
+    return tradeRequests().key().enciphered(bytes);
 }
 
 std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset) const
 {
-    return ParseRecv().getDecrypt(bytes, offset, keyOf(g_TradeComm));
+    return ParseRecv().getDecrypt(bytes, offset, tradeRequests().key());
 }
 
 std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset, int rawLength)
@@ -114,5 +104,5 @@ QString EGetData::dealTheData(const QByteArray& packet)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         inputSave.sessionID = *session;
-    return ParseRecv().decodePayload(packet, keyOf(g_TradeComm)).value_or(QString());
+    return ParseRecv().decodePayload(packet, tradeRequests().key()).value_or(QString());
 }

@@ -1,7 +1,6 @@
 #include "Classes/trade/TradeRequestBodies.h"
 
 #include "Classes/state/LeadingInt.h"
-#include "Classes/trade/TradeWire.h"
 #include "platform/TextCodec.h"
 
 #include <cstring>
@@ -12,17 +11,19 @@ namespace {
 
 constexpr TradeBody::Source kIssued = TradeBody::Source::Issued;
 
-// How much of the account preamble a body opens with.
-enum class Form {
-    Full,                // FUNCTYPE, BranchID, MAC, F120, F134, F125, F121
-    WithoutAccountType,  // the same without F125
-    LoginOnly,           // FUNCTYPE, BranchID, MAC, F120
-};
-
 QString number(int32_t value)
 {
     return QString::number(value);
 }
+
+TradeBody opening(const AccountPreamble& p, Form form, int32_t function)
+{
+    TradeBody body;
+    addPreamble(body, p, form).add(u"FuncID", number(function));
+    return body;
+}
+
+} // namespace
 
 TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form)
 {
@@ -35,13 +36,6 @@ TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form)
     return body.add(u"F121", p.zjzh, kIssued);
 }
 
-TradeBody opening(const AccountPreamble& p, Form form, int32_t function)
-{
-    TradeBody body;
-    addPreamble(body, p, form).add(u"FuncID", number(function));
-    return body;
-}
-
 std::optional<RequestBody> finish(const TradeBody& body)
 {
     std::optional<QByteArray> bytes = body.bytes();
@@ -49,8 +43,6 @@ std::optional<RequestBody> finish(const TradeBody& body)
         return std::nullopt;
     return RequestBody{std::move(*bytes), std::nullopt};
 }
-
-} // namespace
 
 std::optional<RequestBody> orderData(int16_t type, const AccountPreamble& p, const QString& gddm,
                                      const QString& gpCode, int32_t bsFlag)
