@@ -5,8 +5,19 @@
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
+#include "platform/Wipe.h"
 
-#include <cstring>
+namespace {
+
+// Stores the bytes enciphered under the per-process key.
+void keepEnciphered(state::InputSave& save, void (state::InputSave::*store)(const char*, size_t), QByteArrayView clear)
+{
+    QByteArray kept = secretkeeper::keep(clear);
+    (save.*store)(kept.constData(), size_t(kept.size()));
+    platform::wipe(kept);
+}
+
+} // namespace
 
 void EGetData::initCHBThread()
 {
@@ -23,12 +34,9 @@ bool EGetData::keepSecret(const QString& text, void (state::InputSave::*store)(c
 {
     QByteArray clear = text.toUtf8();
     const bool fits = clear.size() <= kMaxSecretBytes;
-    if (fits) {
-        QByteArray kept = secretkeeper::keep(clear);
-        (inputSave.*store)(kept.constData(), size_t(kept.size()));
-        explicit_bzero(kept.data(), size_t(kept.size()));
-    }
-    explicit_bzero(clear.data(), size_t(clear.size()));
+    if (fits)
+        keepEnciphered(inputSave, store, clear);
+    platform::wipe(clear);
     return fits;
 }
 
@@ -36,9 +44,9 @@ QString EGetData::readSecret(const state::SecretBytes& kept)
 {
     QByteArray bytes = kept.toByteArray();
     QByteArray clear = secretkeeper::read(bytes);
-    const QString text = QString::fromUtf8(clear);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
-    explicit_bzero(clear.data(), size_t(clear.size()));
+    QString text = QString::fromUtf8(clear);
+    platform::wipe(bytes);
+    platform::wipe(clear);
     return text;
 }
 
@@ -50,24 +58,19 @@ bool EGetData::EncryptauthPass(const QString& text) { return keepSecret(text, &s
 
 QString EGetData::GetauthpassString() const { return readSecret(inputSave.authpassword()); }
 
+// The token is kept as the passwords are, whatever its length.
 void EGetData::EncryptReloginSession(const QString& text)
 {
     if (text.isEmpty()) {
         inputSave.releasereloginsession();
         return;
     }
-    QByteArray bytes = text.toUtf8();
-    inputSave.setReloginSession(bytes.constData(), size_t(bytes.size()));
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    QByteArray clear = text.toUtf8();
+    keepEnciphered(inputSave, &state::InputSave::setReloginSession, clear);
+    platform::wipe(clear);
 }
 
-QString EGetData::GetReloginSessionString() const
-{
-    QByteArray bytes = inputSave.reloginsession().toByteArray();
-    const QString text = QString::fromUtf8(bytes);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
-    return text;
-}
+QString EGetData::GetReloginSessionString() const { return readSecret(inputSave.reloginsession()); }
 
 // The kept secrets do not depend on the body key, so a change of key needs
 // nothing more.
@@ -76,7 +79,7 @@ void EGetData::SetDesKey(const QString& phrase)
     QByteArray bytes = phrase.toUtf8();
     if (g_TradeComm)
         g_TradeComm->SetDesKey(bytes);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    platform::wipe(bytes);
 }
 
 void EGetData::ResetDesKey()

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
+#include "platform/Wipe.h"
 
 #include <QFile>
 #include <algorithm>
@@ -26,14 +27,14 @@ void EGetData::initHub()
     m_nlastopertime = platform::Clock::instance().epochSeconds();
 
     // The body key comes from the broker configuration, read once here,
-    // before any client state exists.
+    // before any client state exists; the record wipes the phrase as it goes.
     const state::QsConfig config;
     const state::JyConfig* entry = config.entry();
     if (entry && entry->jyParams && !entry->jyParams->bodykey.isEmpty()) {
         QByteArray phrase = entry->jyParams->bodykey.toUtf8();
         if (g_TradeComm)
             g_TradeComm->SetBodyKey(phrase);
-        phrase.fill('\0');
+        platform::wipe(phrase);
     } else {
         qCWarning(lcHq) << "the broker configuration gives no trade body pass phrase; no body key is set";
     }

@@ -51,13 +51,9 @@ QByteArray TradeRequestSender::pack(const Route& route, std::optional<tradebodie
     if (route.reqIndex != 0 && onRequest_)
         onRequest_();
     writeLog(body->logText ? *body->logText : body->bytes);
-    QByteArray packet = makeRequestPacket(route.session, makedword(uint16_t(route.reqIndex), uint16_t(route.objIndex)),
-                                          body->bytes, key());
-    // The clear body carries the trade password and maybe further secrets.
-    platform::wipe(body->bytes);
-    if (body->logText)
-        platform::wipe(*body->logText);
-    return packet;
+    // The clear body goes with the body when it is destroyed here.
+    return makeRequestPacket(route.session, makedword(uint16_t(route.reqIndex), uint16_t(route.objIndex)),
+                             body->bytes, key());
 }
 
 QByteArray TradeRequestSender::pack(const Route& route, TradeBody body) const

@@ -3,12 +3,44 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string.h>  // explicit_bzero
+
+namespace {
+
+// zlib's own memory (its window holds the last 32 KiB of clear text) is
+// wiped before it is freed; each block keeps its size in front of it.
+constexpr size_t kSizeField = alignof(std::max_align_t);
+
+voidpf allocateWiped(voidpf, uInt items, uInt size)
+{
+    const size_t bytes = size_t(items) * size;
+    auto* block = static_cast<unsigned char*>(std::malloc(kSizeField + bytes));
+    if (!block)
+        return Z_NULL;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return block + kSizeField;
+}
+
+void freeWiped(voidpf, voidpf address)
+{
+    auto* block = static_cast<unsigned char*>(address) - kSizeField;
+    size_t bytes = 0;
+    std::memcpy(&bytes, block, sizeof bytes);
+    explicit_bzero(block, kSizeField + bytes);
+    std::free(block);
+}
+
+} // namespace
 
 int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)
 {
     constexpr size_t chunkLimit = std::numeric_limits<uInt>::max();
     z_stream stream{};
+    stream.zalloc = allocateWiped;
+    stream.zfree = freeWiped;
     if (inflateInit2(&stream, 15 + 32) != Z_OK)  // 47: zlib or gzip header, detected
         return -1;
     size_t in = 0;

@@ -6,8 +6,10 @@
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/TextCodec.h"
+#include "platform/Wipe.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 namespace {
@@ -36,16 +38,46 @@ std::optional<QString> strictText(QByteArrayView bytes)
 
 } // namespace
 
+ParseRecv& ParseRecv::operator=(ParseRecv other) noexcept
+{
+    // The old cells go as with the destructor; then the other answer, member
+    // by member, in this object's place.
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+    return *this;
+}
+
+ParseRecv::~ParseRecv()
+{
+    if (carriesSecrets())
+        wipeCells();
+}
+
+// Only what no other copy shares is wiped: a shared list or text is left to
+// its last holder.
+void ParseRecv::wipeCells()
+{
+    if (!sData.isDetached())
+        return;
+    for (QStringList& row : sData) {
+        if (!row.isDetached())
+            continue;
+        for (QString& cell : row)
+            platform::wipe(cell);
+    }
+}
+
 int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
-    const std::optional<QString> text = decodePayload(packet, key);
+    std::optional<QString> text = decodePayload(packet, key);
     if (!text || text->isEmpty()) {
         generror();
         return 0;
     }
     readText(*text);
+    platform::wipe(*text);
     return 0;
 }
 
@@ -61,7 +93,9 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const Bod
         if (head->compressedFlag != 1)
             return getDecrypt(packet, kTradeHeadSize, key);
         QByteArray scratch = key.deciphered(packet.sliced(kTradeHeadSize));
-        return inflateText(scratch, rawlen);
+        std::optional<QString> text = inflateText(scratch, rawlen);
+        platform::wipe(scratch);
+        return text;
     }
     if (head->encipheredFlag == 0 && head->compressedFlag == 1)
         return getDepress(packet, kTradeHeadSize, rawlen);
@@ -72,7 +106,10 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const Bod
     // Salvage what precedes the first byte that starts no valid character.
     QByteArray salvage(payload.data(), payload.size());
     cleanHalfCharacter(salvage.data(), salvage.size());
-    return platform::TextCodec::decodeGb18030Lenient(untilNul(salvage).toByteArray());
+    const QByteArrayView valid = untilNul(salvage);
+    QString text = platform::TextCodec::decodeGb18030Lenient(valid.data(), size_t(valid.size()));
+    platform::wipe(salvage);
+    return text;
 }
 
 std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const
@@ -80,9 +117,12 @@ std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype of
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
     QByteArray scratch = key.deciphered(packet.sliced(offset));
+    QByteArrayView text = scratch;
     if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
-        scratch.truncate(rawlen);
-    return strictText(untilNul(scratch));
+        text = text.first(rawlen);
+    std::optional<QString> decoded = strictText(untilNul(text));
+    platform::wipe(scratch);
+    return decoded;
 }
 
 std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const
@@ -97,15 +137,17 @@ std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int raw
     // Raw-Length sizes the output: it must be there and within bounds.
     if (rawLength <= 0 || rawLength > kMaxAnswerLength)
         return std::nullopt;
-    QByteArray output(rawLength, '\0');
+    QByteArray output(rawLength, Qt::Uninitialized);
     size_t produced = 0;
     const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
     auto* out = reinterpret_cast<uint8_t*>(output.data());
+    std::optional<QString> text;
     if (InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())),
-                    std::span<uint8_t>(out, size_t(output.size())), &produced) != 0)
-        return std::nullopt;
-    output.truncate(qsizetype(produced));
-    return strictText(untilNul(output));
+                    std::span<uint8_t>(out, size_t(output.size())), &produced)
+        == 0)
+        text = strictText(untilNul(QByteArrayView(output).first(qsizetype(produced))));
+    platform::wipe(output);
+    return text;
 }
 
 void ParseRecv::readText(QStringView text)
@@ -174,7 +216,9 @@ void ParseRecv::readRow(QStringView line)
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
         QString cell = line.sliced(at, bar - at).toString();
         at = bar + 1;
-        if (cells.size() < ncolnum) {
+        // A login answer's cells are never shown in a grid; measured, they
+        // would stay in the shared width cache.
+        if (cells.size() < ncolnum && !carriesSecrets()) {
             RecvField& column = sFieldColstr[cells.size()];
             column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(cell));
         }

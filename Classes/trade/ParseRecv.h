@@ -22,9 +22,18 @@ struct ZjgfInfoClass;
 // One trade answer as every trade screen and reader sees it: success flag,
 // session id, failure sign/number/message, the columns and the rows of the
 // answer table. A value: copies share their containers. Made and filled once,
-// by parseit() or by its maker's own fields, never parsed twice.
+// by parseit() or by its maker's own fields, never parsed twice. The cells of
+// a login or relogin answer carry the relogin token: the last copy to go
+// wipes them, and none of them is measured into the shared width cache.
 class ParseRecv {
 public:
+    ParseRecv() = default;
+    ParseRecv(const ParseRecv&) = default;
+    ParseRecv(ParseRecv&&) noexcept = default;
+    // Assignment lets go of the old cells as the destructor would.
+    ParseRecv& operator=(ParseRecv other) noexcept;
+    ~ParseRecv();
+
     bool bsucflag = false;            // first character "0"
     int nrownum = 0;                  // rows in sData
     int ncolnum = 0;                  // columns in sFieldColstr
@@ -103,6 +112,8 @@ public:
                                state::ZjgfInfoClass* zjgf) const;
 
 private:
+    bool carriesSecrets() const { return nreqindex == 1; }
+    void wipeCells();
     std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
     void readText(QStringView text);
     void readTable(QStringView text);

@@ -2,8 +2,9 @@
 
 #include "Classes/state/LeadingInt.h"
 #include "platform/TextCodec.h"
+#include "platform/Wipe.h"
 
-#include <cstring>
+#include <initializer_list>
 
 namespace tradebodies {
 
@@ -14,6 +15,20 @@ constexpr TradeBody::Source kIssued = TradeBody::Source::Issued;
 QString number(int32_t value)
 {
     return QString::number(value);
+}
+
+// The pieces in one buffer of their exact size, so that no part-built copy
+// of the password is left behind.
+QByteArray joined(std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (QByteArrayView piece : pieces)
+        out.append(piece);
+    return out;
 }
 
 TradeBody opening(const AccountPreamble& p, Form form, int32_t function)
@@ -36,9 +51,16 @@ TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form)
     return body.add(u"F121", p.zjzh, kIssued);
 }
 
-std::optional<RequestBody> finish(const TradeBody& body)
+RequestBody::~RequestBody()
 {
-    std::optional<QByteArray> bytes = body.bytes();
+    platform::wipe(bytes);
+    if (logText)
+        platform::wipe(*logText);
+}
+
+std::optional<RequestBody> finish(TradeBody& body)
+{
+    std::optional<QByteArray> bytes = body.take();
     if (!bytes)
         return std::nullopt;
     return RequestBody{std::move(*bytes), std::nullopt};
@@ -195,19 +217,16 @@ std::optional<RequestBody> fundForm(const AccountPreamble& p, const QStringList&
     if (m >= 8)
         tail.add(u"F468", S[7]);
 
-    std::optional<QByteArray> first = head.bytes();
-    const std::optional<QByteArray> middle = gb.bytes();
-    const std::optional<QByteArray> last = tail.bytes();
+    // The opening holds the trade password: kept as a body, it is wiped.
+    const std::optional<RequestBody> first = finish(head);
+    const std::optional<QByteArray> middle = gb.take();
+    const std::optional<QByteArray> last = tail.take();
     if (!first || !middle || !last)
         return std::nullopt;
     // Every character has a GB 18030 form, and the text came whole from
     // QString, so the conversion cannot fail.
     const QByteArray converted = platform::TextCodec::encodeGb18030(QString::fromUtf8(*middle));
-    RequestBody built{*first + converted + *last, *first + *middle + *last};
-    // The opening holds the trade password.
-    head = TradeBody();
-    explicit_bzero(first->data(), size_t(first->size()));
-    return built;
+    return RequestBody{joined({first->bytes, converted, *last}), joined({first->bytes, *middle, *last})};
 }
 
 std::optional<RequestBody> fundCancel(const AccountPreamble& p, const QString& gddm, const QString& jjCode,

@@ -42,15 +42,17 @@ enum class Form {
 TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form);
 
 // A built body. The request log shows the text; the wire carries the bytes,
-// which differ from it only where a piece goes out as GB 18030.
+// which differ from it only where a piece goes out as GB 18030. Both hold the
+// trade password: the last holder wipes them.
 struct RequestBody {
     QByteArray bytes;
     std::optional<QByteArray> logText;   // none: the bytes are the text
     QByteArray text() const { return logText.value_or(bytes); }
+    ~RequestBody();
 };
 
 // The finished body, or nothing when the writer refused a value.
-std::optional<RequestBody> finish(const TradeBody& body);
+std::optional<RequestBody> finish(TradeBody& body);
 
 // Types 4 and 62 (function 102) and 51 (function 1124; its last pair has no "&").
 std::optional<RequestBody> orderData(int16_t type, const AccountPreamble& p, const QString& gddm,

@@ -44,6 +44,24 @@ TEST_F(HubConstruction, SetsUpTheHubState)
     }
 }
 
+// The trade connection holds the pass phrase, folded into its key; the client
+// state's copy of the configuration keeps everything else.
+TEST_F(HubConstruction, ThePassPhraseIsTheConnectionsAndNotTheClientStates)
+{
+    ASSERT_EQ(trade.bodyKeys, QList<QByteArray>{QByteArray("Sim#Trade$001")});
+    for (int round = 0; round < 2; ++round) {
+        hub->InitHqInfo();
+        hub->InitClientInfo();
+        ASSERT_TRUE(hub->clientinfos && hub->clientinfos->qsconfigs);
+        const state::JyConfig* entry = hub->clientinfos->qsconfigs->entry();
+        ASSERT_TRUE(entry && entry->jyParams);
+        EXPECT_TRUE(entry->jyParams->bodykey.isEmpty());
+        EXPECT_EQ(entry->jyParams->ipechourl, state::QsConfig().entry()->jyParams->ipechourl);
+        EXPECT_FALSE(entry->qsmc.isEmpty());
+        hub->logoutTrade();   // builds the client state anew
+    }
+}
+
 TEST_F(HubConstruction, WithoutPassPhraseNoKeyIsSet)
 {
     useConfig(sampleConfig({{QStringLiteral(" bodykey=\"Sim#Trade$001\""), QString()}}));

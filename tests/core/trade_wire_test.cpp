@@ -74,30 +74,30 @@ TEST_F(TradeWire, BodyWriterRefusesValuesThatBreakPairs)
         TradeBody body;
         body.add(u"FUNCTYPE", u"0").add(u"F134", value).add(u"F125", u"1");
         EXPECT_TRUE(body.refused());
-        EXPECT_FALSE(body.bytes().has_value()) << value.toStdString();
+        EXPECT_FALSE(body.take().has_value()) << value.toStdString();
     }
 
     TradeBody typed;
     typed.add(u"FUNCTYPE", u"0").add(u"F134", u"密码abc");
-    EXPECT_EQ(typed.bytes(), QByteArray("FUNCTYPE=0&F134=") + QString(u"密码abc"_qs).toUtf8() + "&");
+    EXPECT_EQ(typed.take(), QByteArray("FUNCTYPE=0&F134=") + QString(u"密码abc"_qs).toUtf8() + "&");
 
     // A value the server handed out may hold "=", never "&".
     TradeBody issued;
     issued.add(u"F1222", u"tok=en", TradeBody::Source::Issued);
-    EXPECT_EQ(issued.bytes(), QByteArray("F1222=tok=en&"));
+    EXPECT_EQ(issued.take(), QByteArray("F1222=tok=en&"));
     issued.add(u"F1223", u"a&b", TradeBody::Source::Issued);
-    EXPECT_FALSE(issued.bytes().has_value());
+    EXPECT_FALSE(issued.take().has_value());
 
     for (QStringView key : {u"F", u"X12", u"F12a", u"FUNC"}) {
         TradeBody body;
         body.add(key, u"1");
-        EXPECT_FALSE(body.bytes().has_value()) << key.toString().toStdString();
+        EXPECT_FALSE(body.take().has_value()) << key.toString().toStdString();
     }
     TradeBody keys;
     keys.add(u"FUNCTYPE", u"0").add(u"BranchID", u"1").add(u"MAC", u"A").add(u"FuncID", u"1").add(u"FUNCID", u"1")
         .add(u"skey", u"k").add(u"F1292", u"t");
-    EXPECT_TRUE(keys.bytes().has_value());
-    EXPECT_EQ(TradeBody().bytes(), QByteArray());
+    EXPECT_TRUE(keys.take().has_value());
+    EXPECT_EQ(TradeBody().take(), QByteArray());
 }
 
 TEST(TradeAnswerHeader, ReadsLengthsOnlyInsideTheHeader)

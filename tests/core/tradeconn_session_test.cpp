@@ -137,5 +137,26 @@ TEST_F(TradeConnSessionTest, TheBodyKeyIsTheConnectionsAndASessionKeyLastsUntilR
     EXPECT_EQ(hub->getEncrypted(body), phrase);
 }
 
+// Kept as the passwords are: nothing in the login input equals the token,
+// whatever its length.
+TEST_F(TradeConnSessionTest, TheReloginTokenIsHeldEnciphered)
+{
+    for (const QString& token : {QStringLiteral("TkR8mW2qLx5vN0pJ"), QString(200, QLatin1Char('t'))}) {
+        SCOPED_TRACE(token.size());
+        hub->EncryptReloginSession(token);
+        const state::InputSave& input = hub->inputSave;
+        const QList<QByteArray> held = {QByteArray(reinterpret_cast<const char*>(&input), sizeof input),
+                                        input.password().toByteArray(), input.authpassword().toByteArray(),
+                                        input.reloginsession().toByteArray()};
+        const QByteArray utf16(reinterpret_cast<const char*>(token.utf16()), token.size() * 2);
+        for (const QByteArray& bytes : held) {
+            EXPECT_FALSE(bytes.contains(token.toUtf8()));
+            EXPECT_FALSE(bytes.contains(utf16));
+        }
+        EXPECT_GE(input.reloginsession().size(), size_t(token.size()));
+        EXPECT_EQ(hub->GetReloginSessionString(), token);
+    }
+}
+
 } // namespace
 } // namespace tradeconntest
