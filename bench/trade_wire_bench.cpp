@@ -143,6 +143,35 @@ void BM_AnswerDecode(benchmark::State& state, bool warm)
     state.counters["packet_bytes"] = double(packet.size());
 }
 
+// A 16 KB answer that inflates to 16 MiB of "|": refused before a cell is
+// built. Goal: under 50 ms.
+void BM_AnswerBombRefused(benchmark::State& state)
+{
+    constexpr int kText = 16 * 1024 * 1024;
+    const QByteArray plain = "0\r\n" + QByteArray(kText - 3, '|');
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), Z_BEST_COMPRESSION);
+    compressed.truncate(qsizetype(size));
+    const BodyKey key(kPhrase);
+    const QByteArray packet =
+        QByteArray("\x00\x01\x01\x01\x00\xE8\x03\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00|\r\n", 20)
+        + key.enciphered(compressed);
+    // Each refusal warns; the lines are not the point here.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (auto _ : state) {
+        ParseRecv answer;
+        answer.rawlen = kText;
+        answer.parseit(packet, key);
+        if (answer.psErrorNum != u"-104" || !answer.sData.isEmpty())
+            state.SkipWithError("the answer was not refused");
+    }
+    qInstallMessageHandler(previous);
+    state.counters["packet_bytes"] = double(packet.size());
+}
+BENCHMARK(BM_AnswerBombRefused)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_AnswerDecode, warm_cache, true)->Args({600, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, cold_cache, false)->Args({600, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, list_warm_cache, true)->Args({10000, 12})->Unit(benchmark::kMillisecond);

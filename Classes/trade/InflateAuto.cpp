@@ -35,9 +35,12 @@ void freeWiped(voidpf, voidpf address)
 
 } // namespace
 
-int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)
+int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced,
+                const std::function<bool(size_t)>& keepGoing)
 {
-    constexpr size_t chunkLimit = std::numeric_limits<uInt>::max();
+    // Output pieces are small enough for keepGoing to stop a stream early.
+    constexpr size_t kPiece = 256 * 1024;
+    const size_t chunkLimit = keepGoing ? kPiece : std::numeric_limits<uInt>::max();
     z_stream stream{};
     stream.zalloc = allocateWiped;
     stream.zfree = freeWiped;
@@ -57,6 +60,8 @@ int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_
         in += availIn - stream.avail_in;
         out += availOut - stream.avail_out;
         // Z_BUF_ERROR: no progress, the input ended early or the output is full.
+        if (keepGoing && (status == Z_OK || status == Z_STREAM_END) && !keepGoing(out))
+            status = Z_DATA_ERROR;
     }
     const bool ended = status == Z_STREAM_END;
     if (inflateEnd(&stream) != Z_OK || !ended)

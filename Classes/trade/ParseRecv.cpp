@@ -5,6 +5,7 @@
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
+#include "platform/Logging.h"
 #include "platform/TextCodec.h"
 #include "platform/Wipe.h"
 
@@ -31,8 +32,59 @@ QByteArrayView untilNul(QByteArrayView bytes)
     return nul < 0 ? bytes : bytes.first(nul);
 }
 
-std::optional<QString> strictText(QByteArrayView bytes)
+// The cells and rows a GB 18030 answer text would make, counted on its bytes
+// as they come, without decoding them: a "|" that is the second byte of a
+// two-byte character bars no cell.
+class TextBounds {
+public:
+    // Counts more of the text; false once it makes too many cells or rows.
+    bool add(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            const auto b = uint8_t(c);
+            if (skip_ > 0) {
+                --skip_;
+            } else if (afterLead_) {
+                afterLead_ = false;
+                skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
+            } else if (b >= 0x81 && b <= 0xFE) {
+                afterLead_ = true;
+            } else if (b == '|' && ++cells_ > ParseRecv::kMaxCells) {
+                return false;
+            } else if (b == '\n' && carriageReturn_ && ++rows_ > ParseRecv::kMaxRows) {
+                return false;
+            }
+            carriageReturn_ = b == '\r';   // never a byte of a longer character
+        }
+        return true;
+    }
+
+private:
+    qsizetype cells_ = 0;
+    qsizetype rows_ = 0;
+    int skip_ = 0;
+    bool afterLead_ = false;
+    bool carriageReturn_ = false;
+};
+
+void warnPastBounds()
 {
+    qCWarning(lcTrade) << "trade answer: its text passes the cell or row bound; nothing is built";
+}
+
+bool withinBounds(QByteArrayView bytes)
+{
+    if (TextBounds().add(bytes))
+        return true;
+    warnPastBounds();
+    return false;
+}
+
+// Strictly decoded text within the bounds, or nothing.
+std::optional<QString> boundedText(QByteArrayView bytes)
+{
+    if (!withinBounds(bytes))
+        return std::nullopt;
     return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
 }
 
@@ -101,7 +153,9 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const Bod
         return getDepress(packet, kTradeHeadSize, rawlen);
 
     const QByteArrayView payload = packet.sliced(kTradeHeadSize);
-    if (std::optional<QString> text = strictText(payload))
+    if (!withinBounds(payload))
+        return std::nullopt;
+    if (std::optional<QString> text = platform::TextCodec::decodeGb18030(payload.data(), size_t(payload.size())))
         return text;
     // Salvage what precedes the first byte that starts no valid character.
     QByteArray salvage(payload.data(), payload.size());
@@ -120,7 +174,7 @@ std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype of
     QByteArrayView text = scratch;
     if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
         text = text.first(rawlen);
-    std::optional<QString> decoded = strictText(untilNul(text));
+    std::optional<QString> decoded = boundedText(untilNul(text));
     platform::wipe(scratch);
     return decoded;
 }
@@ -132,6 +186,8 @@ std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype of
     return inflateText(packet.sliced(offset), rawLength);
 }
 
+// The bounds are counted while the text inflates, so that an answer that
+// would pass them stops there.
 std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int rawLength) const
 {
     // Raw-Length sizes the output: it must be there and within bounds.
@@ -139,13 +195,25 @@ std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int raw
         return std::nullopt;
     QByteArray output(rawLength, Qt::Uninitialized);
     size_t produced = 0;
+    size_t counted = 0;
+    TextBounds bounds;
+    bool past = false;
+    const auto keepGoing = [&](size_t sofar) {
+        past = !bounds.add(QByteArrayView(output).sliced(qsizetype(counted), qsizetype(sofar - counted)));
+        counted = sofar;
+        return !past;
+    };
     const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
     auto* out = reinterpret_cast<uint8_t*>(output.data());
     std::optional<QString> text;
     if (InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())),
-                    std::span<uint8_t>(out, size_t(output.size())), &produced)
-        == 0)
-        text = strictText(untilNul(QByteArrayView(output).first(qsizetype(produced))));
+                    std::span<uint8_t>(out, size_t(output.size())), &produced, keepGoing)
+        == 0) {
+        const QByteArrayView inflated = untilNul(QByteArrayView(output).first(qsizetype(produced)));
+        text = platform::TextCodec::decodeGb18030(inflated.data(), size_t(inflated.size()));
+    } else if (past) {
+        warnPastBounds();
+    }
     platform::wipe(output);
     return text;
 }

@@ -27,6 +27,12 @@ struct ZjgfInfoClass;
 // wipes them, and none of them is measured into the shared width cache.
 class ParseRecv {
 public:
+    // Bounds of one answer's text, beyond which it builds nothing and is the
+    // client's own failure "S" "-104". The inflated text is bounded by the
+    // largest Raw-Length, kMaxAnswerLength.
+    static constexpr qsizetype kMaxCells = 1000000;   // "|" in the text
+    static constexpr qsizetype kMaxRows = 100000;     // line breaks in the text
+
     ParseRecv() = default;
     ParseRecv(const ParseRecv&) = default;
     ParseRecv(ParseRecv&&) noexcept = default;
@@ -55,21 +61,23 @@ public:
     int nreqindex = 0;                // request index answered; set by the maker before parseit
 
     // Decodes an answer packet (20-byte head and payload), deciphering with
-    // the key, and reads its text. Undecodable answers become the client's
-    // own "S" "-104" failure. Always 0.
+    // the key, and reads its text. Undecodable answers and answers beyond the
+    // bounds become the client's own "S" "-104" failure. Always 0.
     int parseit(QByteArrayView packet, const BodyKey& key);
 
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();
 
     // The payload after offset, deciphered; when the answer is not compressed
-    // and Raw-Length lies inside it, cut there. Nothing when not GB 18030.
+    // and Raw-Length lies inside it, cut there. Nothing when not GB 18030 or
+    // beyond the bounds.
     std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const;
     // The payload after offset, inflated to rawLength bytes. Nothing when it
-    // does not inflate or is not GB 18030.
+    // does not inflate, is not GB 18030 or passes the bounds.
     std::optional<QString> getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const;
     // The payload of an answer packet decoded by its head's flags, as parseit
-    // reads it; nothing for a packet shorter than the head or undecodable.
+    // reads it; nothing for a packet shorter than the head, undecodable or
+    // beyond the bounds.
     std::optional<QString> decodePayload(QByteArrayView packet, const BodyKey& key);
 
     // A failure the trade connection made itself (time-out, reconnecting,
