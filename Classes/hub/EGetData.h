@@ -148,7 +148,8 @@ public:
     // Heartbeat session id from the trade connection.
     void SetCHBSessionID(uint64_t sessionID) override;
     void SetSessionID(uint64_t sessionID);
-    // Appends a time-stamped line to logcachefile.
+    // Appends a time-stamped line to logcachefile, which is kept under 4 MiB
+    // with one older copy.
     void writeLog(const QString& text);
 
     // Keyboard search: commands, then Shenzhen, then Shanghai; at most 100 hits.

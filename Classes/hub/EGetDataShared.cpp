@@ -4,12 +4,11 @@
 #include "Classes/state/QsConfig.h"
 #include "Classes/trade/TradeConnection.h"
 #include "platform/AppFolders.h"
-#include "platform/AtomicFile.h"
+#include "platform/CappedLog.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/Wipe.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -182,12 +181,9 @@ void EGetData::writeLog(const QString& text)
 {
     if (logcachefile.isEmpty())
         return;
-    QByteArray content;
-    if (QFile file(logcachefile); file.open(QIODevice::ReadOnly))
-        content = file.readAll();
     const QString stamp = platform::Clock::instance().localNow().toString(QStringLiteral("yyyyMMdd:HHmmss"));
-    content += (stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8();
     QString error;
-    if (!platform::writeFileAtomically(logcachefile, content, &error))
+    if (!platform::CappedLog(logcachefile).append((stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8(),
+                                                  &error))
         qCWarning(lcHq).noquote() << "log-cache file not written:" << error;
 }

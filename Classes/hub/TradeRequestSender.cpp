@@ -30,9 +30,11 @@ const BodyKey& TradeRequestSender::key() const
 
 QString TradeRequestSender::maskLogBody(QStringView body)
 {
+    // The passwords, the relogin token and the terminal information (user,
+    // host, processor, hardware address, disk).
     static const QStringList maskedKeys = {QStringLiteral("F134"),  QStringLiteral("F135"),  QStringLiteral("F136"),
                                            QStringLiteral("F1104"), QStringLiteral("F1211"), QStringLiteral("F1248"),
-                                           QStringLiteral("skey")};
+                                           QStringLiteral("F1292"), QStringLiteral("skey")};
     QStringList pairs;
     for (QStringView pair : body.split(u'&')) {
         const qsizetype equals = pair.indexOf(u'=');

@@ -13,8 +13,8 @@ class BodyKey;
 class TradeConnection;
 
 // The way out of every trade request the hub builds: the request's body is
-// logged with its secrets masked (the debug log and the request log file,
-// which holds the latest body), enciphered under
+// logged with its secrets and the terminal information masked (the debug log
+// and the request log file, which holds the latest body), enciphered under
 // the connection's body key into a request packet, wiped, and handed to the
 // connection. Made per request from the hub's values; nothing is kept.
 class TradeRequestSender {
@@ -44,7 +44,8 @@ public:
     bool send(const Route& route, std::optional<tradebodies::RequestBody> body) const;
     bool send(const Route& route, TradeBody body) const;
 
-    // The body with the values of secret fields replaced by one fixed mask.
+    // The body with the values of secret fields and of the terminal
+    // information replaced by one fixed mask.
     static QString maskLogBody(QStringView body);
 
 private:
