@@ -108,12 +108,13 @@ TEST_F(HubConstruction, WriteLogAppendsEveryLine)
     EXPECT_EQ(file.readAll(), QByteArray("20250303:090000---/first\r20250303:090001---/second\r"));
 }
 
+// Lines of 64 KiB, so that a few hundred pass the cap twice.
 TEST_F(HubConstruction, TheLogStaysUnderItsCapAndKeepsOneOlderCopy)
 {
     hub->logcachefile = folder.root() + QStringLiteral("/log.txt");
     const QString older = platform::CappedLog::olderPath(hub->logcachefile);
-    constexpr int kLines = 100000;
-    const QString padding(60, QLatin1Char('.'));
+    constexpr int kLines = 150;
+    const QString padding(64 * 1024, QLatin1Char('.'));
     for (int i = 0; i < kLines; ++i)
         hub->writeLog(QString::number(i).rightJustified(6, QLatin1Char('0')) + padding);
 
@@ -121,7 +122,7 @@ TEST_F(HubConstruction, TheLogStaysUnderItsCapAndKeepsOneOlderCopy)
     EXPECT_LE(QFileInfo(hub->logcachefile).size(), cap);
     EXPECT_GT(QFileInfo(hub->logcachefile).size(), 0);
     EXPECT_LE(QFileInfo(older).size(), cap);
-    EXPECT_GT(QFileInfo(older).size(), cap - 100);
+    EXPECT_GT(QFileInfo(older).size(), cap - 70 * 1024);
     EXPECT_FALSE(QFileInfo::exists(older + QStringLiteral(".1")));
 
     // The older copy ends where the newer file begins; the newest line is last.

@@ -53,6 +53,25 @@ TEST_F(CappedLogTest, AppendsUpToTheCapThenStartsAgainWithOneOlderCopy)
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(CappedLogTest, AHundredThousandLinesStayUnderTheCapWithOneOlderCopy)
+{
+    const CappedLog log(path);
+    constexpr int kLines = 100000;
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_TRUE(log.append(QByteArray::number(i).rightJustified(6, '0') + QByteArray(60, '.') + '\r'));
+    EXPECT_LE(QFileInfo(path).size(), CappedLog::kDefaultCap);
+    EXPECT_LE(QFileInfo(older).size(), CappedLog::kDefaultCap);
+    EXPECT_GT(QFileInfo(older).size(), CappedLog::kDefaultCap - 67);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 2);
+    // Nothing lost between the two: the older copy ends where the file begins.
+    const QList<QByteArray> newer = contents(path).split('\r');
+    const QList<QByteArray> before = contents(older).split('\r');
+    ASSERT_GE(newer.size(), 2);
+    ASSERT_GE(before.size(), 2);
+    EXPECT_EQ(newer.at(newer.size() - 2).left(6).toInt(), kLines - 1);
+    EXPECT_EQ(before.at(before.size() - 2).left(6).toInt() + 1, newer.first().left(6).toInt());
+}
+
 TEST_F(CappedLogTest, TheFolderIsMadeAndTheFilesAreTheOwnersAlone)
 {
     const CappedLog log(path, 4);
