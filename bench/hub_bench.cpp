@@ -1,7 +1,10 @@
 #include "Classes/hub/EGetData.h"
+#include "platform/CappedLog.h"
 #include "platform/TextCodec.h"
 #include "tests/core/hub_test_seam.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -115,5 +118,30 @@ void BM_CodeListPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CodeListPage)->Unit(benchmark::kMicrosecond);
+
+// One line of the hub's log file, appended to an empty file and to one 1 MiB
+// under its cap: the cost must not grow with the file. 10,000 lines stay
+// inside that last MiB.
+void BM_WriteLogLine(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    EGetData hub(nullptr, nullptr);
+    hub.logcachefile = folder.filePath(QStringLiteral("log.txt"));
+    if (state.range(0) > 0) {
+        QFile file(hub.logcachefile);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(state.range(0), 'x'));
+    }
+    const QString line = QStringLiteral("FUNCTYPE=0&BranchID=12&F120=123456789&F134=******&FuncID=100&F1292=******&");
+    for (auto _ : state)
+        hub.writeLog(line);
+    if (QFile::exists(platform::CappedLog::olderPath(hub.logcachefile)))
+        state.SkipWithError("the log reached its cap");
+}
+BENCHMARK(BM_WriteLogLine)
+    ->Arg(0)
+    ->Arg(platform::CappedLog::kDefaultCap - 1024 * 1024)
+    ->Iterations(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Classes/hub/EGetData.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/Clock.h"
@@ -60,7 +61,7 @@ const ParseRecv& parsedAnswer()
     static const ParseRecv answer = [] {
         benchsupport::installFontMeasurer();
         ParseRecv a;
-        a.parseit(answerPacket());
+        a.parseit(answerPacket(), BodyKey());
         return a;
     }();
     return answer;
@@ -107,7 +108,7 @@ void BM_PacketToGridRows(benchmark::State& state)
     const QByteArray packet = answerPacket();
     for (auto _ : state) {
         ParseRecv answer;
-        answer.parseit(packet);
+        answer.parseit(packet, BodyKey());
         QList<DisplayItems> list;
         int32_t rownum = 0;
         bool sucflag = false;

@@ -1,4 +1,5 @@
 #include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeWire.h"
 #include "bench/font_measurer_setup.h"
@@ -29,40 +30,39 @@ std::span<uint8_t> span(QByteArray& bytes)
     return {reinterpret_cast<uint8_t*>(bytes.data()), size_t(bytes.size())};
 }
 
-// Ours: every call builds its three schedules from the body key.
+// Ours: the key object built its schedules once, when the key was set.
 void BM_BodyCipher(benchmark::State& state, bool encipher)
 {
-    SetBodyKey(kPhrase);
+    const BodyKey key(kPhrase);
     const size_t length = size_t(state.range(0));
     QByteArray buffer = randomBytes(qsizetype(roundUpToBlock(length)));
     for (auto _ : state) {
-        encipher ? BodyEncrypt(span(buffer), length) : BodyDecrypt(span(buffer), length);
+        encipher ? key.encipher(span(buffer), length) : key.decipher(span(buffer), length);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-// OpenSSL's three-key triple DES, keyed on every call as well.
-void BM_OpenSslTripleDes(benchmark::State& state, bool encipher)
+// OpenSSL's three-key triple DES, keyed on every call (as ours once was) or
+// once (as our key object is).
+void BM_OpenSslTripleDes(benchmark::State& state, bool encipher, bool keyEveryCall)
 {
     const std::array<uint8_t, 24> key = MakeTripleKey(kPhrase);
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE3-ECB", nullptr);
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const auto keyContext = [&] {
+        EVP_CipherInit_ex2(context, cipher, key.data(), nullptr, encipher ? 1 : 0, nullptr);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+    };
+    keyContext();
     const QByteArray in = randomBytes(state.range(0));
     QByteArray out(in.size() + 8, '\0');
     for (auto _ : state) {
+        if (keyEveryCall)
+            keyContext();
         int produced = 0;
-        if (encipher) {
-            EVP_EncryptInit_ex2(context, cipher, key.data(), nullptr, nullptr);
-            EVP_CIPHER_CTX_set_padding(context, 0);
-            EVP_EncryptUpdate(context, reinterpret_cast<uint8_t*>(out.data()), &produced,
-                              reinterpret_cast<const uint8_t*>(in.data()), int(in.size()));
-        } else {
-            EVP_DecryptInit_ex2(context, cipher, key.data(), nullptr, nullptr);
-            EVP_CIPHER_CTX_set_padding(context, 0);
-            EVP_DecryptUpdate(context, reinterpret_cast<uint8_t*>(out.data()), &produced,
-                              reinterpret_cast<const uint8_t*>(in.data()), int(in.size()));
-        }
+        EVP_CipherUpdate(context, reinterpret_cast<uint8_t*>(out.data()), &produced,
+                         reinterpret_cast<const uint8_t*>(in.data()), int(in.size()));
         benchmark::DoNotOptimize(out.data());
     }
     EVP_CIPHER_CTX_free(context);
@@ -71,9 +71,11 @@ void BM_OpenSslTripleDes(benchmark::State& state, bool encipher)
 }
 
 BENCHMARK_CAPTURE(BM_BodyCipher, encrypt, true)->Arg(240)->Arg(64 * 1024);
-BENCHMARK_CAPTURE(BM_OpenSslTripleDes, encrypt, true)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, encrypt, true, true)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, encrypt_keyed_once, true, false)->Arg(240)->Arg(64 * 1024);
 BENCHMARK_CAPTURE(BM_BodyCipher, decrypt, false)->Arg(240)->Arg(64 * 1024);
-BENCHMARK_CAPTURE(BM_OpenSslTripleDes, decrypt, false)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, decrypt, false, true)->Arg(240)->Arg(64 * 1024);
+BENCHMARK_CAPTURE(BM_OpenSslTripleDes, decrypt_keyed_once, false, false)->Arg(240)->Arg(64 * 1024);
 
 // A cell of column c in row r, shaped like what trade grids carry: a code, a
 // name, prices, amounts, a date and an account, then short flags and counts.
@@ -111,21 +113,19 @@ std::pair<QByteArray, int> answerPacket(int rows, int columns)
     compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
               uLong(plain.size()), Z_DEFAULT_COMPRESSION);
     compressed.truncate(qsizetype(size));
-    SetBodyKey(kPhrase);
-    QByteArray payload = BodyPadded(compressed);
-    BodyEncrypt(span(payload), size_t(payload.size()));
     QByteArray packet("\x00\x01\x01\x01\x00\xE8\x03\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00|\r\n", 20);
-    return {packet + payload, int(plain.size())};
+    return {packet + BodyKey(kPhrase).enciphered(compressed), int(plain.size())};
 }
 
 void BM_AnswerDecode(benchmark::State& state, bool warm)
 {
     benchsupport::installFontMeasurer();
     const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)));
+    const BodyKey key(kPhrase);
     const auto parse = [&, rawlen = rawlen, &packet = packet] {
         ParseRecv answer;
         answer.rawlen = rawlen;
-        answer.parseit(packet);
+        answer.parseit(packet, key);
         return answer;
     };
     const ParseRecv first = parse();  // a grid refresh follows an earlier parse of the same answer
@@ -142,6 +142,35 @@ void BM_AnswerDecode(benchmark::State& state, bool warm)
     state.counters["text_bytes"] = rawlen;
     state.counters["packet_bytes"] = double(packet.size());
 }
+
+// A 16 KB answer that inflates to 16 MiB of "|": refused before a cell is
+// built. Goal: under 50 ms.
+void BM_AnswerBombRefused(benchmark::State& state)
+{
+    constexpr int kText = 16 * 1024 * 1024;
+    const QByteArray plain = "0\r\n" + QByteArray(kText - 3, '|');
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), Z_BEST_COMPRESSION);
+    compressed.truncate(qsizetype(size));
+    const BodyKey key(kPhrase);
+    const QByteArray packet =
+        QByteArray("\x00\x01\x01\x01\x00\xE8\x03\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00|\r\n", 20)
+        + key.enciphered(compressed);
+    // Each refusal warns; the lines are not the point here.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (auto _ : state) {
+        ParseRecv answer;
+        answer.rawlen = kText;
+        answer.parseit(packet, key);
+        if (answer.psErrorNum != u"-104" || !answer.sData.isEmpty())
+            state.SkipWithError("the answer was not refused");
+    }
+    qInstallMessageHandler(previous);
+    state.counters["packet_bytes"] = double(packet.size());
+}
+BENCHMARK(BM_AnswerBombRefused)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_AnswerDecode, warm_cache, true)->Args({600, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, cold_cache, false)->Args({600, 30})->Unit(benchmark::kMillisecond);

@@ -42,6 +42,7 @@ class RefreshDelegate;
 class TradeConnection;
 class ETradeComm;
 class TradeBody;
+class TradeRequestSender;
 class asynclogindelegate;
 
 // The data hub: holds both connections and the client state and answers the
@@ -151,7 +152,8 @@ public:
     // Heartbeat session id from the trade connection.
     void SetCHBSessionID(uint64_t sessionID) override;
     void SetSessionID(uint64_t sessionID);
-    // Appends a time-stamped line to logcachefile.
+    // Appends a time-stamped line to logcachefile, which is kept under 4 MiB
+    // with one older copy.
     void writeLog(const QString& text);
 
     // Keyboard search: commands, then Shenzhen, then Shanghai; at most 100 hits.
@@ -440,9 +442,6 @@ public:
 
 private:
     tradebodies::AccountPreamble accountPreamble() const;
-    // Logs, enciphers and hands over a built body; false for none.
-    bool sendRequestBody(int16_t type, int16_t objIndex, uint64_t session,
-                         std::optional<tradebodies::RequestBody> body);
     // ---- End of the order, fund, bank and list block.
 
 private:
@@ -508,11 +507,12 @@ public:
     QString GetReloginSessionString() const;
     void SetDesKey(const QString& phrase);
     void ResetDesKey();
-    // The bytes zero-filled to a multiple of 24 and enciphered under the body key.
-    static QByteArray getEncrypted(const QByteArray& bytes);
+    // The bytes zero-filled to a multiple of 24 and enciphered under the
+    // trade connection's body key.
+    QByteArray getEncrypted(const QByteArray& bytes) const;
     // Older answer decoders, kept for their callers-to-be: they decode as the
-    // trade answer object does.
-    static std::optional<QString> getDecrypt(const QByteArray& bytes, int offset);
+    // trade answer object does, with the trade connection's body key.
+    std::optional<QString> getDecrypt(const QByteArray& bytes, int offset) const;
     static std::optional<QString> getDepress(const QByteArray& bytes, int offset, int rawLength);
     // Adopts the answer's session id and returns its text ("" when undecodable).
     QString dealTheData(const QByteArray& packet);
@@ -534,15 +534,10 @@ public:
     static QString GetCompileDate(const char* buildDate = __DATE__);
 
 private:
-    void addPreamble(TradeBody& body, int16_t accountType) const;
+    // Logs, enciphers and hands the trade requests over, stamping the trade
+    // operation time.
+    TradeRequestSender tradeRequests() const;
     void addLoginFields(TradeBody& body) const;
-    bool sendTradePacket(int16_t type, int16_t objIndex, uint64_t session, const TradeBody& body);
-    QByteArray packTradeBody(int16_t reqIndex, int16_t objIndex, uint64_t session, const TradeBody& body);
-    // Logs the body's text, enciphers the body into a request packet and wipes both.
-    QByteArray packRequestBody(int16_t reqIndex, int16_t objIndex, uint64_t session, tradebodies::RequestBody& body);
-    // Gives a packet to the trade connection; false for none.
-    bool handOver(int16_t type, int16_t objIndex, const QByteArray& packet);
-    void writeRequestLog(const QByteArray& body) const;
     bool keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t));
     static QString readSecret(const state::SecretBytes& kept);
     void takeIpPage(uint64_t lookup, const platform::PageFetcher::Result& page, bool echoPage);

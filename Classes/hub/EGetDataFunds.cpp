@@ -2,6 +2,7 @@
 // cancels and regular-investment plans.
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/TradeRequestSender.h"
 #include "platform/Clock.h"
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjCode,
@@ -10,9 +11,10 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
                                const QString& tjr)
 {
     const QDate today = platform::Clock::instance().localNow().date();
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::fundOrder(type, accountPreamble(), jjCode, jjGsdm, jjZhdm, WTValue, SFFS, SHFS,
-                                                  FHFS, WTFlag, tjr, today));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundOrder(type, accountPreamble(), jjCode, jjGsdm, jjZhdm, WTValue, SFFS, SHFS, FHFS, WTFlag, tjr,
+                               today));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjCode,
@@ -21,33 +23,37 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
                                const QString& tjr, bool xgflag, const QString& WTRQ, const QString& WTBH,
                                const QString& LSH)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::fundOrder2(type, accountPreamble(), jjCode, jjGsdm, jjZhdm, WTValue, WTNum,
-                                                   tjr, xgflag, WTRQ, WTBH, LSH, saveDate));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundOrder2(type, accountPreamble(), jjCode, jjGsdm, jjZhdm, WTValue, WTNum, tjr, xgflag, WTRQ,
+                                WTBH, LSH, saveDate));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjGsdm,
                                const QString& jjzhdm, const QString& OutCode, const QString& InCode,
                                const QString& ZhValue, int32_t SHFS, int32_t SFFS)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::fundConvert(accountPreamble(), jjGsdm, jjzhdm, OutCode, InCode, ZhValue, SHFS,
-                                                    SFFS));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundConvert(accountPreamble(), jjGsdm, jjzhdm, OutCode, InCode, ZhValue, SHFS, SFFS));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QStringList& wtArray,
                                const QStringList& selectArray)
 {
-    return sendRequestBody(type, objIndex, Session, tradebodies::fundForm(accountPreamble(), wtArray, selectArray));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundForm(accountPreamble(), wtArray, selectArray));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjCode,
                                const QString& jjGsdm, const QString& jjZhdm, const QString& WTDate,
                                const QString& WTNumber, const QString& WTValue, const QString& WTIndex)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::fundCancel(accountPreamble(), inputSave.gddm, jjCode, jjGsdm, jjZhdm, WTDate,
-                                                   WTNumber, WTValue, WTIndex));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundCancel(accountPreamble(), inputSave.gddm, jjCode, jjGsdm, jjZhdm, WTDate, WTNumber, WTValue,
+                                WTIndex));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjCode,
@@ -56,7 +62,8 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
                                const QString& JYJE, const QString& LSH, const QString& QMTJ, const QString& MODE,
                                const QString& WTRQ)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::fundPlan(accountPreamble(), jjCode, jjGsdm, jjZhdm, WTBH, WTLX, MYKKRQ, KSRQ,
-                                                 ZZRQ, JYJE, LSH, QMTJ, MODE, WTRQ));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::fundPlan(accountPreamble(), jjCode, jjGsdm, jjZhdm, WTBH, WTLX, MYKKRQ, KSRQ, ZZRQ, JYJE, LSH,
+                              QMTJ, MODE, WTRQ));
 }

@@ -1,7 +1,8 @@
-// The order form's and the cancel grid's requests, and the hand-over that
-// every order, fund, bank and password builder shares.
+// The order form's and the cancel grid's requests, and the account preamble's
+// values that every order, fund, bank, password and query builder shares.
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/TradeRequestSender.h"
 #include "Classes/trade/TradeConnection.h"
 
 tradebodies::AccountPreamble EGetData::accountPreamble() const
@@ -16,40 +17,36 @@ tradebodies::AccountPreamble EGetData::accountPreamble() const
     return p;
 }
 
-bool EGetData::sendRequestBody(int16_t type, int16_t objIndex, uint64_t session,
-                               std::optional<tradebodies::RequestBody> body)
-{
-    return body && handOver(type, objIndex, packRequestBody(type, objIndex, session, *body));
-}
-
 // The price and quantity go into no pair of these bodies.
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
                                const QString& /*gpPrice*/, int32_t /*gpNum*/, int32_t bsFlag)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::orderData(type, accountPreamble(), inputSave.gddm, gpCode, bsFlag));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::orderData(type, accountPreamble(), inputSave.gddm, gpCode, bsFlag));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
                                const QString& gpPrice, int32_t gpNum, int32_t bsFlag, double kyzj)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::maxQuantity(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum,
-                                                    bsFlag, kyzj));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::maxQuantity(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum, bsFlag, kyzj));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
                                const QString& gpPrice, int32_t gpNum, int32_t bsFlag, bool zqflag, int32_t wtfs)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::order(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum, bsFlag,
-                                              zqflag, wtfs));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::order(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum, bsFlag, zqflag, wtfs));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
                                const QString& Wtbhs, const QString& scflags, const QString& zhlbs,
                                const QString& gddms, const QString& mmbzs)
 {
-    return sendRequestBody(type, objIndex, Session,
-                           tradebodies::cancel(accountPreamble(), gpCode, Wtbhs, scflags, zhlbs, gddms, mmbzs));
+    return tradeRequests().send(
+        {type, objIndex, Session},
+        tradebodies::cancel(accountPreamble(), gpCode, Wtbhs, scflags, zhlbs, gddms, mmbzs));
 }

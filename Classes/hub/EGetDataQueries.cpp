@@ -2,6 +2,7 @@
 
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/TradeRequestSender.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/PagedQueryBody.h"
 
@@ -20,9 +21,8 @@ bool EGetData::sendTradeQueryData(int16_t kind, int16_t pageIndex, int16_t objIn
     values.wtfs = inputSave.wtfs;
     values.yhdm = inputSave.yhdm;
     values.dates = saveDate;
-    const std::optional<TradeBody> body =
-        pagedquery::body(kind, values, {StartIndex, ReqLines, TotleLine, positionstr});
-    return body && sendTradePacket(pageIndex, objIndex, Session, *body);
+    std::optional<TradeBody> body = pagedquery::body(kind, values, {StartIndex, ReqLines, TotleLine, positionstr});
+    return body && tradeRequests().send({pageIndex, objIndex, Session}, std::move(*body));
 }
 
 int32_t EGetData::GetStartIndex() const

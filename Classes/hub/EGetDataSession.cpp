@@ -1,12 +1,23 @@
 #include "Classes/hub/EGetData.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/hub/TradeRequestSender.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
+#include "platform/Wipe.h"
 
-#include <cstring>
+namespace {
+
+// Stores the bytes enciphered under the per-process key.
+void keepEnciphered(state::InputSave& save, void (state::InputSave::*store)(const char*, size_t), QByteArrayView clear)
+{
+    QByteArray kept = secretkeeper::keep(clear);
+    (save.*store)(kept.constData(), size_t(kept.size()));
+    platform::wipe(kept);
+}
+
+} // namespace
 
 void EGetData::initCHBThread()
 {
@@ -23,12 +34,9 @@ bool EGetData::keepSecret(const QString& text, void (state::InputSave::*store)(c
 {
     QByteArray clear = text.toUtf8();
     const bool fits = clear.size() <= kMaxSecretBytes;
-    if (fits) {
-        QByteArray kept = secretkeeper::keep(clear);
-        (inputSave.*store)(kept.constData(), size_t(kept.size()));
-        explicit_bzero(kept.data(), size_t(kept.size()));
-    }
-    explicit_bzero(clear.data(), size_t(clear.size()));
+    if (fits)
+        keepEnciphered(inputSave, store, clear);
+    platform::wipe(clear);
     return fits;
 }
 
@@ -36,9 +44,9 @@ QString EGetData::readSecret(const state::SecretBytes& kept)
 {
     QByteArray bytes = kept.toByteArray();
     QByteArray clear = secretkeeper::read(bytes);
-    const QString text = QString::fromUtf8(clear);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
-    explicit_bzero(clear.data(), size_t(clear.size()));
+    QString text = QString::fromUtf8(clear);
+    platform::wipe(bytes);
+    platform::wipe(clear);
     return text;
 }
 
@@ -50,32 +58,28 @@ bool EGetData::EncryptauthPass(const QString& text) { return keepSecret(text, &s
 
 QString EGetData::GetauthpassString() const { return readSecret(inputSave.authpassword()); }
 
+// The token is kept as the passwords are, whatever its length.
 void EGetData::EncryptReloginSession(const QString& text)
 {
     if (text.isEmpty()) {
         inputSave.releasereloginsession();
         return;
     }
-    QByteArray bytes = text.toUtf8();
-    inputSave.setReloginSession(bytes.constData(), size_t(bytes.size()));
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    QByteArray clear = text.toUtf8();
+    keepEnciphered(inputSave, &state::InputSave::setReloginSession, clear);
+    platform::wipe(clear);
 }
 
-QString EGetData::GetReloginSessionString() const
-{
-    QByteArray bytes = inputSave.reloginsession().toByteArray();
-    const QString text = QString::fromUtf8(bytes);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
-    return text;
-}
+QString EGetData::GetReloginSessionString() const { return readSecret(inputSave.reloginsession()); }
 
 // The kept secrets do not depend on the body key, so a change of key needs
 // nothing more.
 void EGetData::SetDesKey(const QString& phrase)
 {
     QByteArray bytes = phrase.toUtf8();
-    ::SetBodyKey(bytes);
-    explicit_bzero(bytes.data(), size_t(bytes.size()));
+    if (g_TradeComm)
+        g_TradeComm->SetDesKey(bytes);
+    platform::wipe(bytes);
 }
 
 void EGetData::ResetDesKey()
@@ -84,17 +88,14 @@ void EGetData::ResetDesKey()
         g_TradeComm->ResetDesKey();
 }
 
-QByteArray EGetData::getEncrypted(const QByteArray& bytes)
+QByteArray EGetData::getEncrypted(const QByteArray& bytes) const
 {
-    QByteArray buffer = BodyPadded(bytes);
-    BodyEncrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(buffer.data()), size_t(buffer.size())),
-                size_t(buffer.size()));
-    return buffer;
+    return tradeRequests().key().enciphered(bytes);
 }
 
-std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset)
+std::optional<QString> EGetData::getDecrypt(const QByteArray& bytes, int offset) const
 {
-    return ParseRecv().getDecrypt(bytes, offset);
+    return ParseRecv().getDecrypt(bytes, offset, tradeRequests().key());
 }
 
 std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset, int rawLength)
@@ -106,5 +107,5 @@ QString EGetData::dealTheData(const QByteArray& packet)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         inputSave.sessionID = *session;
-    return ParseRecv().decodePayload(packet).value_or(QString());
+    return ParseRecv().decodePayload(packet, tradeRequests().key()).value_or(QString());
 }

@@ -13,6 +13,8 @@ void EGetData::buildClientInfo()
 {
     clientinfos = std::make_unique<state::ClientInfo>();
     clientinfos->qsconfigs = std::make_unique<state::QsConfig>();
+    // The pass phrase is the trade connection's alone (initHub gave it over).
+    clientinfos->qsconfigs->forgetPassPhrase();
     const state::JyConfig* entry = brokerEntry();
     clientinfos->caches = std::make_unique<state::localCache>(entry ? entry->qsjc : QStringLiteral("NUV"));
     if (entry)

@@ -4,11 +4,11 @@
 #include "Classes/state/QsConfig.h"
 #include "Classes/trade/TradeConnection.h"
 #include "platform/AppFolders.h"
-#include "platform/AtomicFile.h"
+#include "platform/CappedLog.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
+#include "platform/Wipe.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -26,14 +26,14 @@ void EGetData::initHub()
     m_nlastopertime = platform::Clock::instance().epochSeconds();
 
     // The body key comes from the broker configuration, read once here,
-    // before any client state exists.
+    // before any client state exists; the record wipes the phrase as it goes.
     const state::QsConfig config;
     const state::JyConfig* entry = config.entry();
     if (entry && entry->jyParams && !entry->jyParams->bodykey.isEmpty()) {
         QByteArray phrase = entry->jyParams->bodykey.toUtf8();
         if (g_TradeComm)
             g_TradeComm->SetBodyKey(phrase);
-        phrase.fill('\0');
+        platform::wipe(phrase);
     } else {
         qCWarning(lcHq) << "the broker configuration gives no trade body pass phrase; no body key is set";
     }
@@ -135,12 +135,9 @@ void EGetData::writeLog(const QString& text)
 {
     if (logcachefile.isEmpty())
         return;
-    QByteArray content;
-    if (QFile file(logcachefile); file.open(QIODevice::ReadOnly))
-        content = file.readAll();
     const QString stamp = platform::Clock::instance().localNow().toString(QStringLiteral("yyyyMMdd:HHmmss"));
-    content += (stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8();
     QString error;
-    if (!platform::writeFileAtomically(logcachefile, content, &error))
+    if (!platform::CappedLog(logcachefile).append((stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8(),
+                                                  &error))
         qCWarning(lcHq).noquote() << "log-cache file not written:" << error;
 }

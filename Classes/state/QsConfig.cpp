@@ -3,6 +3,7 @@
 #include "Classes/state/XmlDocument.h"
 #include "platform/Logging.h"
 #include "platform/Resources.h"
+#include "platform/Wipe.h"
 
 #include <QRegularExpression>
 
@@ -170,6 +171,16 @@ StyleParams readStyleParams(const XmlNode& node)
 }
 
 } // namespace
+
+void QsConfig::forgetPassPhrase()
+{
+    for (JyConfig& entry : jyconfigs) {
+        if (entry.jyParams) {
+            platform::wipe(entry.jyParams->bodykey);
+            entry.jyParams->bodykey.clear();
+        }
+    }
+}
 
 void QsConfig::loadjyconfig()
 {

@@ -1,9 +1,8 @@
 #include "Classes/trade/BodyCipher.h"
 
-#include "platform/Logging.h"
-
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <string.h>  // explicit_bzero
 
 // DES after FIPS 46. The tables below are the standard's; the lookup tables
@@ -96,7 +95,8 @@ constexpr int indexOf(const auto& table, int bit)
 }
 
 // Initial permutation: output bit j takes input bit IP[j]; the final
-// permutation is its inverse.
+// permutation is its inverse. The cipher runs on exchanges checked against
+// these tables.
 constexpr ByteTable kIpTable = makeByteTable([](int n) { return indexOf(kIP, n); });
 constexpr ByteTable kFpTable = makeByteTable([](int n) { return int(kIP[n - 1]); });
 // PC-1 into a 56-bit value at the top of the word (parity bits drop out).
@@ -154,16 +154,7 @@ constexpr std::array<uint8_t, 24> kDefaultKey = {
     0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98,
     0x76, 0x54, 0x32, 0x10, 0x89, 0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67};
 
-// Set at start-up from the configured pass phrase.
-std::array<uint8_t, 24> g_bodyKey{};
-
-template <typename T>
-void wipe(T& value)
-{
-    explicit_bzero(&value, sizeof value);
-}
-
-inline uint64_t permute(const ByteTable& table, uint64_t x)
+constexpr uint64_t permute(const ByteTable& table, uint64_t x)
 {
     uint64_t out = 0;
     for (int byte = 0; byte < 8; ++byte)
@@ -187,23 +178,100 @@ inline void store64(uint8_t* p, uint64_t v)
     }
 }
 
-inline uint64_t desBlock(const DesSchedule& schedule, uint64_t block)
+// The initial permutation as five exchanges of bits between the two halves
+// (the known decomposition of IP), far cheaper than table lookups; the final
+// permutation undoes them in the opposite order. Each exchange swaps the
+// bits of one half under mask << shift with the other's under mask.
+struct BitExchange {
+    bool leftFirst;
+    int shift;
+    uint32_t mask;
+};
+constexpr BitExchange kIpExchanges[] = {
+    {true, 4, 0x0f0f0f0fu}, {true, 16, 0x0000ffffu}, {false, 2, 0x33333333u}, {false, 8, 0x00ff00ffu},
+    {true, 1, 0x55555555u}};
+
+constexpr void exchangeBits(uint32_t& left, uint32_t& right, const BitExchange& e)
 {
-    const uint64_t ip = permute(kIpTable, block);
-    uint32_t left = uint32_t(ip >> 32);
-    uint32_t right = uint32_t(ip);
+    uint32_t& a = e.leftFirst ? left : right;
+    uint32_t& b = e.leftFirst ? right : left;
+    const uint32_t t = ((a >> e.shift) ^ b) & e.mask;
+    b ^= t;
+    a ^= t << e.shift;
+}
+
+// Written out at compile time, in order or backwards.
+template <bool backwards, size_t... i>
+constexpr void exchangeAll(uint32_t& left, uint32_t& right, std::index_sequence<i...>)
+{
+    constexpr size_t last = sizeof...(i) - 1;
+    (exchangeBits(left, right, kIpExchanges[backwards ? last - i : i]), ...);
+}
+
+constexpr void initialPermutation(uint32_t& left, uint32_t& right)
+{
+    exchangeAll<false>(left, right, std::make_index_sequence<std::size(kIpExchanges)>());
+}
+
+constexpr void finalPermutation(uint32_t& left, uint32_t& right)
+{
+    exchangeAll<true>(left, right, std::make_index_sequence<std::size(kIpExchanges)>());
+}
+
+// The exchanges are the standard's permutations, checked against its table.
+constexpr bool exchangesMatchTheTables()
+{
+    uint64_t x = 0x0123456789ABCDEFu;
+    for (int i = 0; i < 64; ++i, x = x * 6364136223846793005u + 1442695040888963407u) {
+        uint32_t left = uint32_t(x >> 32), right = uint32_t(x);
+        initialPermutation(left, right);
+        if (((uint64_t(left) << 32) | right) != permute(kIpTable, x))
+            return false;
+        left = uint32_t(x >> 32);
+        right = uint32_t(x);
+        finalPermutation(left, right);
+        if (((uint64_t(left) << 32) | right) != permute(kFpTable, x))
+            return false;
+    }
+    return true;
+}
+static_assert(exchangesMatchTheTables());
+
+// The round function: expansion, key, S-boxes and P.
+inline uint32_t feistel(uint32_t right, const uint32_t* k)
+{
+    const uint32_t a = std::rotr(right, 1) ^ k[0];
+    const uint32_t b = std::rotl(right, 3) ^ k[1];
+    return kSp[0][(a >> 26) & 63] | kSp[2][(a >> 18) & 63] | kSp[4][(a >> 10) & 63] | kSp[6][(a >> 2) & 63]
+        | kSp[1][(b >> 26) & 63] | kSp[3][(b >> 18) & 63] | kSp[5][(b >> 10) & 63] | kSp[7][(b >> 2) & 63];
+}
+
+// One DES operation on each of n blocks under one schedule. The blocks go
+// through the rounds side by side, so that the processor overlaps their
+// otherwise strictly sequential rounds.
+template <size_t n>
+inline void desBlocks(const DesSchedule& schedule, std::array<uint64_t, n>& blocks)
+{
+    std::array<uint32_t, n> left{};
+    std::array<uint32_t, n> right{};
+    for (size_t i = 0; i < n; ++i) {
+        left[i] = uint32_t(blocks[i] >> 32);
+        right[i] = uint32_t(blocks[i]);
+        initialPermutation(left[i], right[i]);
+    }
     const uint32_t* k = schedule.words.data();
     for (int round = 0; round < 16; ++round, k += 2) {
-        const uint32_t a = std::rotr(right, 1) ^ k[0];
-        const uint32_t b = std::rotl(right, 3) ^ k[1];
-        const uint32_t f = kSp[0][(a >> 26) & 63] | kSp[2][(a >> 18) & 63] | kSp[4][(a >> 10) & 63]
-            | kSp[6][(a >> 2) & 63] | kSp[1][(b >> 26) & 63] | kSp[3][(b >> 18) & 63]
-            | kSp[5][(b >> 10) & 63] | kSp[7][(b >> 2) & 63];
-        const uint32_t next = left ^ f;
-        left = right;
-        right = next;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t next = left[i] ^ feistel(right[i], k);
+            left[i] = right[i];
+            right[i] = next;
+        }
     }
-    return permute(kFpTable, (uint64_t(right) << 32) | left);
+    for (size_t i = 0; i < n; ++i) {
+        // The halves leave the last round exchanged.
+        finalPermutation(right[i], left[i]);
+        blocks[i] = (uint64_t(right[i]) << 32) | left[i];
+    }
 }
 
 // Each lane is read as two words with the first byte most significant; the
@@ -218,22 +286,6 @@ inline void exchange(uint64_t& l, uint64_t& m, uint64_t& r)
     const uint64_t r0 = r >> 32;
     m = (m & 0xFFFFFFFF00000000u) | r0;
     r = (m1 << 32) | (r & 0xFFFFFFFFu);
-}
-
-bool bodyCrypt(std::span<uint8_t> buffer, size_t length, CipherMode mode)
-{
-    const size_t rounded = roundUpToBlock(length);
-    if (buffer.size() < rounded || rounded < length) {
-        qCWarning(lcTrade) << "body cipher: buffer of" << buffer.size() << "bytes refused for length" << length;
-        return false;
-    }
-    if (rounded == 0)
-        return true;
-    BlockSchedules schedules = MakeBlockSchedules(g_bodyKey.data(), mode);
-    for (size_t offset = 0; offset < rounded; offset += kBodyBlock)
-        CryptBlock24(schedules, buffer.data() + offset, buffer.data() + offset);
-    wipe(schedules);
-    return true;
 }
 
 } // namespace
@@ -270,20 +322,22 @@ BlockSchedules MakeBlockSchedules(const uint8_t key24[24], CipherMode mode)
 
 void CryptBlock24(const BlockSchedules& schedules, const uint8_t in[24], uint8_t out[24])
 {
-    uint64_t l = load64(in);
-    uint64_t m = load64(in + 8);
-    uint64_t r = load64(in + 16);
+    std::array<uint64_t, 3> lanes = {load64(in), load64(in + 8), load64(in + 16)};
     for (int pass = 0; pass < 3; ++pass) {
-        const DesSchedule& s = schedules.pass[size_t(pass)];
-        l = desBlock(s, l);
-        m = desBlock(s, m);
-        r = desBlock(s, r);
+        desBlocks(schedules.pass[size_t(pass)], lanes);
         if (pass < 2)
-            exchange(l, m, r);
+            exchange(lanes[0], lanes[1], lanes[2]);
     }
-    store64(out, l);
-    store64(out + 8, m);
-    store64(out + 16, r);
+    store64(out, lanes[0]);
+    store64(out + 8, lanes[1]);
+    store64(out + 16, lanes[2]);
+}
+
+void CryptBlocks(const BlockSchedules& schedules, std::span<uint8_t> buffer)
+{
+    const size_t whole = buffer.size() / kBodyBlock * kBodyBlock;
+    for (size_t offset = 0; offset < whole; offset += kBodyBlock)
+        CryptBlock24(schedules, buffer.data() + offset, buffer.data() + offset);
 }
 
 std::array<uint8_t, 24> MakeTripleKey(QByteArrayView phrase)
@@ -303,24 +357,6 @@ std::array<uint8_t, 24> MakeTripleKey(QByteArrayView phrase)
     return out;
 }
 
-void SetBodyKey(QByteArrayView phrase)
-{
-    std::array<uint8_t, 24> key = MakeTripleKey(phrase);
-    wipe(g_bodyKey);
-    g_bodyKey = key;
-    wipe(key);
-}
-
-bool BodyEncrypt(std::span<uint8_t> buffer, size_t length)
-{
-    return bodyCrypt(buffer, length, CipherMode::Encipher);
-}
-
-bool BodyDecrypt(std::span<uint8_t> buffer, size_t length)
-{
-    return bodyCrypt(buffer, length, CipherMode::Decipher);
-}
-
 QByteArray BodyPadded(QByteArrayView body)
 {
     QByteArray padded(qsizetype(roundUpToBlock(size_t(body.size()))), '\0');
@@ -333,7 +369,9 @@ namespace bodycipher_testing {
 
 void desLane(const DesSchedule& schedule, const uint8_t in8[8], uint8_t out8[8])
 {
-    store64(out8, desBlock(schedule, load64(in8)));
+    std::array<uint64_t, 1> block = {load64(in8)};
+    desBlocks(schedule, block);
+    store64(out8, block[0]);
 }
 
 } // namespace bodycipher_testing

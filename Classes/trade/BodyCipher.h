@@ -11,7 +11,8 @@
 // passed through DES three times with 32-bit words exchanged between
 // neighbouring lanes after the first and the second pass. Its 24-byte key is
 // folded out of the broker's pass phrase. Every trade request body, every
-// enciphered answer and the kept login secrets go through it. Main thread only.
+// enciphered answer and the kept login secrets go through it, keyed by a
+// BodyKey.
 
 inline constexpr size_t kBodyBlock = 24;
 
@@ -42,19 +43,14 @@ void CryptBlock24(const BlockSchedules& schedules, const uint8_t in[24], uint8_t
 // Works on its own copy, which it wipes; the caller's text is not changed.
 std::array<uint8_t, 24> MakeTripleKey(QByteArrayView phrase);
 
-// Makes the folded phrase the process-wide body key; the key it replaces is wiped.
-void SetBodyKey(QByteArrayView phrase);
-
 inline constexpr size_t roundUpToBlock(size_t length)
 {
     return (length + kBodyBlock - 1) / kBodyBlock * kBodyBlock;
 }
 
-// Encipher or decipher in place under the body key every byte up to
-// roundUpToBlock(length). A buffer shorter than that is refused untouched
-// (false, with a log line).
-bool BodyEncrypt(std::span<uint8_t> buffer, size_t length);
-bool BodyDecrypt(std::span<uint8_t> buffer, size_t length);
+// Every whole 24-byte block of the buffer through the three passes, in place;
+// a trailing part block is left as it is.
+void CryptBlocks(const BlockSchedules& schedules, std::span<uint8_t> buffer);
 
 // The body followed by zero bytes up to a multiple of 24.
 QByteArray BodyPadded(QByteArrayView body);

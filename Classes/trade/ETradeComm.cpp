@@ -2,7 +2,6 @@
 
 #include "Classes/net/DottedIPv4.h"
 #include "Classes/net/getdataDelegate.h"
-#include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeComDelegate.h"
 #include "Classes/trade/TradeWire.h"
@@ -50,7 +49,6 @@ ETradeComm::ETradeComm(QObject* parent)
 ETradeComm::~ETradeComm()
 {
     platform::Scheduler::instance().cancel(tick_);
-    phrase_.fill('\0');
 }
 
 int64_t ETradeComm::nowSeconds() const { return platform::Clock::instance().monotonicMs() / 1000; }
@@ -71,12 +69,13 @@ void ETradeComm::setNjobtimeout(int32_t seconds) { njobtimeout = seconds > 0 ? s
 
 void ETradeComm::SetBodyKey(QByteArrayView phrase)
 {
-    phrase_.fill('\0');
-    phrase_ = phrase.toByteArray();
-    ::SetBodyKey(phrase);
+    phraseKey_.setPhrase(phrase);
+    sessionKey_.reset();
 }
 
-void ETradeComm::ResetDesKey() { ::SetBodyKey(phrase_); }
+void ETradeComm::SetDesKey(QByteArrayView phrase) { sessionKey_.emplace(phrase); }
+
+void ETradeComm::ResetDesKey() { sessionKey_.reset(); }
 
 // ---- Connecting.
 
@@ -413,7 +412,7 @@ void ETradeComm::handleAnswer(const TradeAnswerAssembler::Answer& received)
     answer.rawlen = int(received.rawLength);
     answer.compresslen = int(received.compressLength);
     answer.nreqindex = reqIndex;
-    answer.parseit(packet);
+    answer.parseit(packet, bodyKey());
 
     if (matches) {
         brecvingflag = false;

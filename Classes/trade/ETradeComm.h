@@ -3,6 +3,7 @@
 #include "Classes/net/AsyncRecver.h"
 #include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
 #include "platform/Scheduler.h"
@@ -57,7 +58,9 @@ public:
     // TradeConnection.
     void setNjobtimeout(int32_t seconds) override;
     void SetBodyKey(QByteArrayView phrase) override;
+    void SetDesKey(QByteArrayView phrase) override;
     void ResetDesKey() override;
+    const BodyKey& bodyKey() const override { return sessionKey_ ? *sessionKey_ : phraseKey_; }
     void SetSessionID(uint64_t id) override { sessionID = id; }
     void setMyDelegate(TradeComDelegate* delegate) override { myDelegate = delegate; }
     void setMygetDataDelegate(getdataDelegate* hub) override { mygetDataDelegate = hub; }
@@ -129,7 +132,8 @@ private:
     bool readArmed_ = false;       // received bytes are taken
     bool tunnelWait_ = false;      // the first item waits for the proxy tunnel, timed from m_sendtime
     QByteArray heldRelogin_;       // the relogin frame, waiting for the proxy tunnel
-    QByteArray phrase_;            // the configured pass phrase of the body key
+    BodyKey phraseKey_;                  // folded from the configured pass phrase
+    std::optional<BodyKey> sessionKey_;  // set by SetDesKey, until ResetDesKey
     platform::TimerId tick_ = 0;
     // Last, so that it and its socket go first.
     SocketLink link_;

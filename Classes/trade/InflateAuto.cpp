@@ -3,12 +3,47 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string.h>  // explicit_bzero
 
-int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)
+namespace {
+
+// zlib's own memory (its window holds the last 32 KiB of clear text) is
+// wiped before it is freed; each block keeps its size in front of it.
+constexpr size_t kSizeField = alignof(std::max_align_t);
+
+voidpf allocateWiped(voidpf, uInt items, uInt size)
 {
-    constexpr size_t chunkLimit = std::numeric_limits<uInt>::max();
+    const size_t bytes = size_t(items) * size;
+    auto* block = static_cast<unsigned char*>(std::malloc(kSizeField + bytes));
+    if (!block)
+        return Z_NULL;
+    std::memcpy(block, &bytes, sizeof bytes);
+    return block + kSizeField;
+}
+
+void freeWiped(voidpf, voidpf address)
+{
+    auto* block = static_cast<unsigned char*>(address) - kSizeField;
+    size_t bytes = 0;
+    std::memcpy(&bytes, block, sizeof bytes);
+    explicit_bzero(block, kSizeField + bytes);
+    std::free(block);
+}
+
+} // namespace
+
+int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced,
+                const std::function<bool(size_t)>& keepGoing)
+{
+    // Output pieces are small enough for keepGoing to stop a stream early.
+    constexpr size_t kPiece = 256 * 1024;
+    const size_t chunkLimit = keepGoing ? kPiece : std::numeric_limits<uInt>::max();
     z_stream stream{};
+    stream.zalloc = allocateWiped;
+    stream.zfree = freeWiped;
     if (inflateInit2(&stream, 15 + 32) != Z_OK)  // 47: zlib or gzip header, detected
         return -1;
     size_t in = 0;
@@ -25,6 +60,8 @@ int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_
         in += availIn - stream.avail_in;
         out += availOut - stream.avail_out;
         // Z_BUF_ERROR: no progress, the input ended early or the output is full.
+        if (keepGoing && (status == Z_OK || status == Z_STREAM_END) && !keepGoing(out))
+            status = Z_DATA_ERROR;
     }
     const bool ended = status == Z_STREAM_END;
     if (inflateEnd(&stream) != Z_OK || !ended)

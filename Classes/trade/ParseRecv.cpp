@@ -2,12 +2,15 @@
 
 #include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
+#include "platform/Logging.h"
 #include "platform/TextCodec.h"
+#include "platform/Wipe.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 namespace {
@@ -29,36 +32,108 @@ QByteArrayView untilNul(QByteArrayView bytes)
     return nul < 0 ? bytes : bytes.first(nul);
 }
 
-std::optional<QString> strictText(QByteArrayView bytes)
+// The cells and rows a GB 18030 answer text would make, counted on its bytes
+// as they come, without decoding them: a "|" that is the second byte of a
+// two-byte character bars no cell.
+class TextBounds {
+public:
+    // Counts more of the text; false once it makes too many cells or rows.
+    bool add(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            const auto b = uint8_t(c);
+            if (skip_ > 0) {
+                --skip_;
+            } else if (afterLead_) {
+                afterLead_ = false;
+                skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
+            } else if (b >= 0x81 && b <= 0xFE) {
+                afterLead_ = true;
+            } else if (b == '|' && ++cells_ > ParseRecv::kMaxCells) {
+                return false;
+            } else if (b == '\n' && carriageReturn_ && ++rows_ > ParseRecv::kMaxRows) {
+                return false;
+            }
+            carriageReturn_ = b == '\r';   // never a byte of a longer character
+        }
+        return true;
+    }
+
+private:
+    qsizetype cells_ = 0;
+    qsizetype rows_ = 0;
+    int skip_ = 0;
+    bool afterLead_ = false;
+    bool carriageReturn_ = false;
+};
+
+void warnPastBounds()
 {
-    return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
+    qCWarning(lcTrade) << "trade answer: its text passes the cell or row bound; nothing is built";
 }
 
-// The bytes zero-filled to a multiple of 24 and deciphered under the body key.
-QByteArray deciphered(QByteArrayView payload)
+bool withinBounds(QByteArrayView bytes)
 {
-    QByteArray scratch = BodyPadded(payload);
-    BodyDecrypt(std::span<uint8_t>(reinterpret_cast<uint8_t*>(scratch.data()), size_t(scratch.size())),
-                size_t(scratch.size()));
-    return scratch;
+    if (TextBounds().add(bytes))
+        return true;
+    warnPastBounds();
+    return false;
+}
+
+// Strictly decoded text within the bounds, or nothing.
+std::optional<QString> boundedText(QByteArrayView bytes)
+{
+    if (!withinBounds(bytes))
+        return std::nullopt;
+    return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
 }
 
 } // namespace
 
-int ParseRecv::parseit(QByteArrayView packet)
+ParseRecv& ParseRecv::operator=(ParseRecv other) noexcept
+{
+    // The old cells go as with the destructor; then the other answer, member
+    // by member, in this object's place.
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+    return *this;
+}
+
+ParseRecv::~ParseRecv()
+{
+    if (carriesSecrets())
+        wipeCells();
+}
+
+// Only what no other copy shares is wiped: a shared list or text is left to
+// its last holder.
+void ParseRecv::wipeCells()
+{
+    if (!sData.isDetached())
+        return;
+    for (QStringList& row : sData) {
+        if (!row.isDetached())
+            continue;
+        for (QString& cell : row)
+            platform::wipe(cell);
+    }
+}
+
+int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
-    const std::optional<QString> text = decodePayload(packet);
+    std::optional<QString> text = decodePayload(packet, key);
     if (!text || text->isEmpty()) {
         generror();
         return 0;
     }
     readText(*text);
+    platform::wipe(*text);
     return 0;
 }
 
-std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
+std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const BodyKey& key)
 {
     const std::optional<AnswerHead> head = readAnswerHead(packet);
     if (!head)
@@ -68,30 +143,40 @@ std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet)
 
     if (head->encipheredFlag == 1) {
         if (head->compressedFlag != 1)
-            return getDecrypt(packet, kTradeHeadSize);
-        QByteArray scratch = deciphered(packet.sliced(kTradeHeadSize));
-        return inflateText(scratch, rawlen);
+            return getDecrypt(packet, kTradeHeadSize, key);
+        QByteArray scratch = key.deciphered(packet.sliced(kTradeHeadSize));
+        std::optional<QString> text = inflateText(scratch, rawlen);
+        platform::wipe(scratch);
+        return text;
     }
     if (head->encipheredFlag == 0 && head->compressedFlag == 1)
         return getDepress(packet, kTradeHeadSize, rawlen);
 
     const QByteArrayView payload = packet.sliced(kTradeHeadSize);
-    if (std::optional<QString> text = strictText(payload))
+    if (!withinBounds(payload))
+        return std::nullopt;
+    if (std::optional<QString> text = platform::TextCodec::decodeGb18030(payload.data(), size_t(payload.size())))
         return text;
     // Salvage what precedes the first byte that starts no valid character.
     QByteArray salvage(payload.data(), payload.size());
     cleanHalfCharacter(salvage.data(), salvage.size());
-    return platform::TextCodec::decodeGb18030Lenient(untilNul(salvage).toByteArray());
+    const QByteArrayView valid = untilNul(salvage);
+    QString text = platform::TextCodec::decodeGb18030Lenient(valid.data(), size_t(valid.size()));
+    platform::wipe(salvage);
+    return text;
 }
 
-std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset) const
+std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const
 {
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
-    QByteArray scratch = deciphered(packet.sliced(offset));
+    QByteArray scratch = key.deciphered(packet.sliced(offset));
+    QByteArrayView text = scratch;
     if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
-        scratch.truncate(rawlen);
-    return strictText(untilNul(scratch));
+        text = text.first(rawlen);
+    std::optional<QString> decoded = boundedText(untilNul(text));
+    platform::wipe(scratch);
+    return decoded;
 }
 
 std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const
@@ -101,20 +186,36 @@ std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype of
     return inflateText(packet.sliced(offset), rawLength);
 }
 
+// The bounds are counted while the text inflates, so that an answer that
+// would pass them stops there.
 std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int rawLength) const
 {
     // Raw-Length sizes the output: it must be there and within bounds.
     if (rawLength <= 0 || rawLength > kMaxAnswerLength)
         return std::nullopt;
-    QByteArray output(rawLength, '\0');
+    QByteArray output(rawLength, Qt::Uninitialized);
     size_t produced = 0;
+    size_t counted = 0;
+    TextBounds bounds;
+    bool past = false;
+    const auto keepGoing = [&](size_t sofar) {
+        past = !bounds.add(QByteArrayView(output).sliced(qsizetype(counted), qsizetype(sofar - counted)));
+        counted = sofar;
+        return !past;
+    };
     const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
     auto* out = reinterpret_cast<uint8_t*>(output.data());
+    std::optional<QString> text;
     if (InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())),
-                    std::span<uint8_t>(out, size_t(output.size())), &produced) != 0)
-        return std::nullopt;
-    output.truncate(qsizetype(produced));
-    return strictText(untilNul(output));
+                    std::span<uint8_t>(out, size_t(output.size())), &produced, keepGoing)
+        == 0) {
+        const QByteArrayView inflated = untilNul(QByteArrayView(output).first(qsizetype(produced)));
+        text = platform::TextCodec::decodeGb18030(inflated.data(), size_t(inflated.size()));
+    } else if (past) {
+        warnPastBounds();
+    }
+    platform::wipe(output);
+    return text;
 }
 
 void ParseRecv::readText(QStringView text)
@@ -183,7 +284,9 @@ void ParseRecv::readRow(QStringView line)
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
         QString cell = line.sliced(at, bar - at).toString();
         at = bar + 1;
-        if (cells.size() < ncolnum) {
+        // A login answer's cells are never shown in a grid; measured, they
+        // would stay in the shared width cache.
+        if (cells.size() < ncolnum && !carriesSecrets()) {
             RecvField& column = sFieldColstr[cells.size()];
             column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(cell));
         }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+class BodyKey;
+
 namespace state {
 struct ZjgfInfoClass;
 } // namespace state
@@ -26,9 +28,24 @@ struct AccountContext {
 // One trade answer as every trade screen and reader sees it: success flag,
 // session id, failure sign/number/message, the columns and the rows of the
 // answer table. A value: copies share their containers. Made and filled once,
-// by parseit() or by its maker's own fields, never parsed twice.
+// by parseit() or by its maker's own fields, never parsed twice. The cells of
+// a login or relogin answer carry the relogin token: the last copy to go
+// wipes them, and none of them is measured into the shared width cache.
 class ParseRecv {
 public:
+    // Bounds of one answer's text, beyond which it builds nothing and is the
+    // client's own failure "S" "-104". The inflated text is bounded by the
+    // largest Raw-Length, kMaxAnswerLength.
+    static constexpr qsizetype kMaxCells = 1000000;   // "|" in the text
+    static constexpr qsizetype kMaxRows = 100000;     // line breaks in the text
+
+    ParseRecv() = default;
+    ParseRecv(const ParseRecv&) = default;
+    ParseRecv(ParseRecv&&) noexcept = default;
+    // Assignment lets go of the old cells as the destructor would.
+    ParseRecv& operator=(ParseRecv other) noexcept;
+    ~ParseRecv();
+
     bool bsucflag = false;            // first character "0"
     int nrownum = 0;                  // rows in sData
     int ncolnum = 0;                  // columns in sFieldColstr
@@ -49,22 +66,25 @@ public:
     int m_nqsid = 0;                  // broker id, set by the readers before asking for display items
     int nreqindex = 0;                // request index answered; set by the maker before parseit
 
-    // Decodes an answer packet (20-byte head and payload) and reads its text.
-    // Undecodable answers become the client's own "S" "-104" failure. Always 0.
-    int parseit(QByteArrayView packet);
+    // Decodes an answer packet (20-byte head and payload), deciphering with
+    // the key, and reads its text. Undecodable answers and answers beyond the
+    // bounds become the client's own "S" "-104" failure. Always 0.
+    int parseit(QByteArrayView packet, const BodyKey& key);
 
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();
 
     // The payload after offset, deciphered; when the answer is not compressed
-    // and Raw-Length lies inside it, cut there. Nothing when not GB 18030.
-    std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset) const;
+    // and Raw-Length lies inside it, cut there. Nothing when not GB 18030 or
+    // beyond the bounds.
+    std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const;
     // The payload after offset, inflated to rawLength bytes. Nothing when it
-    // does not inflate or is not GB 18030.
+    // does not inflate, is not GB 18030 or passes the bounds.
     std::optional<QString> getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const;
     // The payload of an answer packet decoded by its head's flags, as parseit
-    // reads it; nothing for a packet shorter than the head or undecodable.
-    std::optional<QString> decodePayload(QByteArrayView packet);
+    // reads it; nothing for a packet shorter than the head, undecodable or
+    // beyond the bounds.
+    std::optional<QString> decodePayload(QByteArrayView packet, const BodyKey& key);
 
     // A failure the trade connection made itself (time-out, reconnecting,
     // offline, not logged in, session invalid).
@@ -106,6 +126,8 @@ public:
                                state::ZjgfInfoClass* zjgf) const;
 
 private:
+    bool carriesSecrets() const { return nreqindex == 1; }
+    void wipeCells();
     std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
     void readText(QStringView text);
     void readTable(QStringView text);

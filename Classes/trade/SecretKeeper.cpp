@@ -1,6 +1,6 @@
 #include "Classes/trade/SecretKeeper.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 
 #include <array>
 #include <cerrno>
@@ -12,9 +12,9 @@ namespace secretkeeper {
 
 namespace {
 
-const std::array<uint8_t, 24>& processKey()
+const BodyKey& processKey()
 {
-    static const std::array<uint8_t, 24> key = [] {
+    static const BodyKey key = [] {
         std::array<uint8_t, 24> bytes{};
         size_t filled = 0;
         while (filled < bytes.size()) {
@@ -26,40 +26,29 @@ const std::array<uint8_t, 24>& processKey()
             }
             filled += size_t(n);
         }
-        return bytes;
+        BodyKey made = BodyKey::fromBytes(bytes);
+        explicit_bzero(bytes.data(), bytes.size());
+        return made;
     }();
     return key;
-}
-
-void transform(QByteArray& buffer, CipherMode mode)
-{
-    BlockSchedules schedules = MakeBlockSchedules(processKey().data(), mode);
-    auto* bytes = reinterpret_cast<uint8_t*>(buffer.data());
-    for (qsizetype offset = 0; offset < buffer.size(); offset += qsizetype(kBodyBlock))
-        CryptBlock24(schedules, bytes + offset, bytes + offset);
-    explicit_bzero(&schedules, sizeof schedules);
 }
 
 } // namespace
 
 QByteArray keep(QByteArrayView clear)
 {
-    QByteArray buffer(qsizetype(roundUpToBlock(size_t(clear.size()))), '\0');
-    if (!clear.isEmpty())
-        std::memcpy(buffer.data(), clear.data(), size_t(clear.size()));
-    transform(buffer, CipherMode::Encipher);
-    return buffer;
+    return processKey().enciphered(clear);
 }
 
 QByteArray read(QByteArrayView kept)
 {
-    QByteArray buffer(qsizetype(roundUpToBlock(size_t(kept.size()))), '\0');
-    if (!kept.isEmpty())
-        std::memcpy(buffer.data(), kept.data(), size_t(kept.size()));
-    transform(buffer, CipherMode::Decipher);
-    const qsizetype end = buffer.indexOf('\0');
-    QByteArray clear = end < 0 ? buffer : buffer.left(end);
-    explicit_bzero(buffer.data(), size_t(buffer.size()));
+    QByteArray clear = processKey().deciphered(kept);
+    const qsizetype end = clear.indexOf('\0');
+    if (end >= 0) {
+        // Cut in place: no second copy, and nothing left past the end.
+        explicit_bzero(clear.data() + end, size_t(clear.size() - end));
+        clear.truncate(end);
+    }
     return clear;
 }
 

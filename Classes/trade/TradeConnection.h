@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Classes/trade/BodyKey.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -23,8 +25,17 @@ public:
     virtual void setNjobtimeout(int32_t /*seconds*/) {}
     // Folds the broker's pass phrase into the body key.
     virtual void SetBodyKey(QByteArrayView /*phrase*/) {}
-    // Back to the broker's pass-phrase key after a session key.
+    // A key folded from another phrase replaces it until ResetDesKey.
+    virtual void SetDesKey(QByteArrayView /*phrase*/) {}
+    // Back to the broker's pass-phrase key after a session key, which is wiped.
     virtual void ResetDesKey() {}
+    // The key request bodies are enciphered and answers deciphered with; the
+    // all-zero key until one is set.
+    virtual const BodyKey& bodyKey() const
+    {
+        static const BodyKey none;
+        return none;
+    }
     // The session id that trade requests carry.
     virtual void SetSessionID(uint64_t /*sessionID*/) {}
     // Where heartbeat session ids go.

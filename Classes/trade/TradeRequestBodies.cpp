@@ -1,10 +1,10 @@
 #include "Classes/trade/TradeRequestBodies.h"
 
 #include "Classes/state/LeadingInt.h"
-#include "Classes/trade/TradeWire.h"
 #include "platform/TextCodec.h"
+#include "platform/Wipe.h"
 
-#include <cstring>
+#include <initializer_list>
 
 namespace tradebodies {
 
@@ -12,17 +12,33 @@ namespace {
 
 constexpr TradeBody::Source kIssued = TradeBody::Source::Issued;
 
-// How much of the account preamble a body opens with.
-enum class Form {
-    Full,                // FUNCTYPE, BranchID, MAC, F120, F134, F125, F121
-    WithoutAccountType,  // the same without F125
-    LoginOnly,           // FUNCTYPE, BranchID, MAC, F120
-};
-
 QString number(int32_t value)
 {
     return QString::number(value);
 }
+
+// The pieces in one buffer of their exact size, so that no part-built copy
+// of the password is left behind.
+QByteArray joined(std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (QByteArrayView piece : pieces)
+        out.append(piece);
+    return out;
+}
+
+TradeBody opening(const AccountPreamble& p, Form form, int32_t function)
+{
+    TradeBody body;
+    addPreamble(body, p, form).add(u"FuncID", number(function));
+    return body;
+}
+
+} // namespace
 
 TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form)
 {
@@ -35,22 +51,20 @@ TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form)
     return body.add(u"F121", p.zjzh, kIssued);
 }
 
-TradeBody opening(const AccountPreamble& p, Form form, int32_t function)
+RequestBody::~RequestBody()
 {
-    TradeBody body;
-    addPreamble(body, p, form).add(u"FuncID", number(function));
-    return body;
+    platform::wipe(bytes);
+    if (logText)
+        platform::wipe(*logText);
 }
 
-std::optional<RequestBody> finish(const TradeBody& body)
+std::optional<RequestBody> finish(TradeBody& body)
 {
-    std::optional<QByteArray> bytes = body.bytes();
+    std::optional<QByteArray> bytes = body.take();
     if (!bytes)
         return std::nullopt;
     return RequestBody{std::move(*bytes), std::nullopt};
 }
-
-} // namespace
 
 std::optional<RequestBody> orderData(int16_t type, const AccountPreamble& p, const QString& gddm,
                                      const QString& gpCode, int32_t bsFlag)
@@ -203,19 +217,16 @@ std::optional<RequestBody> fundForm(const AccountPreamble& p, const QStringList&
     if (m >= 8)
         tail.add(u"F468", S[7]);
 
-    std::optional<QByteArray> first = head.bytes();
-    const std::optional<QByteArray> middle = gb.bytes();
-    const std::optional<QByteArray> last = tail.bytes();
+    // The opening holds the trade password: kept as a body, it is wiped.
+    const std::optional<RequestBody> first = finish(head);
+    const std::optional<QByteArray> middle = gb.take();
+    const std::optional<QByteArray> last = tail.take();
     if (!first || !middle || !last)
         return std::nullopt;
     // Every character has a GB 18030 form, and the text came whole from
     // QString, so the conversion cannot fail.
     const QByteArray converted = platform::TextCodec::encodeGb18030(QString::fromUtf8(*middle));
-    RequestBody built{*first + converted + *last, *first + *middle + *last};
-    // The opening holds the trade password.
-    head = TradeBody();
-    explicit_bzero(first->data(), size_t(first->size()));
-    return built;
+    return RequestBody{joined({first->bytes, converted, *last}), joined({first->bytes, *middle, *last})};
 }
 
 std::optional<RequestBody> fundCancel(const AccountPreamble& p, const QString& gddm, const QString& jjCode,

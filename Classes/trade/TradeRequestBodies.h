@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/state/RequestRecords.h"
+#include "Classes/trade/TradeWire.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -28,13 +29,30 @@ struct AccountPreamble {
     ~AccountPreamble() { password.fill(QChar(u'\0')); }
 };
 
+// How much of the account preamble a body opens with.
+enum class Form {
+    Full,                // FUNCTYPE, BranchID, MAC, F120, F134, F125, F121
+    WithoutAccountType,  // the same without F125
+    LoginOnly,           // FUNCTYPE, BranchID, MAC, F120
+};
+
+// The one account preamble of the trade requests. The branch id and the funds
+// account (F121) are checked as the trade server's own values: both come from
+// its answers, and it splits each pair at its first "=".
+TradeBody& addPreamble(TradeBody& body, const AccountPreamble& p, Form form);
+
 // A built body. The request log shows the text; the wire carries the bytes,
-// which differ from it only where a piece goes out as GB 18030.
+// which differ from it only where a piece goes out as GB 18030. Both hold the
+// trade password: the last holder wipes them.
 struct RequestBody {
     QByteArray bytes;
     std::optional<QByteArray> logText;   // none: the bytes are the text
     QByteArray text() const { return logText.value_or(bytes); }
+    ~RequestBody();
 };
+
+// The finished body, or nothing when the writer refused a value.
+std::optional<RequestBody> finish(TradeBody& body);
 
 // Types 4 and 62 (function 102) and 51 (function 1124; its last pair has no "&").
 std::optional<RequestBody> orderData(int16_t type, const AccountPreamble& p, const QString& gddm,

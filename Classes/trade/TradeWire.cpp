@@ -1,10 +1,12 @@
 #include "Classes/trade/TradeWire.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "platform/Logging.h"
+#include "platform/Wipe.h"
 
 #include <QtEndian>
-#include <span>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,15 +78,12 @@ void setExtendHead(QByteArray& packet, uint64_t session, uint32_t transkey)
     packet.append("|\r\n", 3);
 }
 
-QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body)
+QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body, const BodyKey& key)
 {
     QByteArray packet;
     packet.reserve(kTradeHeadSize + qsizetype(roundUpToBlock(size_t(body.size()))));
     setExtendHead(packet, session, transkey);
-    QByteArray enciphered = BodyPadded(body);
-    auto* bytes = reinterpret_cast<uint8_t*>(enciphered.data());
-    BodyEncrypt(std::span<uint8_t>(bytes, size_t(enciphered.size())), size_t(enciphered.size()));
-    packet.append(enciphered);
+    packet.append(key.enciphered(body));
     return packet;
 }
 
@@ -110,6 +109,47 @@ QByteArray makeRequestFrame(QByteArrayView packet, int reqIndex)
     return frame;
 }
 
+TradeBody::~TradeBody()
+{
+    discard();
+}
+
+TradeBody::TradeBody(TradeBody&& other) noexcept
+    : body_(std::exchange(other.body_, {})), refused_(other.refused_)
+{
+}
+
+TradeBody& TradeBody::operator=(TradeBody&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        body_ = std::exchange(other.body_, {});
+        refused_ = other.refused_;
+    }
+    return *this;
+}
+
+void TradeBody::discard()
+{
+    platform::wipe(body_);
+    body_ = QByteArray();
+}
+
+// Grows into a fresh buffer and wipes the one left behind, which a growth in
+// place would hand back to the allocator as it is.
+void TradeBody::append(QByteArrayView bytes)
+{
+    const qsizetype needed = body_.size() + bytes.size();
+    if (needed > body_.capacity()) {
+        QByteArray grown;
+        grown.reserve(std::max<qsizetype>(needed, 2 * body_.capacity()));
+        grown.append(QByteArrayView(body_));
+        discard();
+        body_ = std::move(grown);
+    }
+    body_.append(bytes);
+}
+
 TradeBody& TradeBody::add(QStringView key, QStringView value, Source source)
 {
     if (refused_)
@@ -118,21 +158,25 @@ TradeBody& TradeBody::add(QStringView key, QStringView value, Source source)
         // The value may be a secret: only the key is logged.
         qCWarning(lcTrade) << "request body refused at key" << key;
         refused_ = true;
-        body_.clear();
+        discard();
         return *this;
     }
-    body_.append(key.toUtf8());
-    body_.append('=');
-    body_.append(value.toUtf8());
-    body_.append('&');
+    QByteArray text = key.toUtf8();
+    text.append('=');
+    append(text);
+    platform::wipe(text);
+    text = value.toUtf8();
+    append(text);
+    platform::wipe(text);
+    append("&");
     return *this;
 }
 
-std::optional<QByteArray> TradeBody::bytes() const
+std::optional<QByteArray> TradeBody::take()
 {
     if (refused_)
         return std::nullopt;
-    return body_;
+    return std::exchange(body_, {});
 }
 
 AnswerHeader readAnswerHeader(QByteArrayView received)

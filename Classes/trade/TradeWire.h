@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class BodyKey;
+
 // Bytes exchanged with the broker's trade server: HTTP/1.1 POST frames around
 // a 20-byte head and a key=value body enciphered with the body cipher, and
 // HTTP answers around a 20-byte answer head and the answer payload.
@@ -26,7 +28,7 @@ void setExtendHead(QByteArray& packet, uint64_t session, uint32_t transkey);
 
 // Head followed by the body, zero-padded to a multiple of 24 and enciphered
 // under the body key. An empty body stays empty.
-QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body);
+QByteArray makeRequestPacket(uint64_t session, uint32_t transkey, QByteArrayView body, const BodyKey& key);
 
 // The HTTP/1.1 POST frame around a packet; request indexes 98 and 99 have the
 // handshake's own request lines.
@@ -34,7 +36,9 @@ QByteArray makeRequestFrame(QByteArrayView packet, int reqIndex);
 
 // Writes a request body of key=value pairs, each ended by "&". Values go in
 // as they are, so a value that could end its pair or the frame is refused:
-// the whole body is then refused and nothing must be sent.
+// the whole body is then refused and nothing must be sent. The body may hold
+// secrets: it owns its bytes, hands them over by move, and wipes every buffer
+// it leaves behind (grown out of, or its own at the end).
 class TradeBody {
 public:
     enum class Source {
@@ -43,13 +47,24 @@ public:
                  // the server splits each pair at its first "="
     };
 
+    TradeBody() = default;
+    ~TradeBody();
+    TradeBody(TradeBody&& other) noexcept;
+    TradeBody& operator=(TradeBody&& other) noexcept;
+    TradeBody(const TradeBody&) = delete;
+    TradeBody& operator=(const TradeBody&) = delete;
+
     TradeBody& add(QStringView key, QStringView value, Source source = Source::Typed);
 
     bool refused() const { return refused_; }
-    // The UTF-8 body, or nothing when a key or value was refused.
-    std::optional<QByteArray> bytes() const;
+    // Hands the UTF-8 body over and leaves this one empty; nothing when a key
+    // or value was refused.
+    std::optional<QByteArray> take();
 
 private:
+    void append(QByteArrayView bytes);
+    void discard();
+
     QByteArray body_;
     bool refused_ = false;
 };

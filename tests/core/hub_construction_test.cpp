@@ -1,7 +1,10 @@
 #include "tests/core/hub_support.h"
 #include "tests/core/hub_test_seam.h"
 
+#include "platform/CappedLog.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 namespace hubtest {
 namespace {
@@ -42,6 +45,24 @@ TEST_F(HubConstruction, SetsUpTheHubState)
         EXPECT_EQ(row.paratwo, r.paratwo) << r.index;
         EXPECT_EQ(row.setcode, r.setcode) << r.index;
         EXPECT_EQ(row.gpcode, QString::fromUtf8(r.gpcode)) << r.index;
+    }
+}
+
+// The trade connection holds the pass phrase, folded into its key; the client
+// state's copy of the configuration keeps everything else.
+TEST_F(HubConstruction, ThePassPhraseIsTheConnectionsAndNotTheClientStates)
+{
+    ASSERT_EQ(trade.bodyKeys, QList<QByteArray>{QByteArray("Sim#Trade$001")});
+    for (int round = 0; round < 2; ++round) {
+        hub->InitHqInfo();
+        hub->InitClientInfo();
+        ASSERT_TRUE(hub->clientinfos && hub->clientinfos->qsconfigs);
+        const state::JyConfig* entry = hub->clientinfos->qsconfigs->entry();
+        ASSERT_TRUE(entry && entry->jyParams);
+        EXPECT_TRUE(entry->jyParams->bodykey.isEmpty());
+        EXPECT_EQ(entry->jyParams->ipechourl, state::QsConfig().entry()->jyParams->ipechourl);
+        EXPECT_FALSE(entry->qsmc.isEmpty());
+        hub->logoutTrade();   // builds the client state anew
     }
 }
 
@@ -86,6 +107,36 @@ TEST_F(HubConstruction, WriteLogAppendsEveryLine)
     QFile file(hub->logcachefile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("20250303:090000---/first\r20250303:090001---/second\r"));
+}
+
+// Lines of 64 KiB, so that a few hundred pass the cap twice.
+TEST_F(HubConstruction, TheLogStaysUnderItsCapAndKeepsOneOlderCopy)
+{
+    hub->logcachefile = folder.root() + QStringLiteral("/log.txt");
+    const QString older = platform::CappedLog::olderPath(hub->logcachefile);
+    constexpr int kLines = 150;
+    const QString padding(64 * 1024, QLatin1Char('.'));
+    for (int i = 0; i < kLines; ++i)
+        hub->writeLog(QString::number(i).rightJustified(6, QLatin1Char('0')) + padding);
+
+    const qint64 cap = platform::CappedLog::kDefaultCap;
+    EXPECT_LE(QFileInfo(hub->logcachefile).size(), cap);
+    EXPECT_GT(QFileInfo(hub->logcachefile).size(), 0);
+    EXPECT_LE(QFileInfo(older).size(), cap);
+    EXPECT_GT(QFileInfo(older).size(), cap - 70 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(older + QStringLiteral(".1")));
+
+    // The older copy ends where the newer file begins; the newest line is last.
+    QFile current(hub->logcachefile);
+    QFile previous(older);
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly) && previous.open(QIODevice::ReadOnly));
+    const QList<QByteArray> newer = current.readAll().split('\r');
+    const QList<QByteArray> before = previous.readAll().split('\r');
+    ASSERT_GE(newer.size(), 2);
+    ASSERT_GE(before.size(), 2);
+    const auto number = [](const QByteArray& line) { return line.mid(line.indexOf("---/") + 4, 6).toInt(); };
+    EXPECT_EQ(number(newer.at(newer.size() - 2)), kLines - 1);
+    EXPECT_EQ(number(before.at(before.size() - 2)) + 1, number(newer.first()));
 }
 
 // Oracle: hand computation over 09:30-11:30 and 13:00-15:00.

@@ -26,14 +26,20 @@ public:
     void reconnect() override { calls.append(QStringLiteral("reconnect")); }
     void logout() override { calls.append(QStringLiteral("logout")); }
     void setNjobtimeout(int32_t seconds) override { jobTimeouts.append(seconds); }
-    void SetBodyKey(QByteArrayView phrase) override { bodyKeys.append(phrase.toByteArray()); }
+    void SetBodyKey(QByteArrayView phrase) override
+    {
+        bodyKeys.append(phrase.toByteArray());
+        key.setPhrase(phrase);
+    }
     void ResetDesKey() override { calls.append(QStringLiteral("ResetDesKey")); }
+    const BodyKey& bodyKey() const override { return key; }
     void SetSessionID(uint64_t id) override { sessionIds.append(id); }
     void setMyDelegate(TradeComDelegate* d) override { delegate = d; }
 
     QStringList calls;
     QList<int32_t> jobTimeouts;
     QList<QByteArray> bodyKeys;
+    BodyKey key;
     QList<uint64_t> sessionIds;
     TradeComDelegate* delegate = nullptr;
 };

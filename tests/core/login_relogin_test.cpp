@@ -162,8 +162,8 @@ protected:
     // A request that expects an answer, written straight to the connection.
     void sendType9()
     {
-        const QByteArray packet =
-            makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)), QByteArray("FuncID=202&"));
+        const QByteArray packet = makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)),
+                                                    QByteArray("FuncID=202&"), trade.bodyKey());
         trade.AsyncSendData(packet, int32_t(packet.size()), i1, 9);
     }
 

@@ -1,6 +1,6 @@
 // Bodies of the order, cancel, fund, bank and password requests, read back by
 // the simulated trade server's own deciphering.
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeRequestBodies.h"
 #include "Classes/trade/TradeWire.h"
 #include "tests/core/orders_support.h"
@@ -21,9 +21,9 @@ namespace {
 // by the client, deciphered by the simulator's OpenSSL cipher.
 sim::TradeSimRequest serverReading(const RequestBody& body)
 {
-    SetBodyKey(tradeaccount::kPassPhrase);
+    const BodyKey key(tradeaccount::kPassPhrase);
     sim::TradeSimRequest request;
-    request.packet = makeRequestPacket(0x1122334455667788ULL, makedword(7, 3), body.bytes);
+    request.packet = makeRequestPacket(0x1122334455667788ULL, makedword(7, 3), body.bytes, key);
     const sim::SimBodyCipher cipher(tradeaccount::kPassPhrase);
     const sim::TradeSimRequestReader reader(cipher);
     const std::optional<QString> error = reader.parsePacket(request);

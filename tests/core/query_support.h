@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
 #include "tools/sim/TradeSimAnswer.h"
@@ -19,7 +20,8 @@ inline ParseRecv answerOf(const QString& text, uint64_t session = 0, uint16_t re
     head.sessionId = session;
     ParseRecv answer;
     answer.nreqindex = requestIndex;
-    answer.parseit(sim::TradeSimAnswer::encodeHead(head, false, false) + platform::TextCodec::encodeGb18030(text));
+    answer.parseit(sim::TradeSimAnswer::encodeHead(head, false, false) + platform::TextCodec::encodeGb18030(text),
+                   BodyKey());
     return answer;
 }
 

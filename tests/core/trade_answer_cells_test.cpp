@@ -1,5 +1,6 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/ZjgfInfoClass.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
 #include "tests/support/ManualClock.h"
@@ -24,7 +25,7 @@ ParseRecv answerRow(const Cells& cells, int qsid = 16)
         text += value + u'|';
     QByteArray packet("\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00|\r\n", 20);
     ParseRecv answer;
-    answer.parseit(packet + platform::TextCodec::encodeGb18030(text));
+    answer.parseit(packet + platform::TextCodec::encodeGb18030(text), BodyKey());
     answer.m_nqsid = qsid;
     return answer;
 }

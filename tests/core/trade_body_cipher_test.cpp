@@ -1,4 +1,5 @@
 #include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "tools/sim/SimBodyCipher.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,7 @@ TEST(TradeBodyCipher, BlockEqualsReferenceForRandomKeysAndBlocks)
 
 TEST(TradeBodyCipher, DecipherInvertsEncipherForWholeBlocks)
 {
-    SetBodyKey("Sim#Trade$001");
+    const BodyKey key("Sim#Trade$001");
     const sim::SimBodyCipher reference(QByteArray("Sim#Trade$001"));
     std::mt19937 random(7);
     for (int n = 0; n <= 50; ++n) {
@@ -278,9 +279,9 @@ TEST(TradeBodyCipher, DecipherInvertsEncipherForWholeBlocks)
         for (char& b : plain)
             b = char(random());
         QByteArray buffer = plain;
-        ASSERT_TRUE(BodyEncrypt(span(buffer), size_t(buffer.size())));
+        ASSERT_TRUE(key.encipher(span(buffer), size_t(buffer.size())));
         EXPECT_EQ(buffer, reference.encrypt(plain)) << n;
-        ASSERT_TRUE(BodyDecrypt(span(buffer), size_t(buffer.size())));
+        ASSERT_TRUE(key.decipher(span(buffer), size_t(buffer.size())));
         EXPECT_EQ(buffer, plain) << n;
     }
 }
@@ -290,11 +291,11 @@ TEST(TradeBodyCipher, FoldingGivesFixedKeys)
     EXPECT_EQ(tripleKey("").toHex().toUpper(), "58BDA496FB829DAAF73854E4F02858D16F98A7B80F733E05");
     EXPECT_EQ(tripleKey("Sim#Trade$001").toHex().toUpper(), "E6337DCCBAC1797679655BC7757FFF040DDBAE38A8EEB637");
 
-    SetBodyKey("Sim#Trade$001");
+    const BodyKey key("Sim#Trade$001");
     QByteArray buffer(24, '\0');
     for (int i = 0; i < 24; ++i)
         buffer[i] = char(i);
-    ASSERT_TRUE(BodyEncrypt(span(buffer), 24));
+    ASSERT_TRUE(key.encipher(span(buffer), 24));
     EXPECT_EQ(buffer.toHex().toUpper(), "23F399F2E660FA4881D6355CC1130D8FD96EB3C012425062");
 }
 
@@ -320,7 +321,7 @@ TEST(TradeBodyCipher, FoldingTakesSevenBitsAndStepsEveryTwentyFourCharacters)
 TEST(TradeBodyCipher, SetBodyKeyLeavesCallersTextAlone)
 {
     QByteArray phrase = "Sim#Trade$001";
-    SetBodyKey(phrase);
+    BodyKey key(phrase);
     EXPECT_EQ(phrase, "Sim#Trade$001");
     const QByteArray before = phrase;
     MakeTripleKey(phrase);
@@ -363,9 +364,9 @@ TEST(TradeBodyCipher, LaneExchangesMakeEqualLanesDiffer)
 
 TEST(TradeBodyCipher, LengthsRoundUpAndShortBuffersAreRefused)
 {
-    SetBodyKey("Sim#Trade$001");
+    const BodyKey key("Sim#Trade$001");
     QByteArray untouched(24, '\x11');
-    ASSERT_TRUE(BodyEncrypt(span(untouched), 0));
+    ASSERT_TRUE(key.encipher(span(untouched), 0));
     EXPECT_EQ(untouched, QByteArray(24, '\x11'));
 
     QByteArray body(48, '\0');
@@ -373,14 +374,14 @@ TEST(TradeBodyCipher, LengthsRoundUpAndShortBuffersAreRefused)
         body[i] = char('a' + i);
     QByteArray as25 = body;
     QByteArray as48 = body;
-    ASSERT_TRUE(BodyEncrypt(span(as25), 25));
-    ASSERT_TRUE(BodyEncrypt(span(as48), 48));
+    ASSERT_TRUE(key.encipher(span(as25), 25));
+    ASSERT_TRUE(key.encipher(span(as48), 48));
     EXPECT_EQ(as25, as48);
 
     QByteArray tooShort = body.left(47);
     const QByteArray before = tooShort;
-    EXPECT_FALSE(BodyEncrypt(span(tooShort), 25));
-    EXPECT_FALSE(BodyDecrypt(span(tooShort), 25));
+    EXPECT_FALSE(key.encipher(span(tooShort), 25));
+    EXPECT_FALSE(key.decipher(span(tooShort), 25));
     EXPECT_EQ(tooShort, before);
 
     EXPECT_EQ(BodyPadded("abc"), QByteArray("abc") + QByteArray(21, '\0'));

@@ -1,4 +1,4 @@
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
 #include "platform/TextCodec.h"
 #include "tests/support/FakeTextMeasurer.h"
@@ -26,7 +26,7 @@ ParseRecv parsedBytes(const QByteArray& payload, int reqIndex = 0)
 {
     ParseRecv answer;
     answer.nreqindex = reqIndex;
-    answer.parseit(answerHead(0, 0) + payload);
+    answer.parseit(answerHead(0, 0) + payload, BodyKey());
     return answer;
 }
 
@@ -141,6 +141,30 @@ TEST(TradeParseRecv, FailureTexts)
     expectFailure(parsed(QString()), "S", "-104", kUndecodable);
 }
 
+// The bounds count what the text would build: a "|" that is the second byte
+// of a two-byte character bars no cell, and past a bound nothing is built.
+TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
+{
+    const QByteArray head = "0\r\n140|x|1|\r\n";
+    QByteArray name;   // 0x81 0x7C: one two-byte character
+    for (qsizetype i = 0; i <= ParseRecv::kMaxCells; ++i)
+        name.append("\x81\x7C");
+    const ParseRecv longName = parsedBytes(head + name + "|");
+    ASSERT_TRUE(longName.bsucflag);
+    EXPECT_EQ(longName.nrownum, 1);
+    EXPECT_EQ(longName.sData[0][0].size(), ParseRecv::kMaxCells + 1);
+
+    QByteArray rows;
+    for (qsizetype i = 0; i < ParseRecv::kMaxRows; ++i)
+        rows.append("a|\r\n");
+    for (const QByteArray& text : {head + QByteArray(ParseRecv::kMaxCells, '|'), head + rows}) {
+        const ParseRecv answer = parsedBytes(text);
+        expectFailure(answer, "S", "-104", kUndecodable);
+        EXPECT_TRUE(answer.sData.isEmpty());
+        EXPECT_TRUE(answer.sFieldColstr.isEmpty());
+    }
+}
+
 QByteArray readFixture(const QString& name)
 {
     return testkit::readSourceFile(QStringLiteral("tests/fixtures/trade/") + name);
@@ -148,7 +172,7 @@ QByteArray readFixture(const QString& name)
 
 TEST(TradeParseRecv, DecodesEveryPayloadForm)
 {
-    SetBodyKey("Sim#Trade$001");
+    const BodyKey key("Sim#Trade$001");
     const QJsonObject manifest = QJsonDocument::fromJson(readFixture(QStringLiteral("decode.json"))).object();
     const QString source = manifest.value(u"source").toString();
     ASSERT_TRUE(source.contains(u"𠮷"_qs));
@@ -165,7 +189,7 @@ TEST(TradeParseRecv, DecodesEveryPayloadForm)
         const QByteArray packet = readFixture(entry.value(u"file").toString());
         ParseRecv answer;
         answer.rawlen = entry.value(u"rawlen").toInt();
-        answer.parseit(packet);
+        answer.parseit(packet, key);
         if (packet.size() >= 17) {
             EXPECT_EQ(answer.sessionID, session);
         }

@@ -1,4 +1,4 @@
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeWire.h"
 #include "tools/sim/SimBodyCipher.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 class TradeWire : public ::testing::Test {
 protected:
-    void SetUp() override { SetBodyKey("Sim#Trade$001"); }
+    const BodyKey key{"Sim#Trade$001"};
 };
 
 TEST_F(TradeWire, HeadCarriesIndexesAndSessionLittleEndian)
@@ -26,7 +26,7 @@ TEST_F(TradeWire, PacketLengthIsHeadPlusWholeBlocks)
         int packet;
     } rows[] = {{0, 20}, {24, 44}, {25, 68}, {49, 92}};
     for (const auto& row : rows) {
-        const QByteArray packet = makeRequestPacket(1, makedword(7, 3), QByteArray(row.body, 'x'));
+        const QByteArray packet = makeRequestPacket(1, makedword(7, 3), QByteArray(row.body, 'x'), key);
         EXPECT_EQ(packet.size(), row.packet) << row.body;
         if (row.body == 25) {
             EXPECT_TRUE(makeRequestFrame(packet, 7).contains("\r\nContent-Length:68\r\n"));
@@ -39,7 +39,7 @@ TEST_F(TradeWire, FrameIsWrittenByteForByte)
     const QByteArray body = "FUNCTYPE=0&BranchID=12&MAC=001122AABBCC&F120=123456789&F134=135790&F125=0&"
                             "F121=123456789&FuncID=0&F110=0&";
     ASSERT_EQ(body.size(), 105);
-    const QByteArray packet = makeRequestPacket(0, makedword(0, 5), body);
+    const QByteArray packet = makeRequestPacket(0, makedword(0, 5), body, key);
     const QByteArray frame = makeRequestFrame(packet, 0);
     const QByteArray header = "POST /trade.dll HTTP/1.1\r\n"
                               "Host:test\r\n"
@@ -74,30 +74,30 @@ TEST_F(TradeWire, BodyWriterRefusesValuesThatBreakPairs)
         TradeBody body;
         body.add(u"FUNCTYPE", u"0").add(u"F134", value).add(u"F125", u"1");
         EXPECT_TRUE(body.refused());
-        EXPECT_FALSE(body.bytes().has_value()) << value.toStdString();
+        EXPECT_FALSE(body.take().has_value()) << value.toStdString();
     }
 
     TradeBody typed;
     typed.add(u"FUNCTYPE", u"0").add(u"F134", u"密码abc");
-    EXPECT_EQ(typed.bytes(), QByteArray("FUNCTYPE=0&F134=") + QString(u"密码abc"_qs).toUtf8() + "&");
+    EXPECT_EQ(typed.take(), QByteArray("FUNCTYPE=0&F134=") + QString(u"密码abc"_qs).toUtf8() + "&");
 
     // A value the server handed out may hold "=", never "&".
     TradeBody issued;
     issued.add(u"F1222", u"tok=en", TradeBody::Source::Issued);
-    EXPECT_EQ(issued.bytes(), QByteArray("F1222=tok=en&"));
+    EXPECT_EQ(issued.take(), QByteArray("F1222=tok=en&"));
     issued.add(u"F1223", u"a&b", TradeBody::Source::Issued);
-    EXPECT_FALSE(issued.bytes().has_value());
+    EXPECT_FALSE(issued.take().has_value());
 
     for (QStringView key : {u"F", u"X12", u"F12a", u"FUNC"}) {
         TradeBody body;
         body.add(key, u"1");
-        EXPECT_FALSE(body.bytes().has_value()) << key.toString().toStdString();
+        EXPECT_FALSE(body.take().has_value()) << key.toString().toStdString();
     }
     TradeBody keys;
     keys.add(u"FUNCTYPE", u"0").add(u"BranchID", u"1").add(u"MAC", u"A").add(u"FuncID", u"1").add(u"FUNCID", u"1")
         .add(u"skey", u"k").add(u"F1292", u"t");
-    EXPECT_TRUE(keys.bytes().has_value());
-    EXPECT_EQ(TradeBody().bytes(), QByteArray());
+    EXPECT_TRUE(keys.take().has_value());
+    EXPECT_EQ(TradeBody().take(), QByteArray());
 }
 
 TEST(TradeAnswerHeader, ReadsLengthsOnlyInsideTheHeader)

@@ -1,6 +1,8 @@
 #include "tests/core/hq_support.h"
 #include "tests/core/tradeconn_support.h"
 
+#include "Classes/trade/BodyCipher.h"
+#include "tools/sim/SimBodyCipher.h"
 #include "tools/sim/TradeSimAnswer.h"
 
 namespace tradeconntest {
@@ -159,6 +161,45 @@ TEST_F(TradeConnReceiveTest, AJobTimeOutForgetsAHalfAnswer)
     ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
     EXPECT_TRUE(r1.answers.last().success);
     EXPECT_EQ(r1.answers.last().reqIndex, 3);
+}
+
+// An answer frame around text as the server would send it: zlib-compressed,
+// then enciphered, with its Raw-Length.
+QByteArray compressedAnswer(const QByteArray& text, uint16_t reqIndex, uint16_t objIndex, uint64_t session)
+{
+    const QByteArray compressed = sim::TradeSimAnswer::zlibCompress(text);
+    const QByteArray packet = sim::TradeSimAnswer::encodeHead({reqIndex, objIndex, session}, true, true)
+                              + sim::SimBodyCipher(tradeaccount::kPassPhrase).encrypt(BodyPadded(compressed));
+    return "HTTP/1.1 200 OK\r\nContent-Length:" + QByteArray::number(packet.size()) + "\r\nRaw-Length:"
+           + QByteArray::number(text.size()) + "\r\n\r\n" + packet;
+}
+
+// 16 KB on the wire that would inflate to 16 MiB of bars, or of bars and line
+// breaks: the answer fails without a cell built, and the link goes on.
+TEST_F(TradeConnReceiveTest, ADecompressionBombFailsAndBuildsNothing)
+{
+    constexpr qsizetype kText = 16 * 1024 * 1024;
+    login();
+    for (const QByteArray& text :
+         {"0\r\n" + QByteArray(kText - 3, '|'), "0\r\n" + QByteArray("|\r\n").repeated(kText / 3 - 1)}) {
+        const QByteArray bomb = compressedAnswer(text, 2, uint16_t(i1), session);
+        ASSERT_LT(bomb.size(), 64 * 1024);
+        server->addFault(ruleFor(2, sim::FaultAction::rawAnswer(bomb)));
+        sendFunction(2, i1, 1122);
+        ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }, 20000));
+        const Answer& a = r1.answers.first();
+        EXPECT_FALSE(a.success);
+        EXPECT_EQ(a.sign, u"S");
+        EXPECT_EQ(a.number, u"-104");
+        EXPECT_EQ(a.rows, 0);
+        EXPECT_EQ(a.cells, 0);
+
+        sendFunction(3, i1, 908);
+        ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
+        EXPECT_TRUE(r1.answers.last().success);
+        EXPECT_TRUE(conn->hasSocket());
+        r1.answers.clear();
+    }
 }
 
 struct InvalidRow {

@@ -1,6 +1,6 @@
 #include "tests/core/tradeconn_support.h"
 
-#include "Classes/trade/BodyCipher.h"
+#include "Classes/trade/BodyKey.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sim/SimBodyCipher.h"
 
@@ -105,11 +105,11 @@ TEST_F(TradeConnRequestsTest, TheHandshakeHeadAloneAndTypesNotServed)
 
 TEST(TradeConnPadding, BodiesArePaddedToWholeBlocks)
 {
-    SetBodyKey(tradeaccount::kPassPhrase);
+    const BodyKey key(tradeaccount::kPassPhrase);
     const QByteArray body48(48, 'a');
     const QByteArray body49(49, 'b');
-    const QByteArray p48 = makeRequestPacket(0, makedword(2, 1), body48);
-    const QByteArray p49 = makeRequestPacket(0, makedword(2, 1), body49);
+    const QByteArray p48 = makeRequestPacket(0, makedword(2, 1), body48, key);
+    const QByteArray p49 = makeRequestPacket(0, makedword(2, 1), body49, key);
     EXPECT_EQ(p48.size(), 20 + 48);
     EXPECT_EQ(p49.size(), 20 + 72);
     EXPECT_EQ(sim::SimBodyCipher(tradeaccount::kPassPhrase).decrypt(p49.mid(20)), body49 + QByteArray(23, '\0'));
@@ -141,12 +141,13 @@ TEST_F(TradeConnRequestsTest, TheRequestLogHoldsTheLatestBodyMasked)
     ASSERT_TRUE(hub->EncryptauthPass(QStringLiteral("S3cret")));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
     ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    // The terminal information is masked too; the request still carries it.
     const QByteArray masked = "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=******&F125=0&"
-                              "F121=123456789&F123=123456789&FuncID=100&F1206=39&F1292="
-                              + terminalInfo() + "&F1210=1&F1211=******&";
+                              "F121=123456789&F123=123456789&FuncID=100&F1206=39&F1292=******&F1210=1&F1211=******&";
     EXPECT_EQ(readLog(), masked);
     EXPECT_EQ(server->requests().first().value("F134"), QStringLiteral("135790"));
     EXPECT_EQ(server->requests().first().value("F1211"), QStringLiteral("S3cret"));
+    EXPECT_EQ(server->requests().first().value("F1292"), fakeTerminalInfo());
     EXPECT_EQ(QFileInfo(hub->logpath).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
@@ -170,6 +171,23 @@ TEST(TradeConnMask, SecretFieldsAreMaskedByWholeKey)
               QStringLiteral("F1101=1&F1103=62220000&F1104=******&F1107=100.00&F135=******&F136=******&"
                              "F1248=******&F1210=1&F1211=******&skey=******&"));
     EXPECT_EQ(EGetData::maskLogBody(u"F1340=1&F134=&"), QStringLiteral("F1340=1&F134=******&"));
+    EXPECT_EQ(EGetData::maskLogBody(u"F1206=39&F1292=a;b;c&F12920=1&"), QStringLiteral("F1206=39&F1292=******&F12920=1&"));
+}
+
+TEST_F(TradeConnRequestsTest, TheTerminalInformationGoesToTheBrokerButIntoNoLog)
+{
+    startSim();
+    testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=true"));
+    ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
+    ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
+    EXPECT_EQ(server->requests().first().value("F1292"), fakeTerminalInfo());
+    const QStringList lines = log.texts(kTrade).filter(QStringLiteral("F1292="));
+    ASSERT_EQ(lines.size(), 1);
+    for (const QString& piece : {QStringLiteral("Test User"), QStringLiteral("host1"), QStringLiteral("Generic CPU"),
+                                 QStringLiteral("02:00:00:AA:BB:CC"), QStringLiteral("S123")}) {
+        EXPECT_FALSE(lines.first().contains(piece)) << piece.toStdString();
+        EXPECT_FALSE(readLog().contains(piece.toUtf8())) << piece.toStdString();
+    }
 }
 
 TEST_F(TradeConnRequestsTest, TheDebugLogCarriesTheMaskedBodyOncePerRequest)

@@ -1,5 +1,6 @@
 #include "tests/core/tradeconn_support.h"
 
+#include "Classes/trade/BodyCipher.h"
 #include "tools/sim/SimBodyCipher.h"
 
 namespace tradeconntest {
@@ -117,6 +118,53 @@ TEST_F(TradeConnSessionTest, ABodyKeyChangeKeepsThePasswordAndLogoutRestoresTheP
     EXPECT_EQ(server->requests().first().function, 100);
     EXPECT_EQ(server->requests().first().value("F120"), QStringLiteral("123456789"));
     EXPECT_TRUE(server->protocolErrors().isEmpty());
+}
+
+// The hub reaches the body key through the connection only: a session key
+// replaces the broker's until it is reset, and the connection's answers and
+// the hub's own enciphering use whichever holds.
+TEST_F(TradeConnSessionTest, TheBodyKeyIsTheConnectionsAndASessionKeyLastsUntilReset)
+{
+    const QByteArray body = "FUNCTYPE=0&FuncID=0&";
+    const QByteArray padded = BodyPadded(body);
+    const QByteArray phrase = sim::SimBodyCipher(tradeaccount::kPassPhrase).encrypt(padded);
+    const QByteArray session = sim::SimBodyCipher(QByteArray("k")).encrypt(padded);
+    ASSERT_NE(phrase, session);
+
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
+    EXPECT_EQ(trade.bodyKey().enciphered(body), phrase);
+    hub->SetDesKey(QStringLiteral("k"));
+    EXPECT_EQ(hub->getEncrypted(body), session);
+    EXPECT_EQ(trade.bodyKey().enciphered(body), session);
+    EXPECT_EQ(hub->getDecrypt(QByteArray(20, '\0') + session, 20), QString::fromUtf8(body));
+    hub->ResetDesKey();
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
+
+    // A new pass phrase drops a session key as well.
+    hub->SetDesKey(QStringLiteral("k"));
+    trade.SetBodyKey(tradeaccount::kPassPhrase);
+    EXPECT_EQ(hub->getEncrypted(body), phrase);
+}
+
+// Kept as the passwords are: nothing in the login input equals the token,
+// whatever its length.
+TEST_F(TradeConnSessionTest, TheReloginTokenIsHeldEnciphered)
+{
+    for (const QString& token : {QStringLiteral("TkR8mW2qLx5vN0pJ"), QString(200, QLatin1Char('t'))}) {
+        SCOPED_TRACE(token.size());
+        hub->EncryptReloginSession(token);
+        const state::InputSave& input = hub->inputSave;
+        const QList<QByteArray> held = {QByteArray(reinterpret_cast<const char*>(&input), sizeof input),
+                                        input.password().toByteArray(), input.authpassword().toByteArray(),
+                                        input.reloginsession().toByteArray()};
+        const QByteArray utf16(reinterpret_cast<const char*>(token.utf16()), token.size() * 2);
+        for (const QByteArray& bytes : held) {
+            EXPECT_FALSE(bytes.contains(token.toUtf8()));
+            EXPECT_FALSE(bytes.contains(utf16));
+        }
+        EXPECT_GE(input.reloginsession().size(), size_t(token.size()));
+        EXPECT_EQ(hub->GetReloginSessionString(), token);
+    }
 }
 
 } // namespace

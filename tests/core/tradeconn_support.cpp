@@ -1,7 +1,5 @@
 #include "tests/core/tradeconn_support.h"
 
-#include "Classes/trade/BodyCipher.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -43,8 +41,8 @@ void settle(testkit::ManualScheduler& scheduler, int ms)
 
 TradeConnTest::TradeConnTest()
 {
-    SetBodyKey(tradeaccount::kPassPhrase);
     conn = std::make_unique<ETradeComm>();
+    conn->SetBodyKey(tradeaccount::kPassPhrase);
     conn->mygetDataDelegate = &hub;
     conn->myreconDelegate = &recon;
     i1 = int16_t(conn->areceiver().SetWinobjs(&r1));
@@ -78,7 +76,8 @@ QByteArray TradeConnTest::body(const QByteArray& afterPreamble) const
 void TradeConnTest::send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes)
 {
     const QByteArray packet =
-        makeRequestPacket(reqIndex == 1 ? 0 : session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), bodyBytes);
+        makeRequestPacket(reqIndex == 1 ? 0 : session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), bodyBytes,
+                          conn->bodyKey());
     conn->AsyncSendData(packet, int32_t(packet.size()), objIndex, reqIndex);
 }
 

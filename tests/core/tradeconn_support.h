@@ -75,14 +75,19 @@ struct Answer {
     bool tip = false;
     uint64_t session = 0;
     bool own = false;
+    int rows = 0;
+    qsizetype cells = 0;    // cells of the answer's table, column titles included
 };
 
 class Receiver : public QObject, public TradeAnswerReceiver {
 public:
     bool OnReceiveData(int32_t reqIndex, ParseRecv& parser) override
     {
+        qsizetype cells = parser.sFieldColstr.size();
+        for (const QStringList& row : parser.sData)
+            cells += row.size();
         answers.append({reqIndex, parser.bsucflag, parser.psErrorSign, parser.psErrorNum, parser.psErrorData,
-                        parser.btipflag, parser.sessionID, parser.IsTimeOut()});
+                        parser.btipflag, parser.sessionID, parser.IsTimeOut(), parser.nrownum, cells});
         return true;
     }
     QList<Answer> answers;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Overwrite a secret's clear bytes with zeros before the buffer is freed.
+// Only a buffer this value alone holds is overwritten: a shared one belongs
+// to its other holders as well, and the last of them wipes it. The size
+// stays; bytes past it (left by a truncation) are the caller's to wipe first.
+void wipe(QByteArray& bytes);
+void wipe(QString& text);
+
+} // namespace platform
