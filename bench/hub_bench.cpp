@@ -126,16 +126,16 @@ void BM_WriteLogLine(benchmark::State& state)
 {
     QTemporaryDir folder;
     EGetData hub(nullptr, nullptr);
-    hub.logcachefile = folder.filePath(QStringLiteral("log.txt"));
+    EGetDataTestSeam::logcachefile(hub) = folder.filePath(QStringLiteral("log.txt"));
     if (state.range(0) > 0) {
-        QFile file(hub.logcachefile);
+        QFile file(hub.logcachefile());
         file.open(QIODevice::WriteOnly);
         file.write(QByteArray(state.range(0), 'x'));
     }
     const QString line = QStringLiteral("FUNCTYPE=0&BranchID=12&F120=123456789&F134=******&FuncID=100&F1292=******&");
     for (auto _ : state)
         hub.writeLog(line);
-    if (QFile::exists(platform::CappedLog::olderPath(hub.logcachefile)))
+    if (QFile::exists(platform::CappedLog::olderPath(hub.logcachefile())))
         state.SkipWithError("the log reached its cap");
 }
 BENCHMARK(BM_WriteLogLine)

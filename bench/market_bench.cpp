@@ -1,3 +1,4 @@
+#include "Classes/hq/CombDataResult.h"
 #include "Classes/hub/EGetData.h"
 #include "tools/sim/HqAnswers.h"
 #include "tools/sim/SecurityData.h"

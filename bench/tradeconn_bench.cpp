@@ -3,6 +3,7 @@
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
 #include "platform/Resources.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -61,10 +62,10 @@ struct BuildFixture {
         hub->InitHqInfo();
         hub->InitClientInfo();
         hub->setNetStat(0);
-        hub->inputSave.branchId = QStringLiteral("12");
-        hub->inputSave.accout = QStringLiteral("123456789");
+        hub->inputSave().branchId = QStringLiteral("12");
+        hub->inputSave().accout = QStringLiteral("123456789");
         hub->EncryptJymm(QStringLiteral("135790"));
-        hub->clientinfos->m_zjzh = QStringLiteral("123456789");
+        hub->clientinfos()->m_zjzh = QStringLiteral("123456789");
     }
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir data;
@@ -77,7 +78,7 @@ void BM_Build(benchmark::State& state, int16_t type, bool requestLog)
 {
     BuildFixture fixture;
     if (!requestLog)
-        fixture.hub->logpath.clear();
+        EGetDataTestSeam::logpath(*fixture.hub).clear();
     for (auto _ : state)
         benchmark::DoNotOptimize(fixture.hub->sendTradeQueryData(type, 1, 0));
 }

@@ -1,49 +1,51 @@
 #pragma once
 
-#include "Classes/net/getdataDelegate.h"
-#include "Classes/state/ClientInfo.h"
-// Hub state, command table, start-up requests, races, set-up and logout.
 #include "Classes/hq/CommandRow.h"
-// Market requests and answers.
-#include "Classes/hq/CombDataResult.h"
-#include "Classes/hq/InfoTextResult.h"
-#include "Classes/hq/InfoTitleResult.h"
-#include "Classes/hq/PyxgResult.h"
-#include "platform/PageFetcher.h"
 #include "Classes/hq/SiteRace.h"
 #include "Classes/hub/CodeLists.h"
-#include "Classes/hub/QueryRows.h"
-#include "Classes/hq/SecurityRules.h"
-#include "Classes/hq/SoftVerResult.h"
+#include "Classes/net/getdataDelegate.h"
 #include "Classes/state/GpdmlInfo.h"
 #include "Classes/state/InputSave.h"
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/RequestRecords.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/state/StockInfo.h"
+#include "Classes/trade/DisplayItem.h"
 #include "Classes/trade/TradeComDelegate.h"
-#include "Classes/trade/DisplayItem.h"  // login, account and query answers
-#include "Classes/trade/ParseRecv.h"
-#include "Classes/trade/TradeRequestBodies.h"  // order, fund, bank and password requests
+#include "platform/PageFetcher.h"
 #include "platform/Scheduler.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <array>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class EComm;
-class RefreshDelegate;
-class TradeConnection;
 class ETradeComm;
+class ParseRecv;
+class RefreshDelegate;
 class TradeBody;
+class TradeConnection;
 class TradeRequestSender;
 class asynclogindelegate;
+struct CombDataResult;
+struct InfoTextResult;
+struct InfoTitleResult;
+struct PyxgResult;
+struct SoftVerResult;
+namespace state {
+class ClientInfo;
+class localCache;
+struct JyConfig;
+struct TradeSiteInfo;
+} // namespace state
+namespace tradebodies {
+struct AccountPreamble;
+} // namespace tradebodies
 
 // The data hub: holds both connections and the client state and answers the
 // connections' questions about sites, proxy, network and server time.
@@ -56,18 +58,60 @@ public:
     EGetData(EComm* comm, TradeConnection* tradeComm);
     EGetData(const EGetData&) = delete;
     EGetData& operator=(const EGetData&) = delete;
+    ~EGetData() override;
 
-    EComm* g_pEComm = nullptr;
-    TradeConnection* g_TradeComm = nullptr;
-    std::unique_ptr<state::ClientInfo> clientinfos;  // absent until built
-    int32_t netStat = 0;              // 0 no network, 1 reachable, 2 mobile network
-    bool tradeLoginFlag = false;
-    bool showAlertFlag = false;       // one of the hub's error alerts is open
-    int16_t hostTransferCount = 0;    // consecutive connection errors
-    int32_t clockOffsetSeconds = 0;   // server clock minus local clock
-    RefreshDelegate* refreshdelegate = nullptr;
-
-    void setNetStat(int32_t stat) { netStat = stat; }
+    // ---- The hub's state, as the screens read and write it.
+    EComm* g_pEComm() const { return g_pEComm_; }
+    TradeConnection* g_TradeComm() const { return g_TradeComm_; }
+    // Absent until built, and between a logout and the next build.
+    state::ClientInfo* clientinfos() const { return clientinfos_.get(); }
+    int32_t netStat() const { return netStat_; }
+    void setNetStat(int32_t stat) { netStat_ = stat; }
+    bool tradeLoginFlag() const { return tradeLoginFlag_; }
+    bool showAlertFlag() const { return showAlertFlag_; }
+    int16_t hostTransferCount() const { return hostTransferCount_; }
+    int32_t clockOffsetSeconds() const { return clockOffsetSeconds_; }
+    RefreshDelegate* refreshdelegate() const { return refreshdelegate_; }
+    void setRefreshdelegate(RefreshDelegate* value) { refreshdelegate_ = value; }
+    state::InputSave& inputSave() { return inputSave_; }
+    const state::InputSave& inputSave() const { return inputSave_; }
+    state::DateSave& saveDate() { return saveDate_; }
+    const state::DateSave& saveDate() const { return saveDate_; }
+    float njylockspan() const { return njylockspan_; }
+    void setNjylockspan(float value) { njylockspan_ = value; }
+    int32_t sysYMD() const { return sysYMD_; }
+    int16_t b_yesterday() const { return b_yesterday_; }
+    bool initStockChainFlag() const { return initStockChainFlag_; }
+    void setInitStockChainFlag(bool value) { initStockChainFlag_ = value; }
+    state::GpdmlInfo& gpdmlInfo() { return gpdmlInfo_; }
+    const state::GpdmlInfo& gpdmlInfo() const { return gpdmlInfo_; }
+    int16_t bakFunc() const { return bakFunc_; }
+    void setBakFunc(int16_t value) { bakFunc_ = value; }
+    int64_t m_nlastopertime() const { return m_nlastopertime_; }
+    bool bexitsysflag() const { return bexitsysflag_; }
+    void setBexitsysflag(bool value) { bexitsysflag_ = value; }
+    QList<state::SinHqInfo>& codeinfo_data() { return codeinfo_data_; }
+    const QList<state::SinHqInfo>& codeinfo_data() const { return codeinfo_data_; }
+    float dataSend() const { return dataSend_; }
+    float dataRec() const { return dataRec_; }
+    float dataSend_3G() const { return dataSend_3G_; }
+    float dataRec_3G() const { return dataRec_3G_; }
+    const QList<CommandRow>& commandArray() const { return commandArray_; }
+    const QStringList& timeArray() const { return timeArray_; }
+    const QString& logpath() const { return logpath_; }
+    const QString& logcachefile() const { return logcachefile_; }
+    const state::SinHqInfo& currHpAns() const { return currHpAns_; }
+    const QList<state::F10Title_Unit>& f10title_data() const { return f10title_data_; }
+    const QString& f10Txt_data() const { return f10Txt_data_; }
+    const QList<state::Minute_Unit>& minute_data() const { return minute_data_; }
+    const QList<state::Analyse_Unit>& analyse_data() const { return analyse_data_; }
+    const QString& infoServer() const { return infoServer_; }
+    void setInfoServer(const QString& value) { infoServer_ = value; }
+    const QString& info_data() const { return info_data_; }
+    const QString& currTitleString() const { return currTitleString_; }
+    const QString& currTimeString() const { return currTimeString_; }
+    const QString& currentString() const { return currentString_; }
+    const QList<DisplayItems>& lxfsArray() const { return lxfsArray_; }
 
     // Sites, proxy and network.
     std::optional<state::TradeSite> GetHqLoginSite(bool acceptSaved) override;
@@ -99,24 +143,7 @@ public:
 
     // ---- Hub state, shared operations, command table, start-up requests,
     // ---- races, client-state set-up and logout.
-    state::InputSave inputSave;       // trade login input
-    state::DateSave saveDate;         // date range of trade history queries
-    float njylockspan = 5;            // idle minutes before the trade panel locks
-    int32_t sysYMD = 0;               // server date of the last host base data answer
-    int16_t b_yesterday = 0;          // above 0: the server still serves the previous day
     const CodeLists& codeLists() const { return codeLists_; }
-    bool initStockChainFlag = false;  // the code lists are being reloaded
-    state::GpdmlInfo gpdmlInfo;
-    int16_t bakFunc = 0;              // view ID shown before the last switch
-    int64_t m_nlastopertime = 0;      // last trade activity, seconds since 1970
-    bool bexitsysflag = false;        // a logout leaves the client state absent
-    QList<state::SinHqInfo> codeinfo_data;   // the status bar's index quotes
-    float dataSend = 0, dataRec = 0, dataSend_3G = 0, dataRec_3G = 0;
-    platform::RepeatingTimer wtCHBTimer;     // the trade heartbeat
-    QList<CommandRow> commandArray;   // the keyboard command table
-    QStringList timeArray;            // trading-session bounds, minutes after midnight
-    QString logpath;                  // the trade request log
-    QString logcachefile;             // the hub's log-cache file
 
     float refreshTime() const { return refreshTime_; }
     float sortRefreshTime() const { return sortRefreshTime_; }
@@ -208,15 +235,12 @@ public:
     static void getInfoTextDataAns(const state::HqResultData& answer, InfoTextResult& Result);
 
     // Security rules over the code's characters and value.
-    static bool testZS(const QString& gpcode, int32_t setcode) { return securityrules::testZS(gpcode, setcode); }
-    static int32_t getDataPre(const QString& gpcode) { return securityrules::getDataPre(gpcode); }
-    static int16_t GetStockType(int16_t setcode, const char* zqdm) { return securityrules::GetStockType(setcode, zqdm); }
+    static bool testZS(const QString& gpcode, int32_t setcode);
+    static int32_t getDataPre(const QString& gpcode);
+    static int16_t GetStockType(int16_t setcode, const char* zqdm);
     // The limit price (upper when zdflag), or 0 when the security has none.
     static float GetTPPrice(const char* zqmc, const char* zqdm, int16_t scflag, float close, bool zdflag,
-                            int32_t xsflag)
-    {
-        return securityrules::GetTPPrice(zqmc, zqdm, scflag, close, zdflag, xsflag);
-    }
+                            int32_t xsflag);
 
     // Quote lists: 4604 pages, 4603 and 4618 code lists, 4605 one quote.
     static QByteArray getMultiCurrStockDataReqEx(int32_t domain, int32_t coltType, int32_t startXH, int32_t wantNum,
@@ -233,7 +257,6 @@ public:
     void getCurrStockReq(const QString& gpcode, int32_t setcode);
     void getCurrStockAsn();
     void getCurrStockAsn(const state::HqResultData& answer);
-    state::SinHqInfo currHpAns;       // the blocking path's quote
 
     // Combined stock data (4617).
     static QByteArray getCombDataReqEx(const QString& gpcode, int32_t setcode, int32_t flags, int32_t period,
@@ -259,8 +282,6 @@ public:
     static QByteArray getF10TxtReq(const QString& gpcode, int32_t setcode, int32_t which, const QString& path,
                                    int32_t nOffset, int32_t nLength);
     QString getF10TxtAsn(const state::HqResultData& answer);
-    QList<state::F10Title_Unit> f10title_data;
-    QString f10Txt_data;
 
     // Single kinds of chart data, ticks and code-list requests.
     static QByteArray minuteDataBody(const QString& gpcode, int32_t setcode);
@@ -292,8 +313,6 @@ public:
     void getStockChainReq(int32_t first, int32_t offset, int32_t wantnum, int32_t updatetype);
     int32_t getStockChainAsn() const;
     static int32_t getStockChainAsn(const state::HqResultData& answer);
-    QList<state::Minute_Unit> minute_data;
-    QList<state::Analyse_Unit> analyse_data;
 
     // Information pages over HTTP. The result comes later, on the main thread.
     static constexpr int kPageTimeoutMs = 8000;
@@ -307,9 +326,6 @@ public:
     void countReceived(qint64 bytes);
     void readDataLLTJ();
     void saveDataLLTJ();
-    QString infoServer;               // "host:port" for relative links; empty keeps them
-    QString info_data;                // the last link page
-    QString currTitleString, currTimeString, currentString;  // the last article
 
 
     // ---- Trade login and account answers, paged queries and query answers
@@ -357,13 +373,9 @@ public:
     bool getIPOLBInfoHK(QList<DisplayItems>& list) const { return readRawAnswer(list, 37); }
     bool getIPOPHInfoHK(QList<DisplayItems>& list) const { return readRawAnswer(list, 38); }
     bool getLXCXInfo(const ParseRecv* parse);
-    QList<DisplayItems> lxfsArray;
 
 private:
     void setTradeLoginFlags(bool loggedIn);
-    QueryRows::Account queryAccount(int32_t kind) const;
-    QString applyQueryRows(const QueryRows::Result& result, int32_t kind, QList<DisplayItems>& listdata,
-                           int32_t& rownum, bool& sucflag);
     void showQueryFailure(const ParseRecv& parse);
     bool isOwnPositionRow(const ParseRecv& parse, int row) const;
     bool sumShares(const ParseRecv* parse, double& value, double& profit) const;
@@ -545,4 +557,46 @@ private:
     QString interNetIp_;              // the latest public address, "" until one came back
     uint64_t ipLookup_ = 0;           // the running look-up; older results are dropped
     platform::PageFetcher ipFetcher_;
+
+    // ---- The hub's state.
+    EComm* g_pEComm_ = nullptr;
+    TradeConnection* g_TradeComm_ = nullptr;
+    std::unique_ptr<state::ClientInfo> clientinfos_;  // absent until built
+    int32_t netStat_ = 0;  // 0 no network, 1 reachable, 2 mobile network
+    bool tradeLoginFlag_ = false;
+    bool showAlertFlag_ = false;  // one of the hub's error alerts is open
+    int16_t hostTransferCount_ = 0;  // consecutive connection errors
+    int32_t clockOffsetSeconds_ = 0;  // server clock minus local clock
+    RefreshDelegate* refreshdelegate_ = nullptr;
+    state::InputSave inputSave_;  // trade login input
+    state::DateSave saveDate_;  // date range of trade history queries
+    float njylockspan_ = 5;  // idle minutes before the trade panel locks
+    int32_t sysYMD_ = 0;  // server date of the last host base data answer
+    int16_t b_yesterday_ = 0;  // above 0: the server still serves the previous day
+    bool initStockChainFlag_ = false;  // the code lists are being reloaded
+    state::GpdmlInfo gpdmlInfo_;
+    int16_t bakFunc_ = 0;  // view ID shown before the last switch
+    int64_t m_nlastopertime_ = 0;  // last trade activity, seconds since 1970
+    bool bexitsysflag_ = false;  // a logout leaves the client state absent
+    QList<state::SinHqInfo> codeinfo_data_;  // the status bar's index quotes
+    float dataSend_ = 0;
+    float dataRec_ = 0;
+    float dataSend_3G_ = 0;
+    float dataRec_3G_ = 0;
+    platform::RepeatingTimer wtCHBTimer_;  // the trade heartbeat
+    QList<CommandRow> commandArray_;  // the keyboard command table
+    QStringList timeArray_;  // trading-session bounds, minutes after midnight
+    QString logpath_;  // the trade request log
+    QString logcachefile_;  // the hub's log-cache file
+    state::SinHqInfo currHpAns_;  // the blocking path's quote
+    QList<state::F10Title_Unit> f10title_data_;
+    QString f10Txt_data_;
+    QList<state::Minute_Unit> minute_data_;
+    QList<state::Analyse_Unit> analyse_data_;
+    QString infoServer_;  // "host:port" for relative links; empty keeps them
+    QString info_data_;  // the last link page
+    QString currTitleString_;  // the last article
+    QString currTimeString_;  // the last article
+    QString currentString_;  // the last article
+    QList<DisplayItems> lxfsArray_;
 };

@@ -10,7 +10,7 @@ bool EGetData::sendTradeBankData(int16_t type, int16_t objIndex, uint64_t Sessio
 {
     return tradeRequests().send(
         {type, objIndex, Session},
-        tradebodies::bank(type, accountPreamble(), inputSave.wtfs, inputSave.gddm, SecPassword, TransferType, BankCode,
+        tradebodies::bank(type, accountPreamble(), inputSave_.wtfs, inputSave_.gddm, SecPassword, TransferType, BankCode,
                           BankPassword, MoneyNum, BankID, MoneyType));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hq/HqBody.h"
+#include "Classes/hq/PyxgResult.h"
 
 using hqbody::kBarRecord;
 using hqbody::kMinuteRecord;
@@ -61,8 +62,8 @@ void readTicks(const Reader& body, QList<state::TickInfo>& array)
 state::HqResultData EGetData::blockingAnswer() const
 {
     state::HqResultData answer;
-    if (g_pEComm) {
-        answer.resultData = g_pEComm->getAnsData();
+    if (g_pEComm_) {
+        answer.resultData = g_pEComm_->getAnsData();
         answer.receiveLen = int32_t(answer.resultData.size());
         answer.resultStat = answer.resultData.isEmpty() ? 0 : 1;
     }
@@ -71,8 +72,8 @@ state::HqResultData EGetData::blockingAnswer() const
 
 void EGetData::sendBlocking(const QByteArray& body)
 {
-    if (g_pEComm)
-        g_pEComm->sendIt(body, int16_t(body.size()));
+    if (g_pEComm_)
+        g_pEComm_->sendIt(body, int16_t(body.size()));
 }
 
 QByteArray EGetData::minuteDataBody(const QString& gpcode, int32_t setcode)
@@ -90,8 +91,8 @@ void EGetData::getMinuteDataAsn() { getMinuteDataAsn(blockingAnswer()); }
 void EGetData::getMinuteDataAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
-    minute_data.clear();
-    readMinutes(body, 2, body.at<int16_t>(0), currHpAns, minute_data);
+    minute_data_.clear();
+    readMinutes(body, 2, body.at<int16_t>(0), currHpAns_, minute_data_);
 }
 
 QByteArray EGetData::analyseDataBody(const QString& gpcode, int32_t setcode, int32_t period, int32_t mulNum,
@@ -112,11 +113,11 @@ void EGetData::getAnalyseDataAsn() { getAnalyseDataAsn(blockingAnswer()); }
 void EGetData::getAnalyseDataAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
-    analyse_data.clear();
+    analyse_data_.clear();
     const int whole = body.wholeRecords(2, body.at<int16_t>(0), kBarRecord);
-    analyse_data.reserve(whole);
+    analyse_data_.reserve(whole);
     for (int i = 0; i < whole; ++i)
-        analyse_data.append(hqbody::readBar(body, 2 + qsizetype(i) * kBarRecord));
+        analyse_data_.append(hqbody::readBar(body, 2 + qsizetype(i) * kBarRecord));
 }
 
 void EGetData::getTickDataReq(const QString& gpcode, int32_t setcode, int32_t startx, int32_t wantnum)
@@ -153,7 +154,7 @@ void EGetData::getHisMinuteDataAsn(uint32_t& theDate, QList<state::Minute_Unit>&
 {
     const Reader body(hqResult);
     theDate = body.at<uint32_t>(0);
-    readMinutes(body, 6, body.at<int16_t>(4), currHpAns, dataArray);
+    readMinutes(body, 6, body.at<int16_t>(4), currHpAns_, dataArray);
 }
 
 QByteArray EGetData::getPYXGReq(const QString& text)

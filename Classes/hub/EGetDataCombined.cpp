@@ -1,5 +1,6 @@
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hq/CombDataResult.h"
 #include "Classes/hq/HqBody.h"
 #include "Classes/hq/QuoteRecord.h"
 #include "platform/Logging.h"

@@ -7,7 +7,7 @@ void EGetData::getSearchResult(const QString& text, QList<state::ProcessInfo>& K
     if (text.isEmpty())
         return;
     qsizetype hits = 0;
-    for (const CommandRow& row : commandArray) {
+    for (const CommandRow& row : commandArray_) {
         if (hits == kMaxSearchHits)
             return;
         if (!row.sign.startsWith(text, Qt::CaseInsensitive))

@@ -94,9 +94,9 @@ QByteArray EGetData::getF10CFGReq(const QString& gpcode, int32_t setcode)
 void EGetData::getF10CFGAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
-    f10title_data.clear();
+    f10title_data_.clear();
     const int n = body.wholeRecords(2, body.at<int16_t>(0), kOldEntry);
-    f10title_data.reserve(n);
+    f10title_data_.reserve(n);
     for (int i = 0; i < n; ++i) {
         const qsizetype e = 2 + qsizetype(i) * kOldEntry;
         state::F10Title_Unit unit;
@@ -105,7 +105,7 @@ void EGetData::getF10CFGAsn(const state::HqResultData& answer)
         unit.sFilePathBytes = fieldBytes(body, e + 12, kPathField);
         unit.nOffset = body.at<int32_t>(e + 92);
         unit.nLength = body.at<int32_t>(e + 96);
-        f10title_data.append(std::move(unit));
+        f10title_data_.append(std::move(unit));
     }
 }
 
@@ -122,6 +122,6 @@ QString EGetData::getF10TxtAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
     const qsizetype size = body.available(12, body.at<int16_t>(10));
-    f10Txt_data = hqbody::gbText(body.pointer(12), size);
-    return f10Txt_data;
+    f10Txt_data_ = hqbody::gbText(body.pointer(12), size);
+    return f10Txt_data_;
 }

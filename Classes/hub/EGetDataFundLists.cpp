@@ -2,6 +2,7 @@
 // the client state's two product sets.
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ParseRecv.h"
 
 #include <algorithm>
@@ -107,30 +108,30 @@ bool readProducts(state::ClientInfo* client, const ParseRecv* parser, JjBusiness
 
 bool EGetData::getJjgsInfo(const ParseRecv* parser)
 {
-    return readCompanies(clientinfos.get(), parser, JjBusiness::Fund);
+    return readCompanies(clientinfos_.get(), parser, JjBusiness::Fund);
 }
 
 bool EGetData::getLcgsInfo(const ParseRecv* parser)
 {
-    return readCompanies(clientinfos.get(), parser, JjBusiness::Wealth);
+    return readCompanies(clientinfos_.get(), parser, JjBusiness::Wealth);
 }
 
 bool EGetData::getJjZhInfo(const ParseRecv* parser)
 {
-    return readAccounts(clientinfos.get(), parser, JjBusiness::Fund);
+    return readAccounts(clientinfos_.get(), parser, JjBusiness::Fund);
 }
 
 bool EGetData::getLcZhInfo(const ParseRecv* parser)
 {
-    return readAccounts(clientinfos.get(), parser, JjBusiness::Wealth);
+    return readAccounts(clientinfos_.get(), parser, JjBusiness::Wealth);
 }
 
 bool EGetData::getJjdmInfo(const ParseRecv* parser)
 {
-    return readProducts(clientinfos.get(), parser, JjBusiness::Fund);
+    return readProducts(clientinfos_.get(), parser, JjBusiness::Fund);
 }
 
 bool EGetData::getLcdmInfo(const ParseRecv* parser)
 {
-    return readProducts(clientinfos.get(), parser, JjBusiness::Wealth);
+    return readProducts(clientinfos_.get(), parser, JjBusiness::Wealth);
 }

@@ -26,7 +26,7 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
     return tradeRequests().send(
         {type, objIndex, Session},
         tradebodies::fundOrder2(type, accountPreamble(), jjCode, jjGsdm, jjZhdm, WTValue, WTNum, tjr, xgflag, WTRQ,
-                                WTBH, LSH, saveDate));
+                                WTBH, LSH, saveDate_));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& jjGsdm,
@@ -52,7 +52,7 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
 {
     return tradeRequests().send(
         {type, objIndex, Session},
-        tradebodies::fundCancel(accountPreamble(), inputSave.gddm, jjCode, jjGsdm, jjZhdm, WTDate, WTNumber, WTValue,
+        tradebodies::fundCancel(accountPreamble(), inputSave_.gddm, jjCode, jjGsdm, jjZhdm, WTDate, WTNumber, WTValue,
                                 WTIndex));
 }
 

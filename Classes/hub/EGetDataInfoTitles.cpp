@@ -1,6 +1,8 @@
 #include "Classes/hub/EGetData.h"
 
 #include "Classes/hq/HqBody.h"
+#include "Classes/hq/InfoTextResult.h"
+#include "Classes/hq/InfoTitleResult.h"
 #include "platform/TextCodec.h"
 
 using hqbody::Reader;

@@ -2,6 +2,7 @@
 
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/state/ClientInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
@@ -53,7 +54,7 @@ bool takesBranchFromAnswer(int16_t qsbs)
 
 void EGetData::setTradeLoginFlags(bool loggedIn)
 {
-    tradeLoginFlag = loggedIn;
+    tradeLoginFlag_ = loggedIn;
     if (ETradeComm* comm = tradeComm())
         comm->tradeLoginFlag = loggedIn;
 }
@@ -66,7 +67,7 @@ bool EGetData::getKHJYInfo(ParseRecv* parse)
         setTradeLoginFlags(false);
         return false;
     }
-    if (!clientinfos) {
+    if (!clientinfos_) {
         setTradeLoginFlags(false);
         return false;
     }
@@ -78,16 +79,16 @@ bool EGetData::getKHJYInfo(ParseRecv* parse)
     SetSessionID(parse->sessionID);
     setTradeLoginFlags(true);
 
-    state::ClientInfo& client = *clientinfos;
+    state::ClientInfo& client = *clientinfos_;
     client.m_username = textOf(*parse, 0, 122);
     client.m_zjzh = textOf(*parse, 0, 120);
     if (takesBranchFromAnswer(client.m_nQsbs)) {
-        inputSave.branchId = textOf(*parse, 0, 1212);
+        inputSave_.branchId = textOf(*parse, 0, 1212);
         client.m_NuvRealBranchID = int16_t(numberOf(*parse, 0, 1212));
-        inputSave.nuvbranchid = client.m_NuvRealBranchID;
+        inputSave_.nuvbranchid = client.m_NuvRealBranchID;
     }
-    inputSave.wtfs = textOf(*parse, 0, 110);
-    client.m_strNuvWtfs = inputSave.wtfs;
+    inputSave_.wtfs = textOf(*parse, 0, 110);
+    client.m_strNuvWtfs = inputSave_.wtfs;
     client.m_nKhqx = int16_t(numberOf(*parse, 0, 220));
     client.m_strKhqxmc = textOf(*parse, 0, 221);
     client.m_bgtbs = flagOf(*parse, 0, 443);
@@ -131,11 +132,11 @@ bool EGetData::getKHJYInfo(ParseRecv* parse)
 
 bool EGetData::getGDCXInfo(const ParseRecv* parse)
 {
-    if (!parse || !parse->bsucflag || !clientinfos)
+    if (!parse || !parse->bsucflag || !clientinfos_)
         return false;
     if (parse->nrownum == 0)
         return true;
-    state::ClientInfo& client = *clientinfos;
+    state::ClientInfo& client = *clientinfos_;
     client.gdinfos.releasegdmxs();
     client.gdinfos.gddms.reserve(parse->nrownum + 1);
     for (int row = 0; row < parse->nrownum; ++row) {
@@ -158,20 +159,20 @@ bool EGetData::getGDCXInfo(const ParseRecv* parse)
 
 void EGetData::setInputSaveInfo()
 {
-    if (!clientinfos || clientinfos->gdinfos.gddms.isEmpty())
+    if (!clientinfos_ || clientinfos_->gdinfos.gddms.isEmpty())
         return;
-    const state::GdmxInfo& first = clientinfos->gdinfos.gddms.first();
-    inputSave.accoutType = int16_t(first.wttype);
-    inputSave.gddm = first.gddm;
+    const state::GdmxInfo& first = clientinfos_->gdinfos.gddms.first();
+    inputSave_.accoutType = int16_t(first.wttype);
+    inputSave_.gddm = first.gddm;
 }
 
 bool EGetData::getYHXXInfo(const ParseRecv* parse)
 {
-    if (!parse || !parse->bsucflag || !clientinfos)
+    if (!parse || !parse->bsucflag || !clientinfos_)
         return false;
     if (parse->nrownum == 0)
         return true;
-    state::YhxxInfo& banks = clientinfos->yhxxs;
+    state::YhxxInfo& banks = clientinfos_->yhxxs;
     banks.releaseyhmxs();
     banks.yhmxs.reserve(parse->nrownum + 1);
     for (int row = 0; row < parse->nrownum; ++row) {

@@ -3,17 +3,18 @@
 #include "Classes/hub/EGetData.h"
 
 #include "Classes/hub/TradeRequestSender.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/TradeConnection.h"
 
 tradebodies::AccountPreamble EGetData::accountPreamble() const
 {
     tradebodies::AccountPreamble p;
-    p.branchId = inputSave.branchId;
-    p.mac = g_TradeComm ? g_TradeComm->getMacsstr() : QString();
-    p.accout = inputSave.accout;
+    p.branchId = inputSave_.branchId;
+    p.mac = g_TradeComm_ ? g_TradeComm_->getMacsstr() : QString();
+    p.accout = inputSave_.accout;
     p.password = GetJymmString();
-    p.accoutType = inputSave.accoutType;
-    p.zjzh = clientinfos ? clientinfos->GetZjzh() : QString();
+    p.accoutType = inputSave_.accoutType;
+    p.zjzh = clientinfos_ ? clientinfos_->GetZjzh() : QString();
     return p;
 }
 
@@ -23,7 +24,7 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
 {
     return tradeRequests().send(
         {type, objIndex, Session},
-        tradebodies::orderData(type, accountPreamble(), inputSave.gddm, gpCode, bsFlag));
+        tradebodies::orderData(type, accountPreamble(), inputSave_.gddm, gpCode, bsFlag));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
@@ -31,7 +32,7 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
 {
     return tradeRequests().send(
         {type, objIndex, Session},
-        tradebodies::maxQuantity(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum, bsFlag, kyzj));
+        tradebodies::maxQuantity(type, accountPreamble(), inputSave_.gddm, gpCode, gpPrice, gpNum, bsFlag, kyzj));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,
@@ -39,7 +40,7 @@ bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session,
 {
     return tradeRequests().send(
         {type, objIndex, Session},
-        tradebodies::order(type, accountPreamble(), inputSave.gddm, gpCode, gpPrice, gpNum, bsFlag, zqflag, wtfs));
+        tradebodies::order(type, accountPreamble(), inputSave_.gddm, gpCode, gpPrice, gpNum, bsFlag, zqflag, wtfs));
 }
 
 bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& gpCode,

@@ -1,5 +1,6 @@
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
 
 #include <QUrl>
@@ -75,10 +76,10 @@ std::optional<std::array<QString, 3>> EGetData::scanArticlePage(const QString& t
 
 void EGetData::countReceived(qint64 bytes)
 {
-    if (netStat == 1)
-        dataRec += float(bytes);
-    else if (netStat == 2)
-        dataRec_3G += float(bytes);
+    if (netStat_ == 1)
+        dataRec_ += float(bytes);
+    else if (netStat_ == 2)
+        dataRec_3G_ += float(bytes);
 }
 
 void EGetData::getInformationTitleData(const QString& url, std::function<void(const QList<state::InfoUnit>&)> done)
@@ -89,17 +90,17 @@ void EGetData::getInformationTitleData(const QString& url, std::function<void(co
             return;
         }
         countReceived(page.body.size());
-        info_data = QString::fromUtf8(page.body);
-        done(scanLinkPage(info_data, infoServer));
+        info_data_ = QString::fromUtf8(page.body);
+        done(scanLinkPage(info_data_, infoServer_));
     });
 }
 
 void EGetData::getInformationTextData(const QString& url, std::function<void(const std::optional<QString>&)> done)
 {
     pageFetcher_.fetch(QUrl(url), kPageTimeoutMs, kPageLimit, [this, done](const platform::PageFetcher::Result& page) {
-        currTitleString.clear();
-        currTimeString.clear();
-        currentString.clear();
+        currTitleString_.clear();
+        currTimeString_.clear();
+        currentString_.clear();
         if (page.ok)
             countReceived(page.body.size());
         const auto article = page.ok ? scanArticlePage(QString::fromUtf8(page.body)) : std::nullopt;
@@ -107,33 +108,33 @@ void EGetData::getInformationTextData(const QString& url, std::function<void(con
             done(std::nullopt);
             return;
         }
-        currTitleString = article->at(0);
-        currTimeString = article->at(1);
-        currentString = article->at(2);
-        done(currentString);
+        currTitleString_ = article->at(0);
+        currTimeString_ = article->at(1);
+        currentString_ = article->at(2);
+        done(currentString_);
     });
 }
 
 void EGetData::readDataLLTJ()
 {
-    if (!clientinfos || !clientinfos->dataLltjs)
+    if (!clientinfos_ || !clientinfos_->dataLltjs)
         return;
-    const state::DataLitj& record = *clientinfos->dataLltjs;
-    dataRec = record.Wifircvlen;
-    dataSend = record.Wifisndlen;
-    dataRec_3G = record.g3rcvlen;
-    dataSend_3G = record.g3sndlen;
+    const state::DataLitj& record = *clientinfos_->dataLltjs;
+    dataRec_ = record.Wifircvlen;
+    dataSend_ = record.Wifisndlen;
+    dataRec_3G_ = record.g3rcvlen;
+    dataSend_3G_ = record.g3sndlen;
 }
 
 void EGetData::saveDataLLTJ()
 {
-    if (!clientinfos)
+    if (!clientinfos_)
         return;
-    state::DataLitj& record = clientinfos->dataLltjs ? *clientinfos->dataLltjs : clientinfos->dataLltjs.emplace();
-    record.Wifircvlen = dataRec;
-    record.Wifisndlen = dataSend;
-    record.g3rcvlen = dataRec_3G;
-    record.g3sndlen = dataSend_3G;
-    if (clientinfos->caches)
-        clientinfos->caches->SaveDataLltjInfo(&record);
+    state::DataLitj& record = clientinfos_->dataLltjs ? *clientinfos_->dataLltjs : clientinfos_->dataLltjs.emplace();
+    record.Wifircvlen = dataRec_;
+    record.Wifisndlen = dataSend_;
+    record.g3rcvlen = dataRec_3G_;
+    record.g3sndlen = dataSend_3G_;
+    if (clientinfos_->caches)
+        clientinfos_->caches->SaveDataLltjInfo(&record);
 }

@@ -3,6 +3,9 @@
 
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/QueryRows.h"
+
+#include "Classes/state/ClientInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/ZjgfInfoClass.h"
 #include "Classes/trade/ParseRecv.h"
@@ -53,12 +56,10 @@ void applyWidths(QList<RecvField>& columns, const QList<int>& widths)
         columns[c].maxwidth = widths[c];
 }
 
-} // namespace
-
-QueryRows::Account EGetData::queryAccount(int32_t kind) const
+// What the rows take from the login, when there is one.
+QueryRows::Account queryAccount(const state::ClientInfo* client, int32_t kind)
 {
     QueryRows::Account account;
-    const state::ClientInfo* client = clientinfos.get();
     if (!client)
         return account;
     account.qsid = client->m_nQsbs;
@@ -68,23 +69,26 @@ QueryRows::Account EGetData::queryAccount(int32_t kind) const
     return account;
 }
 
-QString EGetData::applyQueryRows(const QueryRows::Result& result, int32_t kind, QList<DisplayItems>& listdata,
-                                 int32_t& rownum, bool& sucflag)
+// Hands the rows to the caller and keeps the funds summary in the client state.
+QString applyQueryRows(const QueryRows::Result& result, int32_t kind, state::ClientInfo* client,
+                       QList<DisplayItems>& listdata, int32_t& rownum, bool& sucflag)
 {
     rownum = result.rownum;
     sucflag = result.sucflag;
     listdata.append(result.rows);
     const std::optional<SummaryPair> pair = summaryOfKind(kind);
-    if (result.summary && pair && clientinfos)
-        clientinfos.get()->*pair->shown = *result.summary;
+    if (result.summary && pair && client)
+        client->*pair->shown = *result.summary;
     return result.position;
 }
 
+} // namespace
+
 void EGetData::showQueryFailure(const ParseRecv& parse)
 {
-    if (showAlertFlag)
+    if (showAlertFlag_)
         return;
-    showAlertFlag = true;
+    showAlertFlag_ = true;
     handleResult(platform::runAlert(QStringLiteral("错误信息:%1,%2").arg(parse.psErrorNum, parse.psErrorData)));
 }
 
@@ -95,11 +99,11 @@ QString EGetData::getCXInfo(ParseRecv* parse, QList<DisplayItems>& listdata, int
     sucflag = false;
     if (!parse)
         return QStringLiteral("");
-    const QueryRows::Result result = QueryRows::read(*parse, queryindex, queryAccount(queryindex));
+    const QueryRows::Result result = QueryRows::read(*parse, queryindex, queryAccount(clientinfos_.get(), queryindex));
     if (result.showFailure)
         showQueryFailure(*parse);
     applyWidths(parse->sFieldColstr, result.widths);
-    return applyQueryRows(result, queryindex, listdata, rownum, sucflag);
+    return applyQueryRows(result, queryindex, clientinfos_.get(), listdata, rownum, sucflag);
 }
 
 QString EGetData::getCXInfo(ParseRecv* parse, ParseRecv* parse2, QList<DisplayItems>& listdata, int32_t queryindex,
@@ -110,25 +114,25 @@ QString EGetData::getCXInfo(ParseRecv* parse, ParseRecv* parse2, QList<DisplayIt
     if (!parse)
         return QStringLiteral("");
     const QList<RecvField> columns = parse2 ? parse2->sFieldColstr : QList<RecvField>();
-    const QueryRows::Result result = QueryRows::readFunds(*parse, columns, queryindex, queryAccount(queryindex));
+    const QueryRows::Result result = QueryRows::readFunds(*parse, columns, queryindex, queryAccount(clientinfos_.get(), queryindex));
     if (result.showFailure)
         showQueryFailure(*parse);
     if (parse2)
         applyWidths(parse2->sFieldColstr, result.widths);
-    return applyQueryRows(result, queryindex, listdata, rownum, sucflag);
+    return applyQueryRows(result, queryindex, clientinfos_.get(), listdata, rownum, sucflag);
 }
 
 bool EGetData::isOwnPositionRow(const ParseRecv& parse, int row) const
 {
     const QString zjzh = parse.getFieldData(row, 121);
-    return isEmptyCell(zjzh) || (clientinfos && zjzh == clientinfos->m_zjzh);
+    return isEmptyCell(zjzh) || (clientinfos_ && zjzh == clientinfos_->m_zjzh);
 }
 
 void EGetData::GetGfcxInfo(const ParseRecv* parse)
 {
-    if (!parse || !parse->bsucflag || parse->nrownum == 0 || !clientinfos)
+    if (!parse || !parse->bsucflag || parse->nrownum == 0 || !clientinfos_)
         return;
-    state::ClientInfo& client = *clientinfos;
+    state::ClientInfo& client = *clientinfos_;
     const bool broker53 = client.m_nQsbs == 53;
     state::st_zjgfinfo summary;
     const int rows = rowCount(*parse);
@@ -157,7 +161,7 @@ bool EGetData::sumShares(const ParseRecv* parse, double& value, double& profit) 
 {
     value = 0;
     profit = 0;
-    if (!parse || !parse->bsucflag || parse->nrownum == 0 || !clientinfos)
+    if (!parse || !parse->bsucflag || parse->nrownum == 0 || !clientinfos_)
         return false;
     const int rows = rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
@@ -178,7 +182,7 @@ void EGetData::GetFecxInfo2(const ParseRecv* parse)
     summary.jjzzc[0] = value;
     summary.jjzsz[0] = value;
     summary.jjfdyk[0] = profit;
-    clientinfos->strawzjgfjj = summary;
+    clientinfos_->strawzjgfjj = summary;
 }
 
 void EGetData::GetLcFecxInfo2(const ParseRecv* parse)
@@ -190,7 +194,7 @@ void EGetData::GetLcFecxInfo2(const ParseRecv* parse)
     summary.lczzc[0] = value;
     summary.lczsz[0] = value;
     summary.lcfdyk[0] = profit;
-    clientinfos->strawzjgflc = summary;
+    clientinfos_->strawzjgflc = summary;
 }
 
 QString EGetData::GetKmsl(const ParseRecv* parse, const QString& zqdm, const QString& gddm, const QString& xwdm,
@@ -235,14 +239,14 @@ bool EGetData::getLXCXInfo(const ParseRecv* parse)
 {
     if (!parse)
         return false;
-    lxfsArray.clear();
+    lxfsArray_.clear();
     if (!parse->bsucflag)
         return false;
     const int rows = rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         DisplayItems row;
         parse->getItemData(row, r, 28);
-        lxfsArray.append(std::move(row));
+        lxfsArray_.append(std::move(row));
     }
     return true;
 }

@@ -142,6 +142,6 @@ void EGetData::getCurrStockAsn() { getCurrStockAsn(blockingAnswer()); }
 void EGetData::getCurrStockAsn(const state::HqResultData& answer)
 {
     const Reader body(answer);
-    hqbody::readQuoteRecord(body, 8, QuoteForm::Single, currHpAns, hqbody::kQuoteBookEnd);
-    currHpAns.zaf = currHpAns.percentChangeTo(currHpAns.nowP);
+    hqbody::readQuoteRecord(body, 8, QuoteForm::Single, currHpAns_, hqbody::kQuoteBookEnd);
+    currHpAns_.zaf = currHpAns_.percentChangeTo(currHpAns_.nowP);
 }

@@ -2,6 +2,7 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/asynclogindelegate.h"
+#include "Classes/state/ClientInfo.h"
 
 #include <algorithm>
 
@@ -18,13 +19,13 @@ bool sameSites(const QList<state::TradeSite>& a, const QList<state::TradeSite>& 
 
 bool EGetData::FindFastedHqSite()
 {
-    startRace(hqRace_, clientinfos ? &clientinfos->localhqsites : nullptr, EComm::frame(getHostBaseDataReq(), 1, 1));
+    startRace(hqRace_, clientinfos_ ? &clientinfos_->localhqsites : nullptr, EComm::frame(getHostBaseDataReq(), 1, 1));
     return true;
 }
 
 bool EGetData::FindFastedJySite()
 {
-    startRace(jyRace_, clientinfos ? &clientinfos->localjysites : nullptr, QByteArray());
+    startRace(jyRace_, clientinfos_ ? &clientinfos_->localjysites : nullptr, QByteArray());
     return true;
 }
 
@@ -53,8 +54,8 @@ void EGetData::finishRace(SiteRace::Kind kind, const QList<state::TradeSite>& ra
 {
     const bool market = kind == SiteRace::Kind::Market;
     state::TradeSiteInfo* list = nullptr;
-    if (clientinfos)
-        list = market ? &clientinfos->localhqsites : &clientinfos->localjysites;
+    if (clientinfos_)
+        list = market ? &clientinfos_->localhqsites : &clientinfos_->localjysites;
     // A client state rebuilt with other sites meanwhile is left alone.
     if (list && sameSites(list->tradesites, raced)) {
         for (qsizetype i = 0; i < list->tradesites.size(); ++i) {
@@ -64,11 +65,11 @@ void EGetData::finishRace(SiteRace::Kind kind, const QList<state::TradeSite>& ra
             site.stime = results.at(i).stime;
         }
         list->nlastindex = SiteRace::chooseBest(kind, list->tradesites, list->nlastindex);
-        if (clientinfos->caches) {
+        if (clientinfos_->caches) {
             if (market)
-                clientinfos->caches->SaveLocalHqSite(list);
+                clientinfos_->caches->SaveLocalHqSite(list);
             else
-                clientinfos->caches->SaveLocalJySite(list);
+                clientinfos_->caches->SaveLocalJySite(list);
         }
     }
     if (market)

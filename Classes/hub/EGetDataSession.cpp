@@ -21,13 +21,13 @@ void keepEnciphered(state::InputSave& save, void (state::InputSave::*store)(cons
 
 void EGetData::initCHBThread()
 {
-    wtCHBTimer.start(kHeartbeatMs, [this] { startSendCHB(); });
+    wtCHBTimer_.start(kHeartbeatMs, [this] { startSendCHB(); });
 }
 
 void EGetData::startSendCHB()
 {
-    if (tradeLoginFlag)
-        sendTradeQueryData(0, 0, inputSave.sessionID);
+    if (tradeLoginFlag_)
+        sendTradeQueryData(0, 0, inputSave_.sessionID);
 }
 
 bool EGetData::keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t))
@@ -35,7 +35,7 @@ bool EGetData::keepSecret(const QString& text, void (state::InputSave::*store)(c
     QByteArray clear = text.toUtf8();
     const bool fits = clear.size() <= kMaxSecretBytes;
     if (fits)
-        keepEnciphered(inputSave, store, clear);
+        keepEnciphered(inputSave_, store, clear);
     platform::wipe(clear);
     return fits;
 }
@@ -52,40 +52,40 @@ QString EGetData::readSecret(const state::SecretBytes& kept)
 
 bool EGetData::EncryptJymm(const QString& text) { return keepSecret(text, &state::InputSave::setjyPassword); }
 
-QString EGetData::GetJymmString() const { return readSecret(inputSave.password()); }
+QString EGetData::GetJymmString() const { return readSecret(inputSave_.password()); }
 
 bool EGetData::EncryptauthPass(const QString& text) { return keepSecret(text, &state::InputSave::setauthPassword); }
 
-QString EGetData::GetauthpassString() const { return readSecret(inputSave.authpassword()); }
+QString EGetData::GetauthpassString() const { return readSecret(inputSave_.authpassword()); }
 
 // The token is kept as the passwords are, whatever its length.
 void EGetData::EncryptReloginSession(const QString& text)
 {
     if (text.isEmpty()) {
-        inputSave.releasereloginsession();
+        inputSave_.releasereloginsession();
         return;
     }
     QByteArray clear = text.toUtf8();
-    keepEnciphered(inputSave, &state::InputSave::setReloginSession, clear);
+    keepEnciphered(inputSave_, &state::InputSave::setReloginSession, clear);
     platform::wipe(clear);
 }
 
-QString EGetData::GetReloginSessionString() const { return readSecret(inputSave.reloginsession()); }
+QString EGetData::GetReloginSessionString() const { return readSecret(inputSave_.reloginsession()); }
 
 // The kept secrets do not depend on the body key, so a change of key needs
 // nothing more.
 void EGetData::SetDesKey(const QString& phrase)
 {
     QByteArray bytes = phrase.toUtf8();
-    if (g_TradeComm)
-        g_TradeComm->SetDesKey(bytes);
+    if (g_TradeComm_)
+        g_TradeComm_->SetDesKey(bytes);
     platform::wipe(bytes);
 }
 
 void EGetData::ResetDesKey()
 {
-    if (g_TradeComm)
-        g_TradeComm->ResetDesKey();
+    if (g_TradeComm_)
+        g_TradeComm_->ResetDesKey();
 }
 
 QByteArray EGetData::getEncrypted(const QByteArray& bytes) const
@@ -106,6 +106,6 @@ std::optional<QString> EGetData::getDepress(const QByteArray& bytes, int offset,
 QString EGetData::dealTheData(const QByteArray& packet)
 {
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
-        inputSave.sessionID = *session;
+        inputSave_.sessionID = *session;
     return ParseRecv().decodePayload(packet, tradeRequests().key()).value_or(QString());
 }

@@ -1,5 +1,6 @@
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/TradeConnection.h"
 #include "platform/AppFolders.h"
 
@@ -11,23 +12,23 @@ constexpr int32_t kDefaultJobTimeout = 25;
 
 void EGetData::buildClientInfo()
 {
-    clientinfos = std::make_unique<state::ClientInfo>();
-    clientinfos->qsconfigs = std::make_unique<state::QsConfig>();
+    clientinfos_ = std::make_unique<state::ClientInfo>();
+    clientinfos_->qsconfigs = std::make_unique<state::QsConfig>();
     // The pass phrase is the trade connection's alone (initHub gave it over).
-    clientinfos->qsconfigs->forgetPassPhrase();
+    clientinfos_->qsconfigs->forgetPassPhrase();
     const state::JyConfig* entry = brokerEntry();
-    clientinfos->caches = std::make_unique<state::localCache>(entry ? entry->qsjc : QStringLiteral("NUV"));
+    clientinfos_->caches = std::make_unique<state::localCache>(entry ? entry->qsjc : QStringLiteral("NUV"));
     if (entry)
-        clientinfos->m_nQsbs = int16_t(entry->qsid);
+        clientinfos_->m_nQsbs = int16_t(entry->qsid);
 }
 
 void EGetData::InitHqInfo()
 {
-    if (clientinfos)
+    if (clientinfos_)
         return;
     buildClientInfo();
-    clientinfos->m_bonlyinithqinfo = true;
-    logcachefile = platform::AppFolders::applicationFolder() + QStringLiteral("/Library/Caches/nuvimac") +
+    clientinfos_->m_bonlyinithqinfo = true;
+    logcachefile_ = platform::AppFolders::applicationFolder() + QStringLiteral("/Library/Caches/nuvimac") +
                    QStringLiteral("/TARN") + QStringLiteral("/T0002/wtdata") + QStringLiteral("/log.txt");
     applyHqSites();
     applyJySites();
@@ -36,10 +37,10 @@ void EGetData::InitHqInfo()
 
 void EGetData::InitClientInfo()
 {
-    if (clientinfos && !clientinfos->m_bonlyinithqinfo)
+    if (clientinfos_ && !clientinfos_->m_bonlyinithqinfo)
         return;
-    if (clientinfos) {
-        clientinfos->m_bonlyinithqinfo = false;
+    if (clientinfos_) {
+        clientinfos_->m_bonlyinithqinfo = false;
         applyLoginRecords();
         applyJobTimeout();
         applyJySites();
@@ -58,26 +59,26 @@ void EGetData::InitClientInfo()
 
 void EGetData::logoutTrade()
 {
-    tradeLoginFlag = false;
-    wtCHBTimer.stop();
-    if (g_TradeComm) {
-        g_TradeComm->logout();
-        g_TradeComm->ResetDesKey();
+    tradeLoginFlag_ = false;
+    wtCHBTimer_.stop();
+    if (g_TradeComm_) {
+        g_TradeComm_->logout();
+        g_TradeComm_->ResetDesKey();
     }
-    clientinfos.reset();
-    if (!bexitsysflag) {
+    clientinfos_.reset();
+    if (!bexitsysflag_) {
         InitHqInfo();
         InitClientInfo();
     }
-    lxfsArray.clear();
-    inputSave.clearForLogout();
+    lxfsArray_.clear();
+    inputSave_.clearForLogout();
 }
 
 void EGetData::applySiteList(state::TradeSiteInfo& list, const QList<state::TradeSite>& configured, bool bfindbest,
                              bool (state::localCache::*load)(state::TradeSiteInfo*) const,
                              bool (state::localCache::*save)(const state::TradeSiteInfo*))
 {
-    state::localCache& cache = *clientinfos->caches;
+    state::localCache& cache = *clientinfos_->caches;
     const int stored = (cache.*load)(&list) ? list.nlastindex : -1;
     // Configured sites replace stored ones; only the current index survives.
     if (configured.isEmpty())
@@ -93,7 +94,7 @@ void EGetData::applySiteList(state::TradeSiteInfo& list, const QList<state::Trad
 void EGetData::applyHqSites()
 {
     const state::JyConfig* entry = brokerEntry();
-    applySiteList(clientinfos->localhqsites, entry ? entry->hqsite : QList<state::TradeSite>(),
+    applySiteList(clientinfos_->localhqsites, entry ? entry->hqsite : QList<state::TradeSite>(),
                   entry && entry->bfindbesthqSite, &state::localCache::loadLocalHqSite,
                   &state::localCache::SaveLocalHqSite);
 }
@@ -101,14 +102,14 @@ void EGetData::applyHqSites()
 void EGetData::applyJySites()
 {
     const state::JyConfig* entry = brokerEntry();
-    applySiteList(clientinfos->localjysites, entry ? entry->tradesite : QList<state::TradeSite>(),
+    applySiteList(clientinfos_->localjysites, entry ? entry->tradesite : QList<state::TradeSite>(),
                   entry && entry->bfindbestSite, &state::localCache::loadLocalJySite,
                   &state::localCache::SaveLocalJySite);
 }
 
 void EGetData::applyCachedSettings()
 {
-    state::ClientInfo& client = *clientinfos;
+    state::ClientInfo& client = *clientinfos_;
     state::localCache& cache = *client.caches;
     const state::JyConfig* entry = brokerEntry();
 
@@ -154,7 +155,7 @@ void EGetData::applyCachedSettings()
 
 void EGetData::applyLoginRecords()
 {
-    state::ClientInfo& client = *clientinfos;
+    state::ClientInfo& client = *clientinfos_;
     state::localCache& cache = *client.caches;
     client.logininfos = cache.loadLoginInfo();
     cache.loadMultiloginInfo(&client.multilogininfos);
@@ -169,8 +170,8 @@ void EGetData::applyLoginRecords()
 void EGetData::applyJobTimeout()
 {
     const state::JyConfig* entry = brokerEntry();
-    if (!entry || !g_TradeComm)
+    if (!entry || !g_TradeComm_)
         return;
     const int32_t seconds = entry->network ? entry->network->njobtimeout : 0;
-    g_TradeComm->setNjobtimeout(seconds > 0 ? seconds : kDefaultJobTimeout);
+    g_TradeComm_->setNjobtimeout(seconds > 0 ? seconds : kDefaultJobTimeout);
 }

@@ -21,9 +21,9 @@ const QStringList kSessionBounds = {QStringLiteral("570"), QStringLiteral("690")
 
 void EGetData::initHub()
 {
-    if (g_TradeComm)
-        g_TradeComm->setMyDelegate(this);
-    m_nlastopertime = platform::Clock::instance().epochSeconds();
+    if (g_TradeComm_)
+        g_TradeComm_->setMyDelegate(this);
+    m_nlastopertime_ = platform::Clock::instance().epochSeconds();
 
     // The body key comes from the broker configuration, read once here,
     // before any client state exists; the record wipes the phrase as it goes.
@@ -31,17 +31,17 @@ void EGetData::initHub()
     const state::JyConfig* entry = config.entry();
     if (entry && entry->jyParams && !entry->jyParams->bodykey.isEmpty()) {
         QByteArray phrase = entry->jyParams->bodykey.toUtf8();
-        if (g_TradeComm)
-            g_TradeComm->SetBodyKey(phrase);
+        if (g_TradeComm_)
+            g_TradeComm_->SetBodyKey(phrase);
         platform::wipe(phrase);
     } else {
         qCWarning(lcHq) << "the broker configuration gives no trade body pass phrase; no body key is set";
     }
 
-    logpath = platform::AppFolders::applicationFolder() + QStringLiteral("/log.rtf");
-    timeArray = kSessionBounds;
-    logcachefile = QStringLiteral("");
-    commandArray = CommandTable::rows();
+    logpath_ = platform::AppFolders::applicationFolder() + QStringLiteral("/log.rtf");
+    timeArray_ = kSessionBounds;
+    logcachefile_ = QStringLiteral("");
+    commandArray_ = CommandTable::rows();
 }
 
 float EGetData::refreshSpan(float seconds)
@@ -60,7 +60,7 @@ int32_t EGetData::serverMinuteOfDay()
 std::array<int32_t, 6> EGetData::clockDiffs() const
 {
     const QDateTime local = platform::Clock::instance().localNow();
-    const QDateTime server = local.addSecs(clockOffsetSeconds);
+    const QDateTime server = local.addSecs(clockOffsetSeconds_);
     const QDate ld = local.date(), sd = server.date();
     const QTime lt = local.time(), st = server.time();
     return {sd.year() - ld.year(),   sd.month() - ld.month(),   sd.day() - ld.day(),
@@ -75,9 +75,9 @@ bool EGetData::readServerClock(int32_t date, int32_t time)
         qCWarning(lcHq) << "host base data answer carries no valid date and time:" << date << time;
         return false;
     }
-    sysYMD = date;
+    sysYMD_ = date;
     // Both as wall-clock times of the local zone.
-    clockOffsetSeconds = int32_t(platform::Clock::instance().localNow().secsTo(QDateTime(day, clock)));
+    clockOffsetSeconds_ = int32_t(platform::Clock::instance().localNow().secsTo(QDateTime(day, clock)));
     return true;
 }
 
@@ -91,7 +91,7 @@ int32_t EGetData::getNuvMinute(int32_t theHour, int32_t theMinute) const
 {
     std::array<int32_t, 8> t{};
     for (int i = 0; i < 8; ++i)
-        t[size_t(i)] = timeArray.value(i).toInt();
+        t[size_t(i)] = timeArray_.value(i).toInt();
     const int32_t m = theHour * 60 + theMinute;
     if (m <= t[0])
         return 1;
@@ -112,7 +112,7 @@ int32_t EGetData::getMinuteFromFZ(int32_t fzIndex, int32_t fzNum) const
 {
     std::array<int32_t, 8> t{};
     for (int i = 0; i < 8; ++i)
-        t[size_t(i)] = timeArray.value(i).toInt();
+        t[size_t(i)] = timeArray_.value(i).toInt();
     int32_t v = (fzIndex + 1) * fzNum + t[0];
     for (size_t s = 1; s + 1 < 8; s += 2)
         if (v >= t[s])
@@ -124,20 +124,20 @@ void EGetData::SetCHBSessionID(uint64_t sessionID) { SetSessionID(sessionID); }
 
 void EGetData::SetSessionID(uint64_t sessionID)
 {
-    if (sessionID == 0 || sessionID == inputSave.sessionID)
+    if (sessionID == 0 || sessionID == inputSave_.sessionID)
         return;
-    inputSave.sessionID = sessionID;
-    if (g_TradeComm)
-        g_TradeComm->SetSessionID(sessionID);
+    inputSave_.sessionID = sessionID;
+    if (g_TradeComm_)
+        g_TradeComm_->SetSessionID(sessionID);
 }
 
 void EGetData::writeLog(const QString& text)
 {
-    if (logcachefile.isEmpty())
+    if (logcachefile_.isEmpty())
         return;
     const QString stamp = platform::Clock::instance().localNow().toString(QStringLiteral("yyyyMMdd:HHmmss"));
     QString error;
-    if (!platform::CappedLog(logcachefile).append((stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8(),
+    if (!platform::CappedLog(logcachefile_).append((stamp + QStringLiteral("---/") + text + QLatin1Char('\r')).toUtf8(),
                                                   &error))
         qCWarning(lcHq).noquote() << "log-cache file not written:" << error;
 }

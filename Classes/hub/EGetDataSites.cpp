@@ -1,6 +1,7 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/RefreshDelegate.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/TradeConnection.h"
 #include "platform/Clock.h"
 
@@ -28,114 +29,114 @@ int32_t EGetData::nextIndex(const state::TradeSiteInfo& list)
 
 std::optional<state::TradeSite> EGetData::GetHqLoginSite(bool acceptSaved)
 {
-    if (!clientinfos)
+    if (!clientinfos_)
         return std::nullopt;
-    return currentSite(clientinfos->localhqsites, acceptSaved);
+    return currentSite(clientinfos_->localhqsites, acceptSaved);
 }
 
 std::optional<state::TradeSite> EGetData::GetJyLoginSite(bool acceptSaved)
 {
-    if (!clientinfos)
+    if (!clientinfos_)
         return std::nullopt;
-    return currentSite(clientinfos->localjysites, acceptSaved);
+    return currentSite(clientinfos_->localjysites, acceptSaved);
 }
 
 std::optional<state::TradeSite> EGetData::getNextHqLoginSite()
 {
-    if (!clientinfos || clientinfos->localhqsites.tradesites.size() < 2)
+    if (!clientinfos_ || clientinfos_->localhqsites.tradesites.size() < 2)
         return std::nullopt;
-    const state::TradeSiteInfo& list = clientinfos->localhqsites;
+    const state::TradeSiteInfo& list = clientinfos_->localhqsites;
     return list.tradesites.at(nextIndex(list));
 }
 
 void EGetData::saveHqSites()
 {
-    if (clientinfos->caches)
-        clientinfos->caches->SaveLocalHqSite(&clientinfos->localhqsites);
+    if (clientinfos_->caches)
+        clientinfos_->caches->SaveLocalHqSite(&clientinfos_->localhqsites);
 }
 
 void EGetData::dealChangeNextHqSite()
 {
-    if (!clientinfos || clientinfos->localhqsites.tradesites.size() < 2)
+    if (!clientinfos_ || clientinfos_->localhqsites.tradesites.size() < 2)
         return;
-    clientinfos->localhqsites.nlastindex = nextIndex(clientinfos->localhqsites);
+    clientinfos_->localhqsites.nlastindex = nextIndex(clientinfos_->localhqsites);
     saveHqSites();
     changeHQHost();
-    if (g_pEComm)
-        g_pEComm->sendnextreq();
+    if (g_pEComm_)
+        g_pEComm_->sendnextreq();
 }
 
 void EGetData::changeHQHost()
 {
-    if (!g_pEComm)
+    if (!g_pEComm_)
         return;
-    g_pEComm->closeServer();
-    g_pEComm->setConnFlag(false);
+    g_pEComm_->closeServer();
+    g_pEComm_->setConnFlag(false);
 }
 
 void EGetData::changeJYHost()
 {
-    if (tradeLoginFlag && g_TradeComm)
-        g_TradeComm->reconnect();
+    if (tradeLoginFlag_ && g_TradeComm_)
+        g_TradeComm_->reconnect();
 }
 
-bool EGetData::IsHttpProxyWork() { return clientinfos && clientinfos->httpProxyInfo && clientinfos->httpProxyInfo->beUsedFlag; }
+bool EGetData::IsHttpProxyWork() { return clientinfos_ && clientinfos_->httpProxyInfo && clientinfos_->httpProxyInfo->beUsedFlag; }
 
 QString EGetData::getHttpProxyAddress()
 {
-    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->httpProxyAddress : QString();
+    return clientinfos_ && clientinfos_->httpProxyInfo ? clientinfos_->httpProxyInfo->httpProxyAddress : QString();
 }
 
 QString EGetData::getHttpProxyPort()
 {
-    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->httpProxyPort : QString();
+    return clientinfos_ && clientinfos_->httpProxyInfo ? clientinfos_->httpProxyInfo->httpProxyPort : QString();
 }
 
 QString EGetData::getHttpProxyUsername()
 {
-    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->httpProxyUsername : QString();
+    return clientinfos_ && clientinfos_->httpProxyInfo ? clientinfos_->httpProxyInfo->httpProxyUsername : QString();
 }
 
 QString EGetData::getHttpProxyPassword()
 {
-    return clientinfos && clientinfos->httpProxyInfo ? clientinfos->httpProxyInfo->password() : QString();
+    return clientinfos_ && clientinfos_->httpProxyInfo ? clientinfos_->httpProxyInfo->password() : QString();
 }
 
-bool EGetData::IsNetWorkOk() { return netStat != 0; }
+bool EGetData::IsNetWorkOk() { return netStat_ != 0; }
 
-bool EGetData::IsJyLocking() const { return clientinfos && clientinfos->m_blocking; }
+bool EGetData::IsJyLocking() const { return clientinfos_ && clientinfos_->m_blocking; }
 
-QDateTime EGetData::getServerTime() { return platform::Clock::instance().localNow().addSecs(clockOffsetSeconds); }
+QDateTime EGetData::getServerTime() { return platform::Clock::instance().localNow().addSecs(clockOffsetSeconds_); }
 
 void EGetData::handleResult(int result)
 {
     if (result == 1)
-        showAlertFlag = false;
+        showAlertFlag_ = false;
 }
 
 void EGetData::dealHqTimeout()
 {
-    if (showAlertFlag)
+    if (showAlertFlag_)
         dealConnError();
     else
-        showAlertFlag = true;
+        showAlertFlag_ = true;
 }
 
 void EGetData::dealConnError()
 {
-    if (!showAlertFlag) {
+    if (!showAlertFlag_) {
         dealHqTimeout();
         return;
     }
-    if (++hostTransferCount < 3)
+    if (++hostTransferCount_ < 3)
         return;
-    hostTransferCount = 0;
-    if (!clientinfos)
+    hostTransferCount_ = 0;
+    if (!clientinfos_)
         return;
-    state::TradeSiteInfo& list = clientinfos->localhqsites;
+    state::TradeSiteInfo& list = clientinfos_->localhqsites;
     int32_t next = nextIndex(list);
     // The second site is skipped on a mobile network.
-    if (netStat == 2 && next == 1)
+    if (netStat_ == 2 && next == 1)
         next = list.tradesites.size() < 3 ? 0 : 2;
     list.nlastindex = next;
     saveHqSites();
@@ -143,6 +144,6 @@ void EGetData::dealConnError()
 
 void EGetData::refreshAllData()
 {
-    if (refreshdelegate)
-        refreshdelegate->doAllRefresh();
+    if (refreshdelegate_)
+        refreshdelegate_->doAllRefresh();
 }

@@ -1,6 +1,8 @@
 #include "Classes/hub/EGetData.h"
 
 #include "Classes/hq/EComm.h"
+#include "Classes/hq/SoftVerResult.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/state/NuvBytes.h"
 #include "Classes/state/QsConfig.h"
 #include "platform/TextCodec.h"
@@ -51,7 +53,7 @@ void EGetData::getSoftVerAns(const state::HqResultData& answer, SoftVerResult& R
 
 const state::JyConfig* EGetData::brokerEntry() const
 {
-    return clientinfos && clientinfos->qsconfigs ? clientinfos->qsconfigs->entry() : nullptr;
+    return clientinfos_ && clientinfos_->qsconfigs ? clientinfos_->qsconfigs->entry() : nullptr;
 }
 
 QString EGetData::hqCodeDigits() const
@@ -79,14 +81,14 @@ QByteArray EGetData::getHostBaseDataReq() const { return hostBaseBody(kSiteProbe
 void EGetData::getHostBaseDataAnsEx(const state::HqResultData& answer)
 {
     readServerClock(field<int32_t>(answer, 5), field<int32_t>(answer, 9));
-    b_yesterday = field<int8_t>(answer, 45);
+    b_yesterday_ = field<int8_t>(answer, 45);
     codeLists_.announce(field<int16_t>(answer, 63), field<int16_t>(answer, 65));
 }
 
 void EGetData::getHostBaseDataAns(const state::HqResultData& answer)
 {
     readServerClock(field<int32_t>(answer, 5), field<int32_t>(answer, 9));
-    b_yesterday = field<int8_t>(answer, 13);
+    b_yesterday_ = field<int8_t>(answer, 13);
 }
 
 QByteArray EGetData::getAllStockChainReq(int32_t setcode, int32_t offset, int32_t wantnum)
@@ -124,6 +126,6 @@ void EGetData::getTest()
 {
     QByteArray body(2, '\0');
     put16(body, 0, kTest);
-    if (g_pEComm)
-        g_pEComm->sendIt(body, int16_t(body.size()));
+    if (g_pEComm_)
+        g_pEComm_->sendIt(body, int16_t(body.size()));
 }

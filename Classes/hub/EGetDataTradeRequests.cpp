@@ -1,6 +1,7 @@
 #include "Classes/hub/EGetData.h"
 
 #include "Classes/hub/TradeRequestSender.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Clock.h"
@@ -16,9 +17,9 @@ QString EGetData::maskLogBody(QStringView body) { return TradeRequestSender::mas
 
 TradeRequestSender EGetData::tradeRequests() const
 {
-    return TradeRequestSender(g_TradeComm, logpath, [this] {
-        if (clientinfos)
-            clientinfos->jyhasoper();
+    return TradeRequestSender(g_TradeComm_, logpath_, [this] {
+        if (clientinfos_)
+            clientinfos_->jyhasoper();
     });
 }
 
@@ -26,9 +27,9 @@ TradeRequestSender EGetData::tradeRequests() const
 void EGetData::addLoginFields(TradeBody& body) const
 {
     body.add(u"FuncID", u"100").add(u"F1206", u"39").add(u"F1292", GetMachinInfo());
-    if (inputSave.authtype > 0) {
+    if (inputSave_.authtype > 0) {
         QString secret = GetauthpassString();
-        body.add(u"F1210", QString::number(inputSave.authtype)).add(u"F1211", secret);
+        body.add(u"F1210", QString::number(inputSave_.authtype)).add(u"F1211", secret);
         platform::wipe(secret);
     }
 }
@@ -47,8 +48,8 @@ bool EGetData::sendTradeQueryData(int16_t type, int16_t objIndex, uint64_t sessi
     if (type == 98) {
         // The handshake's first request: the head alone.
     } else if (type == 1) {
-        tradebodies::addPreamble(body, accountPreamble(), tradebodies::Form::Full).add(u"F123", inputSave.accout);
-        inputSave.nreloginaccoutType = inputSave.accoutType;
+        tradebodies::addPreamble(body, accountPreamble(), tradebodies::Form::Full).add(u"F123", inputSave_.accout);
+        inputSave_.nreloginaccoutType = inputSave_.accoutType;
         addLoginFields(body);
     } else {
         const Simple* entry = nullptr;
@@ -60,7 +61,7 @@ bool EGetData::sendTradeQueryData(int16_t type, int16_t objIndex, uint64_t sessi
         tradebodies::addPreamble(body, accountPreamble(), tradebodies::Form::Full)
             .add(u"FuncID", QString::number(entry->function));
         if (type == 50)
-            body.add(entry->field, inputSave.wtfs, Source::Issued);
+            body.add(entry->field, inputSave_.wtfs, Source::Issued);
         else
             body.add(entry->field, u"0");
     }
@@ -75,22 +76,22 @@ void EGetData::genReloginData(QByteArray& packet)
     TradeBody body;
     body.add(u"FUNCTYPE", u"0")
         .add(u"BranchID", u"1")
-        .add(u"F120", inputSave.accout)
-        .add(u"MAC", g_TradeComm ? g_TradeComm->getMacsstr() : QString())
+        .add(u"F120", inputSave_.accout)
+        .add(u"MAC", g_TradeComm_ ? g_TradeComm_->getMacsstr() : QString())
         .add(u"F134", password)
-        .add(u"F125", QString::number(inputSave.nreloginaccoutType))
-        .add(u"F121", clientinfos ? clientinfos->GetZjzh() : QString(), Source::Issued)
-        .add(u"F123", inputSave.accout);
+        .add(u"F125", QString::number(inputSave_.nreloginaccoutType))
+        .add(u"F121", clientinfos_ ? clientinfos_->GetZjzh() : QString(), Source::Issued)
+        .add(u"F123", inputSave_.accout);
     addLoginFields(body);
     body.add(u"F1248", token, Source::Issued).add(u"F1214", u"1");
     platform::wipe(password);
     platform::wipe(token);
-    const int16_t receiver = int16_t(g_TradeComm ? g_TradeComm->getLoginwindindex() : 0);
+    const int16_t receiver = int16_t(g_TradeComm_ ? g_TradeComm_->getLoginwindindex() : 0);
     packet.append(tradeRequests().pack({1, receiver, 0}, std::move(body)));
 }
 
 void EGetData::jyhasoper()
 {
-    if (tradeLoginFlag)
-        m_nlastopertime = platform::Clock::instance().epochSeconds();
+    if (tradeLoginFlag_)
+        m_nlastopertime_ = platform::Clock::instance().epochSeconds();
 }

@@ -1,10 +1,11 @@
 #include "Classes/hub/NSReconnObject.h"
 
 #include "Classes/hub/EGetData.h"
+#include "Classes/hub/showBodyDelegate.h"
 #include "Classes/net/SystemMenuDelegate.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
-#include "Classes/hub/showBodyDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
 
@@ -30,12 +31,12 @@ ETradeComm* NSReconnObject::comm() const
 
 bool NSReconnObject::networkUp() const
 {
-    return eGetData && eGetData->netStat != 0;
+    return eGetData && eGetData->netStat() != 0;
 }
 
 int32_t NSReconnObject::siteCount() const
 {
-    return eGetData && eGetData->clientinfos ? int32_t(eGetData->clientinfos->localjysites.tradesites.size()) : 0;
+    return eGetData && eGetData->clientinfos() ? int32_t(eGetData->clientinfos()->localjysites.tradesites.size()) : 0;
 }
 
 void NSReconnObject::later(int ms, void (NSReconnObject::*step)())
@@ -66,7 +67,7 @@ void NSReconnObject::doasyncReconn()
         connection->relogin3();
         return;
     }
-    state::TradeSiteInfo& sites = eGetData->clientinfos->localjysites;
+    state::TradeSiteInfo& sites = eGetData->clientinfos()->localjysites;
     if (m_nfirstindex == -1 && m_ncurindex == -1) {
         const int32_t start = sites.nlastindex >= 0 && sites.nlastindex < siteCount() ? sites.nlastindex : 0;
         m_nfirstindex = start;
@@ -107,7 +108,7 @@ void NSReconnObject::doAfterReconnFailed()
         connection->relogin3();
         return;
     }
-    const state::TradeSite& site = eGetData->clientinfos->localjysites.tradesites.at(next);
+    const state::TradeSite& site = eGetData->clientinfos()->localjysites.tradesites.at(next);
     const int result = platform::runAlert(
         QStringLiteral("连接交易服务器失败,是否连接下一个交易服务器:%1(%2:%3)?").arg(site.sname, site.ip).arg(site.nport),
         {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("退出交易")}, QStringLiteral("连接确认"));
@@ -134,8 +135,8 @@ bool NSReconnObject::OnReceiveData(int32_t reqIndex, ParseRecv& parser)
         eGetData->SetSessionID(parser.sessionID);
     if (reqIndex != 1 || !eGetData)
         return true;
-    if (parser.bsucflag && eGetData->clientinfos && eGetData->clientinfos->caches)
-        eGetData->clientinfos->caches->SaveLocalJySite(&eGetData->clientinfos->localjysites);
+    if (parser.bsucflag && eGetData->clientinfos() && eGetData->clientinfos()->caches)
+        eGetData->clientinfos()->caches->SaveLocalJySite(&eGetData->clientinfos()->localjysites);
     ETradeComm* connection = comm();
     if (!parser.IsTimeOut2()) {
         m_bfirstflag = false;

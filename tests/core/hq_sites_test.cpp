@@ -1,6 +1,7 @@
 #include "Classes/hub/RefreshDelegate.h"
 #include "tests/core/hq_support.h"
 #include "tests/support/TempAppFolder.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QFileInfo>
 
@@ -25,18 +26,18 @@ class SitesTest : public ::testing::Test {
 protected:
     SitesTest()
     {
-        hub.clientinfos = std::make_unique<state::ClientInfo>();
-        hub.clientinfos->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
+        EGetDataTestSeam::setClientInfo(hub, std::make_unique<state::ClientInfo>());
+        hub.clientinfos()->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
     }
-    state::TradeSiteInfo& hqList() { return hub.clientinfos->localhqsites; }
+    state::TradeSiteInfo& hqList() { return hub.clientinfos()->localhqsites; }
     int savedHqIndex()
     {
         state::TradeSiteInfo saved;
         saved.nlastindex = -99;
-        hub.clientinfos->caches->loadLocalHqSite(&saved);
+        hub.clientinfos()->caches->loadLocalHqSite(&saved);
         return saved.nlastindex;
     }
-    bool hqFileExists() { return QFileInfo::exists(hub.clientinfos->caches->localhqsitecachefile()); }
+    bool hqFileExists() { return QFileInfo::exists(hub.clientinfos()->caches->localhqsitecachefile()); }
 
     testkit::TempAppFolder folder;
     testkit::ManualClock clock;
@@ -93,21 +94,21 @@ TEST_F(SitesTest, NextSiteTable)
 
 TEST_F(SitesTest, FastestSiteChoiceOfTheTradeList)
 {
-    hub.clientinfos->localjysites = siteList(2, 1, true);
+    hub.clientinfos()->localjysites = siteList(2, 1, true);
     EXPECT_FALSE(hub.GetJyLoginSite(false));
     ASSERT_TRUE(hub.GetJyLoginSite(true));
     EXPECT_EQ(hub.GetJyLoginSite(true)->ip, QStringLiteral("10.0.0.2"));
 
-    hub.clientinfos->localjysites = siteList(1, 5, true);
+    hub.clientinfos()->localjysites = siteList(1, 5, true);
     ASSERT_TRUE(hub.GetJyLoginSite(false));
     EXPECT_EQ(hub.GetJyLoginSite(false)->ip, QStringLiteral("10.0.0.1"));
-    EXPECT_EQ(hub.clientinfos->localjysites.nlastindex, 0);
+    EXPECT_EQ(hub.clientinfos()->localjysites.nlastindex, 0);
 }
 
 TEST_F(SitesTest, NetworkStateAndProxyGettersAndLocking)
 {
     for (const auto& [stat, ok] : {std::pair{0, false}, {1, true}, {2, true}}) {
-        hub.netStat = stat;
+        hub.setNetStat(stat);
         EXPECT_EQ(hub.IsNetWorkOk(), ok) << stat;
     }
     state::HttpProxyInfo proxy;
@@ -116,7 +117,7 @@ TEST_F(SitesTest, NetworkStateAndProxyGettersAndLocking)
     proxy.httpProxyPort = QStringLiteral("08080");
     proxy.httpProxyUsername = QStringLiteral("用户");
     proxy.setPassword(QStringLiteral("p:w"));
-    hub.clientinfos->httpProxyInfo = proxy;
+    hub.clientinfos()->httpProxyInfo = proxy;
     EXPECT_TRUE(hub.IsHttpProxyWork());
     EXPECT_EQ(hub.getHttpProxyAddress(), proxy.httpProxyAddress);
     EXPECT_EQ(hub.getHttpProxyPort(), proxy.httpProxyPort);
@@ -124,7 +125,7 @@ TEST_F(SitesTest, NetworkStateAndProxyGettersAndLocking)
     EXPECT_EQ(hub.getHttpProxyPassword(), proxy.password());
 
     EXPECT_FALSE(hub.IsJyLocking());
-    hub.clientinfos->m_blocking = true;
+    hub.clientinfos()->m_blocking = true;
     EXPECT_TRUE(hub.IsJyLocking());
 }
 
@@ -132,7 +133,7 @@ TEST_F(SitesTest, TradeHostChangeReconnectsOnlyWhenLoggedIn)
 {
     hub.changeJYHost();
     EXPECT_EQ(trade.reconnects, 0);
-    hub.tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(hub) = true;
     hub.changeJYHost();
     EXPECT_EQ(trade.reconnects, 1);
 }
@@ -140,15 +141,15 @@ TEST_F(SitesTest, TradeHostChangeReconnectsOnlyWhenLoggedIn)
 TEST_F(SitesTest, AlertResultOneClosesTheHubsAlert)
 {
     for (const auto& [result, open] : {std::pair{1, false}, {0, true}, {-1, true}}) {
-        hub.showAlertFlag = true;
+        EGetDataTestSeam::showAlertFlag(hub) = true;
         hub.handleResult(result);
-        EXPECT_EQ(hub.showAlertFlag, open) << result;
+        EXPECT_EQ(hub.showAlertFlag(), open) << result;
     }
 }
 
 TEST_F(SitesTest, WithoutClientStateThereIsNoSiteAndNoProxy)
 {
-    hub.clientinfos.reset();
+    EGetDataTestSeam::setClientInfo(hub, nullptr);
     EXPECT_FALSE(hub.GetHqLoginSite(true));
     EXPECT_FALSE(hub.GetJyLoginSite(true));
     EXPECT_FALSE(hub.getNextHqLoginSite());
@@ -186,11 +187,11 @@ TEST_F(SitesTest, ErrorCountFailoverTable)
         {4, 1, 2, 4, 2, true},
     };
     for (const Row& row : rows) {
-        hub.showAlertFlag = false;
-        hub.hostTransferCount = 0;
-        hub.netStat = row.netStat;
+        EGetDataTestSeam::showAlertFlag(hub) = false;
+        EGetDataTestSeam::hostTransferCount(hub) = 0;
+        hub.setNetStat(row.netStat);
         hqList() = siteList(row.sites, row.lastIndex);
-        QFile::remove(hub.clientinfos->caches->localhqsitecachefile());
+        QFile::remove(hub.clientinfos()->caches->localhqsitecachefile());
         for (int i = 0; i < row.calls; ++i)
             hub.dealConnError();
         EXPECT_EQ(hqList().nlastindex, row.expectedIndex) << row.sites << "/" << row.netStat << "/" << row.calls;
@@ -200,16 +201,16 @@ TEST_F(SitesTest, ErrorCountFailoverTable)
         }
     }
 
-    hub.showAlertFlag = false;
+    EGetDataTestSeam::showAlertFlag(hub) = false;
     hub.dealHqTimeout();
-    EXPECT_TRUE(hub.showAlertFlag);
-    EXPECT_EQ(hub.hostTransferCount, 0);
+    EXPECT_TRUE(hub.showAlertFlag());
+    EXPECT_EQ(hub.hostTransferCount(), 0);
     hub.dealHqTimeout();
-    EXPECT_EQ(hub.hostTransferCount, 1);
+    EXPECT_EQ(hub.hostTransferCount(), 1);
 
     Refresher refresher;
     hub.refreshAllData();
-    hub.refreshdelegate = &refresher;
+    hub.setRefreshdelegate(&refresher);
     hub.refreshAllData();
     EXPECT_EQ(refresher.refreshes, 1);
     hub.dealNetError();

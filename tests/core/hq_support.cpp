@@ -1,6 +1,7 @@
 #include "tests/core/hq_support.h"
 
 #include "tools/sim/HqWire.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,9 +71,9 @@ HqFixture::HqFixture()
     EXPECT_TRUE(hq1->listen(0));
     EXPECT_TRUE(hq2->listen(0));
 
-    hub.clientinfos = std::make_unique<state::ClientInfo>();
-    hub.clientinfos->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
-    hub.netStat = 1;
+    EGetDataTestSeam::setClientInfo(hub, std::make_unique<state::ClientInfo>());
+    hub.clientinfos()->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
+    hub.setNetStat(1);
     setSites({hq1->port(), hq2->port()});
     comm.setMenuDelegate(&menu);
     for (int i = 1; i <= 5; ++i) {
@@ -89,7 +90,7 @@ HqFixture::~HqFixture()
 void HqFixture::setSites(const QList<quint16>& ports, int lastIndex)
 {
     static const QStringList names = {QStringLiteral("行情一"), QStringLiteral("行情二"), QStringLiteral("行情三")};
-    state::TradeSiteInfo& list = hub.clientinfos->localhqsites;
+    state::TradeSiteInfo& list = hub.clientinfos()->localhqsites;
     list.tradesites.clear();
     for (int i = 0; i < ports.size(); ++i) {
         state::TradeSite site;
@@ -109,7 +110,7 @@ void HqFixture::setProxy(bool on, const QString& address, quint16 port, const QS
     proxy.httpProxyPort = QString::number(port);
     proxy.httpProxyUsername = user;
     proxy.setPassword(password);
-    hub.clientinfos->httpProxyInfo = proxy;
+    hub.clientinfos()->httpProxyInfo = proxy;
 }
 
 bool HqFixture::send(int16_t objIndex, int16_t reqIndex, const QByteArray& body)

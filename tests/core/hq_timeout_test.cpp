@@ -1,5 +1,6 @@
 #include "tests/core/hq_support.h"
 #include "tests/support/LoopbackPort.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -43,7 +44,7 @@ TEST_F(TimeoutTest, FirstTimeOutFailsTheRequestAndRefreshesWhateverTheTimeOrNetw
     for (const Row& row : {Row{at(10, 0), 1}, Row{at(8, 45), 1}, Row{at(10, 0), 0}}) {
         SCOPED_TRACE(row.local.toString().toStdString() + " net " + std::to_string(row.netStat));
         clock.setLocalNow(row.local);
-        hub.netStat = row.netStat;
+        hub.setNetStat(row.netStat);
         comm.setNtimeoutnum(0);
         menu.refreshes = 0;
         receiver(2).got.clear();
@@ -79,9 +80,9 @@ TEST_F(TimeoutTest, SecondTimeOutOffersTheNextSiteAndYesSwitchesToIt)
     EXPECT_EQ(alert.text, QStringLiteral("连接行情服务器失败,是否连接下一个行情服务器:行情二(127.0.0.1:%1)?").arg(hq2->port()));
     EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("是"), QStringLiteral("否")}));
     EXPECT_EQ(comm.ntimeoutnum(), 2);
-    EXPECT_EQ(hub.clientinfos->localhqsites.nlastindex, 1);
+    EXPECT_EQ(hub.clientinfos()->localhqsites.nlastindex, 1);
     state::TradeSiteInfo saved;
-    ASSERT_TRUE(hub.clientinfos->caches->loadLocalHqSite(&saved));
+    ASSERT_TRUE(hub.clientinfos()->caches->loadLocalHqSite(&saved));
     EXPECT_EQ(saved.nlastindex, 1);
     EXPECT_EQ(menu.refreshes, 2);  // one for each time-out's answer
 
@@ -128,7 +129,7 @@ TEST_F(TimeoutTest, SecondTimeOutTable)
         comm.setInitFlag(false);
         menu.refreshes = menu.connTips = menu.initTips = 0;
         alerts.clear();
-        hub.clockOffsetSeconds = row.offset;
+        EGetDataTestSeam::clockOffsetSeconds(hub) = row.offset;
         setSites(row.sites == 2 ? QList<quint16>{hq1->port(), hq2->port()} : QList<quint16>{hq1->port()});
         setProxy(row.proxy, QStringLiteral("127.0.0.1"), silentProxy.port());
         if (row.answer)
@@ -144,7 +145,7 @@ TEST_F(TimeoutTest, SecondTimeOutTable)
         EXPECT_EQ(menu.refreshes, row.refreshes);
         EXPECT_EQ(menu.initTips, row.initTips ? 1 : 0);
         EXPECT_EQ(comm.initFlag(), row.initTips);
-        EXPECT_EQ(hub.clientinfos->localhqsites.nlastindex, 0);
+        EXPECT_EQ(hub.clientinfos()->localhqsites.nlastindex, 0);
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(TimeoutTest, CountdownStartsOnceInTheInitialisationWindow)
 
 TEST_F(TimeoutTest, WithoutNetworkJobsFailAtTheFirstCheckAndTheSecondTimeOutSaysSo)
 {
-    hub.netStat = 0;
+    hub.setNetStat(0);
     ASSERT_TRUE(send(1, 1));
     pump(30);
     advanceSeconds(1);

@@ -16,17 +16,17 @@ TEST_F(HubConstruction, SetsUpTheHubState)
     ASSERT_EQ(trade.bodyKeys.size(), 1);
     EXPECT_EQ(trade.bodyKeys.first(), QByteArray("Sim#Trade$001"));
     EXPECT_EQ(trade.delegate, hub.get());
-    EXPECT_EQ(hub->logpath, folder.dataHome() + QStringLiteral("/qelmar_macosx/log.rtf"));
-    EXPECT_EQ(hub->timeArray, QStringList({"570", "690", "780", "900", "900", "900", "900", "900"}));
-    EXPECT_EQ(hub->logcachefile, QStringLiteral(""));
-    EXPECT_EQ(hub->netStat, 0);
-    EXPECT_FALSE(hub->tradeLoginFlag);
-    EXPECT_EQ(hub->clockOffsetSeconds, 0);
-    EXPECT_EQ(hub->m_nlastopertime, clock.epochSeconds());
-    EXPECT_FALSE(hub->clientinfos);
-    EXPECT_FALSE(hub->bexitsysflag);
+    EXPECT_EQ(hub->logpath(), folder.dataHome() + QStringLiteral("/qelmar_macosx/log.rtf"));
+    EXPECT_EQ(hub->timeArray(), QStringList({"570", "690", "780", "900", "900", "900", "900", "900"}));
+    EXPECT_EQ(hub->logcachefile(), QStringLiteral(""));
+    EXPECT_EQ(hub->netStat(), 0);
+    EXPECT_FALSE(hub->tradeLoginFlag());
+    EXPECT_EQ(hub->clockOffsetSeconds(), 0);
+    EXPECT_EQ(hub->m_nlastopertime(), clock.epochSeconds());
+    EXPECT_FALSE(hub->clientinfos());
+    EXPECT_FALSE(hub->bexitsysflag());
 
-    ASSERT_EQ(hub->commandArray.size(), 70);
+    ASSERT_EQ(hub->commandArray().size(), 70);
     struct Row {
         int index;
         const char* sign;
@@ -36,7 +36,7 @@ TEST_F(HubConstruction, SetsUpTheHubState)
     };
     for (const Row& r : {Row{0, "1", "上证A股", 6004, 0, 0, -1, ""}, Row{25, "03", "上证领先指标", 6001, 1, -1, 1, "999999"},
                          Row{69, "SAR", "抛物线指标", 6002, -1, 20, -1, ""}}) {
-        const CommandRow& row = hub->commandArray.at(r.index);
+        const CommandRow& row = hub->commandArray().at(r.index);
         EXPECT_EQ(row.sign, QString::fromUtf8(r.sign)) << r.index;
         EXPECT_EQ(row.showcode, row.sign) << r.index;
         EXPECT_EQ(row.gpname, QString::fromUtf8(r.name)) << r.index;
@@ -56,8 +56,8 @@ TEST_F(HubConstruction, ThePassPhraseIsTheConnectionsAndNotTheClientStates)
     for (int round = 0; round < 2; ++round) {
         hub->InitHqInfo();
         hub->InitClientInfo();
-        ASSERT_TRUE(hub->clientinfos && hub->clientinfos->qsconfigs);
-        const state::JyConfig* entry = hub->clientinfos->qsconfigs->entry();
+        ASSERT_TRUE(hub->clientinfos() && hub->clientinfos()->qsconfigs);
+        const state::JyConfig* entry = hub->clientinfos()->qsconfigs->entry();
         ASSERT_TRUE(entry && entry->jyParams);
         EXPECT_TRUE(entry->jyParams->bodykey.isEmpty());
         EXPECT_EQ(entry->jyParams->ipechourl, state::QsConfig().entry()->jyParams->ipechourl);
@@ -79,11 +79,11 @@ TEST_F(HubConstruction, HeartbeatSessionIdIsHandedOverOnceWhenNew)
     hub->SetCHBSessionID(0);
     EXPECT_TRUE(trade.sessionIds.isEmpty());
     hub->SetCHBSessionID(0x1122334455667788ULL);
-    EXPECT_EQ(hub->inputSave.sessionID, 0x1122334455667788ULL);
+    EXPECT_EQ(hub->inputSave().sessionID, 0x1122334455667788ULL);
     hub->SetCHBSessionID(0x1122334455667788ULL);
     EXPECT_EQ(trade.sessionIds, QList<uint64_t>({0x1122334455667788ULL}));
     hub->SetCHBSessionID(0);
-    EXPECT_EQ(hub->inputSave.sessionID, 0x1122334455667788ULL);
+    EXPECT_EQ(hub->inputSave().sessionID, 0x1122334455667788ULL);
 }
 
 TEST_F(HubConstruction, RefreshSpans)
@@ -100,11 +100,11 @@ TEST_F(HubConstruction, RefreshSpans)
 
 TEST_F(HubConstruction, WriteLogAppendsEveryLine)
 {
-    hub->logcachefile = folder.root() + QStringLiteral("/log.txt");
+    EGetDataTestSeam::logcachefile(*hub) = folder.root() + QStringLiteral("/log.txt");
     hub->writeLog(QStringLiteral("first"));
     clock.advance(1000);
     hub->writeLog(QStringLiteral("second"));
-    QFile file(hub->logcachefile);
+    QFile file(hub->logcachefile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("20250303:090000---/first\r20250303:090001---/second\r"));
 }
@@ -112,22 +112,22 @@ TEST_F(HubConstruction, WriteLogAppendsEveryLine)
 // Lines of 64 KiB, so that a few hundred pass the cap twice.
 TEST_F(HubConstruction, TheLogStaysUnderItsCapAndKeepsOneOlderCopy)
 {
-    hub->logcachefile = folder.root() + QStringLiteral("/log.txt");
-    const QString older = platform::CappedLog::olderPath(hub->logcachefile);
+    EGetDataTestSeam::logcachefile(*hub) = folder.root() + QStringLiteral("/log.txt");
+    const QString older = platform::CappedLog::olderPath(hub->logcachefile());
     constexpr int kLines = 150;
     const QString padding(64 * 1024, QLatin1Char('.'));
     for (int i = 0; i < kLines; ++i)
         hub->writeLog(QString::number(i).rightJustified(6, QLatin1Char('0')) + padding);
 
     const qint64 cap = platform::CappedLog::kDefaultCap;
-    EXPECT_LE(QFileInfo(hub->logcachefile).size(), cap);
-    EXPECT_GT(QFileInfo(hub->logcachefile).size(), 0);
+    EXPECT_LE(QFileInfo(hub->logcachefile()).size(), cap);
+    EXPECT_GT(QFileInfo(hub->logcachefile()).size(), 0);
     EXPECT_LE(QFileInfo(older).size(), cap);
     EXPECT_GT(QFileInfo(older).size(), cap - 70 * 1024);
     EXPECT_FALSE(QFileInfo::exists(older + QStringLiteral(".1")));
 
     // The older copy ends where the newer file begins; the newest line is last.
-    QFile current(hub->logcachefile);
+    QFile current(hub->logcachefile());
     QFile previous(older);
     ASSERT_TRUE(current.open(QIODevice::ReadOnly) && previous.open(QIODevice::ReadOnly));
     const QList<QByteArray> newer = current.readAll().split('\r');

@@ -4,6 +4,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackPort.h"
 #include "tools/sim/HqSimServer.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,11 +39,11 @@ protected:
     void sites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts = {7708, 7710})
     {
         useConfig(configWithSites(hqPorts, jyPorts));
-        hub->clientinfos.reset();
+        EGetDataTestSeam::setClientInfo(*hub, nullptr);
         hub->InitHqInfo();
         hub->InitClientInfo();
-        hub->clientinfos->localhqsites.nlastindex = 0;
-        hub->clientinfos->localjysites.nlastindex = 0;
+        hub->clientinfos()->localhqsites.nlastindex = 0;
+        hub->clientinfos()->localjysites.nlastindex = 0;
         hub->setSiteProbe(probes.probe());
         hub->setMyjyasyncdelegate(&login);
         QFile::remove(hqFile());
@@ -53,7 +54,7 @@ protected:
         state::TradeSiteInfo stored;
         return state::localCache(QStringLiteral("QMZQ")).loadLocalHqSite(&stored) ? stored.nlastindex : -100;
     }
-    int hqIndex() const { return hub->clientinfos->localhqsites.nlastindex; }
+    int hqIndex() const { return hub->clientinfos()->localhqsites.nlastindex; }
 
     FakeProbes probes;
     RecordingLogin login;
@@ -78,7 +79,7 @@ TEST_F(HubRace, QuickestAnsweredSiteWinsAndTheFirstOfEquals)
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(login.trade, 0);
     EXPECT_TRUE(login.allOnMainThread);
-    const state::TradeSite& second = hub->clientinfos->localhqsites.tradesites.at(1);
+    const state::TradeSite& second = hub->clientinfos()->localhqsites.tradesites.at(1);
     EXPECT_TRUE(second.bfindbest);
     EXPECT_EQ(second.ntime, 0.01);
     EXPECT_EQ(second.stime, 0.12);
@@ -99,19 +100,19 @@ TEST_F(HubRace, WaitsForEveryProbe)
 TEST_F(HubRace, ASingleSiteIsMeasuredToo)
 {
     sites({7001, 7002});
-    hub->clientinfos->localhqsites.tradesites.removeLast();
+    hub->clientinfos()->localhqsites.tradesites.removeLast();
     hub->FindFastedHqSite();
     scheduler.runPending();
     EXPECT_EQ(login.market, 0);
     probes.report(0, 0.01, 0.02);
     EXPECT_EQ(login.market, 1);
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.at(0).stime, 0.02);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.at(0).stime, 0.02);
 }
 
 TEST_F(HubRace, UnconnectedOrUnsentSitesNeverQualify)
 {
     sites({7001, 7002, 7003});
-    hub->clientinfos->localhqsites.nlastindex = 2;
+    hub->clientinfos()->localhqsites.nlastindex = 2;
     hub->FindFastedHqSite();
     probes.report(0, -1.0, 0.05);
     probes.report(1, 0.01, SiteRace::kNotSent);
@@ -125,9 +126,9 @@ TEST_F(HubRace, DeadlineDecidesWithoutASilentProbeAndItsLateReportChangesNothing
 {
     sites({7001, 7002});
     // Times left from an earlier race do not count.
-    hub->clientinfos->localhqsites.tradesites[0].ntime = 0.01;
-    hub->clientinfos->localhqsites.tradesites[0].stime = 0.01;
-    hub->clientinfos->localhqsites.tradesites[0].bfindbest = true;
+    hub->clientinfos()->localhqsites.tradesites[0].ntime = 0.01;
+    hub->clientinfos()->localhqsites.tradesites[0].stime = 0.01;
+    hub->clientinfos()->localhqsites.tradesites[0].bfindbest = true;
     hub->FindFastedHqSite();
     probes.report(1, 0.01, 0.5);
     scheduler.advance(SiteRace::kDeadlineMs - 1);
@@ -136,7 +137,7 @@ TEST_F(HubRace, DeadlineDecidesWithoutASilentProbeAndItsLateReportChangesNothing
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(hqIndex(), 1);
 
-    hub->clientinfos->localhqsites.nlastindex = 0;
+    hub->clientinfos()->localhqsites.nlastindex = 0;
     hub->FindFastedHqSite();
     ASSERT_EQ(probes.started.size(), 4);
     probes.report(0, 0.001, 0.001);   // the first race's silent probe, at last
@@ -145,7 +146,7 @@ TEST_F(HubRace, DeadlineDecidesWithoutASilentProbeAndItsLateReportChangesNothing
     probes.report(3, 0.01, 0.2);
     EXPECT_EQ(login.market, 2);
     EXPECT_EQ(hqIndex(), 1);
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.at(0).stime, -1.0);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.at(0).stime, -1.0);
 }
 
 TEST_F(HubRace, OneRaceOfAKindAtATime)
@@ -161,7 +162,7 @@ TEST_F(HubRace, OneRaceOfAKindAtATime)
     probes.report(2, -1.0);
     probes.report(3, 0.03);
     EXPECT_EQ(login.trade, 1);
-    EXPECT_EQ(hub->clientinfos->localjysites.nlastindex, 1);
+    EXPECT_EQ(hub->clientinfos()->localjysites.nlastindex, 1);
     probes.report(1, 0.01, 0.3);
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(hqIndex(), 1);
@@ -173,14 +174,14 @@ TEST_F(HubRace, OneRaceOfAKindAtATime)
 TEST_F(HubRace, NoSitesReportsOnTheNextLoopTurn)
 {
     sites({});
-    hub->clientinfos->localhqsites.nlastindex = 3;
+    hub->clientinfos()->localhqsites.nlastindex = 3;
     EXPECT_TRUE(hub->FindFastedHqSite());
     EXPECT_EQ(login.market, 0);
     scheduler.runPending();
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(hqIndex(), 3);
     // Without a client state the race reports as well.
-    hub->clientinfos.reset();
+    EGetDataTestSeam::setClientInfo(*hub, nullptr);
     EXPECT_TRUE(hub->FindFastedJySite());
     scheduler.runPending();
     EXPECT_EQ(login.trade, 1);
@@ -194,7 +195,7 @@ TEST_F(HubRace, TradeRaceTakesTheQuickestConnect)
     probes.report(0, 0.05);
     probes.report(1, 0.02);
     probes.report(2, -1.0);
-    EXPECT_EQ(hub->clientinfos->localjysites.nlastindex, 1);
+    EXPECT_EQ(hub->clientinfos()->localjysites.nlastindex, 1);
     EXPECT_EQ(login.trade, 1);
 }
 
@@ -203,7 +204,7 @@ TEST_F(HubRace, ClientStateRebuiltWithOtherSitesIsLeftAlone)
     sites({7001, 7002});
     hub->FindFastedHqSite();
     useConfig(configWithSites({7005, 7006}, {7708, 7710}));
-    hub->clientinfos.reset();
+    EGetDataTestSeam::setClientInfo(*hub, nullptr);
     hub->InitHqInfo();
     const int index = hqIndex();
     QFile::remove(hqFile());
@@ -243,13 +244,13 @@ TEST_F(HubRaceLoopback, MarketRaceProbesEachSiteOnce)
     EGetData hub(&comm, &trade);
     hub.InitHqInfo();
     hub.InitClientInfo();
-    hub.clientinfos->localhqsites.nlastindex = 0;
-    hub.clientinfos->localjysites.nlastindex = 2;
+    hub.clientinfos()->localhqsites.nlastindex = 0;
+    hub.clientinfos()->localjysites.nlastindex = 2;
     hub.setMyjyasyncdelegate(&login);
 
     EXPECT_TRUE(hub.FindFastedHqSite());
     ASSERT_TRUE(testkit::waitUntil([&] { return login.market > 0; }, 15000));
-    EXPECT_EQ(hub.clientinfos->localhqsites.nlastindex, 1);
+    EXPECT_EQ(hub.clientinfos()->localhqsites.nlastindex, 1);
     state::TradeSiteInfo stored;
     ASSERT_TRUE(state::localCache(QStringLiteral("QMZQ")).loadLocalHqSite(&stored));
     EXPECT_EQ(stored.nlastindex, 1);
@@ -269,7 +270,7 @@ TEST_F(HubRaceLoopback, MarketRaceProbesEachSiteOnce)
 
     EXPECT_TRUE(hub.FindFastedJySite());
     ASSERT_TRUE(testkit::waitUntil([&] { return login.trade > 0; }, 15000));
-    EXPECT_NE(hub.clientinfos->localjysites.nlastindex, 2);
+    EXPECT_NE(hub.clientinfos()->localjysites.nlastindex, 2);
     testkit::settle(200);
     EXPECT_EQ(login.market, 1);
     EXPECT_EQ(login.trade, 1);

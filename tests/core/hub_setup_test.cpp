@@ -2,6 +2,7 @@
 
 #include "Classes/state/localCache.h"
 #include "tests/support/FakeCredentialStore.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ protected:
     void setUpWith(const QByteArray& xml)
     {
         useConfig(xml);
-        hub->clientinfos.reset();
+        EGetDataTestSeam::setClientInfo(*hub, nullptr);
         hub->InitHqInfo();
         hub->InitClientInfo();
     }
@@ -50,20 +51,20 @@ TEST_F(HubSetup, FirstRunPicksAndKeepsARandomSite)
 {
     hub->setSiteRandom(generatorGiving(2, 4));
     setUpWith(configWithSites({7001, 7002, 7003, 7004}, {7708, 7710}));
-    EXPECT_EQ(hub->clientinfos->localhqsites.nlastindex, 2);
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.size(), 4);
-    EXPECT_TRUE(hub->clientinfos->localhqsites.bfindbest);
-    EXPECT_FALSE(hub->clientinfos->m_bonlyinithqinfo);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.nlastindex, 2);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.size(), 4);
+    EXPECT_TRUE(hub->clientinfos()->localhqsites.bfindbest);
+    EXPECT_FALSE(hub->clientinfos()->m_bonlyinithqinfo);
     EXPECT_EQ(plistValue(hqFile(QStringLiteral("localhqsite.arch")),
                          {QStringLiteral("ClientHqSiteInfo"), QStringLiteral("TradeSiteInfonlastindex")}),
               QStringLiteral("2"));
     hub->logoutTrade();
-    EXPECT_EQ(hub->clientinfos->localhqsites.nlastindex, 2);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.nlastindex, 2);
 
     storeHqSites({7001}, -1);
     hub->setSiteRandom(QRandomGenerator(7));
     setUpWith(configWithSites({7001, 7002, 7003, 7004}, {7708, 7710}));
-    const int index = hub->clientinfos->localhqsites.nlastindex;
+    const int index = hub->clientinfos()->localhqsites.nlastindex;
     EXPECT_GE(index, 0);
     EXPECT_LE(index, 3);
     state::TradeSiteInfo stored;
@@ -75,8 +76,8 @@ TEST_F(HubSetup, StoredIndexSurvivesAndStoredSitesServeWithoutConfiguredOnes)
 {
     storeHqSites({9001, 9002}, 5);
     setUpWith(configWithSites({7001, 7002, 7003}, {7708, 7710}));
-    EXPECT_EQ(hub->clientinfos->localhqsites.nlastindex, 5);
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.at(0).nport, 7001);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.nlastindex, 5);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.at(0).nport, 7001);
     state::TradeSiteInfo stored;
     ASSERT_TRUE(cache().loadLocalHqSite(&stored));
     EXPECT_EQ(stored.nlastindex, 5);
@@ -91,9 +92,9 @@ TEST_F(HubSetup, StoredIndexSurvivesAndStoredSitesServeWithoutConfiguredOnes)
     before.close();
     const QDateTime mtime = QFileInfo(file).lastModified();
     setUpWith(configWithSites({}, {7708, 7710}));
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.size(), 2);
-    EXPECT_EQ(hub->clientinfos->localhqsites.tradesites.at(1).nport, 9002);
-    EXPECT_EQ(hub->clientinfos->localhqsites.nlastindex, 1);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.size(), 2);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.tradesites.at(1).nport, 9002);
+    EXPECT_EQ(hub->clientinfos()->localhqsites.nlastindex, 1);
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
@@ -103,35 +104,35 @@ TEST_F(HubSetup, StoredIndexSurvivesAndStoredSitesServeWithoutConfiguredOnes)
 TEST_F(HubSetup, SettingsComeFromFilesElseFromTheConfiguration)
 {
     setUpWith(sampleConfig({{QStringLiteral("hqrefreshspan=\"5\""), QStringLiteral("hqrefreshspan=\"15\"")}}));
-    ASSERT_TRUE(hub->clientinfos->hqParams);
-    EXPECT_EQ(hub->clientinfos->hqParams->nhqrefreshspan, 15);
+    ASSERT_TRUE(hub->clientinfos()->hqParams);
+    EXPECT_EQ(hub->clientinfos()->hqParams->nhqrefreshspan, 15);
     EXPECT_EQ(cache().loadHqParamInfo()->nhqrefreshspan, 15);
-    ASSERT_TRUE(hub->clientinfos->httpProxyInfo);
-    EXPECT_FALSE(hub->clientinfos->httpProxyInfo->beUsedFlag);
+    ASSERT_TRUE(hub->clientinfos()->httpProxyInfo);
+    EXPECT_FALSE(hub->clientinfos()->httpProxyInfo->beUsedFlag);
     EXPECT_TRUE(QFile::exists(hqFile(QStringLiteral("httpproxyparam.arch"))));
-    ASSERT_TRUE(hub->clientinfos->dataLltjs);
+    ASSERT_TRUE(hub->clientinfos()->dataLltjs);
     EXPECT_FALSE(QFile::exists(hqFile(QStringLiteral("datalitj.arch"))));
-    EXPECT_EQ(hub->clientinfos->zxLinks.linkItems.size(), 2);
-    EXPECT_TRUE(hub->clientinfos->styleParams);
-    EXPECT_FALSE(hub->clientinfos->gridCellCache.gridCellInfoArray.isEmpty());
-    ASSERT_TRUE(hub->clientinfos->logininfos);
-    EXPECT_EQ(hub->clientinfos->logininfos->m_loginWtType, 8);
-    EXPECT_TRUE(hub->clientinfos->logininfos->bsavezh);
+    EXPECT_EQ(hub->clientinfos()->zxLinks.linkItems.size(), 2);
+    EXPECT_TRUE(hub->clientinfos()->styleParams);
+    EXPECT_FALSE(hub->clientinfos()->gridCellCache.gridCellInfoArray.isEmpty());
+    ASSERT_TRUE(hub->clientinfos()->logininfos);
+    EXPECT_EQ(hub->clientinfos()->logininfos->m_loginWtType, 8);
+    EXPECT_TRUE(hub->clientinfos()->logininfos->bsavezh);
 
     // A stored file wins over a later configuration.
     setUpWith(sampleConfig({{QStringLiteral("hqrefreshspan=\"5\""), QStringLiteral("hqrefreshspan=\"20\"")}}));
-    EXPECT_EQ(hub->clientinfos->hqParams->nhqrefreshspan, 15);
+    EXPECT_EQ(hub->clientinfos()->hqParams->nhqrefreshspan, 15);
 
     ASSERT_TRUE(QFile::remove(hqFile(QStringLiteral("hqparam.arch"))));
     const QRegularExpression hqParams(QStringLiteral("<HqParams[^>]*/>"));
     setUpWith(QString::fromUtf8(sampleConfig()).remove(hqParams).toUtf8());
-    ASSERT_TRUE(hub->clientinfos->hqParams);
-    EXPECT_EQ(hub->clientinfos->hqParams->nhqrefreshspan, 10);
-    EXPECT_EQ(hub->clientinfos->hqParams->nsortrefreshspan, 10);
-    EXPECT_EQ(hub->clientinfos->hqParams->nfontsize, 16);
-    EXPECT_EQ(hub->clientinfos->hqParams->njylockspan, 5);
-    EXPECT_TRUE(hub->clientinfos->hqParams->bautocheckfast);
-    EXPECT_TRUE(hub->clientinfos->hqParams->bautorefreshhq);
+    ASSERT_TRUE(hub->clientinfos()->hqParams);
+    EXPECT_EQ(hub->clientinfos()->hqParams->nhqrefreshspan, 10);
+    EXPECT_EQ(hub->clientinfos()->hqParams->nsortrefreshspan, 10);
+    EXPECT_EQ(hub->clientinfos()->hqParams->nfontsize, 16);
+    EXPECT_EQ(hub->clientinfos()->hqParams->njylockspan, 5);
+    EXPECT_TRUE(hub->clientinfos()->hqParams->bautocheckfast);
+    EXPECT_TRUE(hub->clientinfos()->hqParams->bautorefreshhq);
     EXPECT_FALSE(QFile::exists(hqFile(QStringLiteral("hqparam.arch"))));
 }
 
@@ -163,7 +164,7 @@ TEST_F(HubSetup, RememberedLoginsComeFromTheLastLogin)
         ASSERT_TRUE(cache().SaveLoginInfo(&login));
         QFile::remove(wtFile(QStringLiteral("multilogin.arch")));
         setUpWith(sampleConfig());
-        const QList<state::LoginInfo>& remembered = hub->clientinfos->multilogininfos.zhinfos;
+        const QList<state::LoginInfo>& remembered = hub->clientinfos()->multilogininfos.zhinfos;
         if (account.isEmpty()) {
             EXPECT_TRUE(remembered.isEmpty());
             EXPECT_FALSE(QFile::exists(wtFile(QStringLiteral("multilogin.arch"))));
@@ -202,25 +203,25 @@ TEST_F(HubSetup, JobTimeoutHandedToTheTradeConnection)
 TEST_F(HubSetup, BrokerIdAndCacheFolder)
 {
     setUpWith(sampleConfig({{QStringLiteral("QsId=\"66\""), QStringLiteral("QsId=\"70000\"")}}));
-    EXPECT_EQ(hub->clientinfos->m_nQsbs, 4464);
-    EXPECT_EQ(hub->logcachefile, folder.applicationFolder() + QStringLiteral("/Library/Caches/nuvimac/TARN/T0002/wtdata/log.txt"));
+    EXPECT_EQ(hub->clientinfos()->m_nQsbs, 4464);
+    EXPECT_EQ(hub->logcachefile(), folder.applicationFolder() + QStringLiteral("/Library/Caches/nuvimac/TARN/T0002/wtdata/log.txt"));
 
     setUpWith(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><eTrade><Classification/></eTrade>"));
-    EXPECT_EQ(hub->clientinfos->m_nQsbs, 0);
+    EXPECT_EQ(hub->clientinfos()->m_nQsbs, 0);
     EXPECT_TRUE(QDir(brokerFolder(QStringLiteral("NUV")) + QStringLiteral("hqdata")).exists());
-    EXPECT_EQ(hub->clientinfos->caches->m_qsjc(), QStringLiteral("NUV"));
+    EXPECT_EQ(hub->clientinfos()->caches->m_qsjc(), QStringLiteral("NUV"));
 }
 
 TEST_F(HubSetup, CompleteStateIsNotBuiltAgain)
 {
     setUpWith(sampleConfig());
-    const state::ClientInfo* client = hub->clientinfos.get();
+    const state::ClientInfo* client = hub->clientinfos();
     trade.jobTimeouts.clear();
     useConfig(sampleConfig({{QStringLiteral("QsId=\"66\""), QStringLiteral("QsId=\"77\"")}}));
     hub->InitHqInfo();
     hub->InitClientInfo();
-    EXPECT_EQ(hub->clientinfos.get(), client);
-    EXPECT_EQ(hub->clientinfos->m_nQsbs, 66);
+    EXPECT_EQ(hub->clientinfos(), client);
+    EXPECT_EQ(hub->clientinfos()->m_nQsbs, 66);
     EXPECT_TRUE(trade.jobTimeouts.isEmpty());
 }
 
@@ -229,11 +230,11 @@ protected:
     HubLogout()
     {
         setUpWith(sampleConfig());
-        hub->clientinfos->localjysites.nlastindex = 1;
-        hub->clientinfos->caches->SaveLocalJySite(&hub->clientinfos->localjysites);
-        hub->tradeLoginFlag = true;
-        hub->wtCHBTimer.start(30000, [this] { ++heartbeats; });
-        state::InputSave& input = hub->inputSave;
+        hub->clientinfos()->localjysites.nlastindex = 1;
+        hub->clientinfos()->caches->SaveLocalJySite(&hub->clientinfos()->localjysites);
+        EGetDataTestSeam::tradeLoginFlag(*hub) = true;
+        EGetDataTestSeam::heartbeatTimer(*hub).start(30000, [this] { ++heartbeats; });
+        state::InputSave& input = hub->inputSave();
         input.gddm = QStringLiteral("A000000001");
         input.branchId = QStringLiteral("0001");
         input.accout = QStringLiteral("12345678");
@@ -251,15 +252,15 @@ protected:
 TEST_F(HubLogout, EndsTheLoginAndBuildsTheStateAgain)
 {
     // A mark on the old state tells it from the new one (an address may be reused).
-    hub->clientinfos->m_username = QStringLiteral("the old state");
+    hub->clientinfos()->m_username = QStringLiteral("the old state");
     useConfig(sampleConfig({{QStringLiteral("QsId=\"66\""), QStringLiteral("QsId=\"77\"")}}));
     hub->logoutTrade();
-    EXPECT_FALSE(hub->tradeLoginFlag);
+    EXPECT_FALSE(hub->tradeLoginFlag());
     scheduler.advance(60000);
     EXPECT_EQ(heartbeats, 0);
     EXPECT_EQ(trade.calls, QStringList({"logout", "ResetDesKey"}));
 
-    const state::InputSave& input = hub->inputSave;
+    const state::InputSave& input = hub->inputSave();
     EXPECT_EQ(input.gddm, QStringLiteral(""));
     EXPECT_EQ(input.branchId, QStringLiteral(""));
     EXPECT_EQ(input.accout, QStringLiteral(""));
@@ -270,22 +271,22 @@ TEST_F(HubLogout, EndsTheLoginAndBuildsTheStateAgain)
     EXPECT_EQ(input.accoutType, 1);
     EXPECT_EQ(input.wtfs, QStringLiteral("32"));
 
-    ASSERT_TRUE(hub->clientinfos);
-    EXPECT_EQ(hub->clientinfos->m_username, QStringLiteral(""));
-    EXPECT_EQ(hub->clientinfos->m_nQsbs, 77);
-    EXPECT_FALSE(hub->clientinfos->m_bonlyinithqinfo);
-    EXPECT_EQ(hub->clientinfos->localjysites.nlastindex, 1);
+    ASSERT_TRUE(hub->clientinfos());
+    EXPECT_EQ(hub->clientinfos()->m_username, QStringLiteral(""));
+    EXPECT_EQ(hub->clientinfos()->m_nQsbs, 77);
+    EXPECT_FALSE(hub->clientinfos()->m_bonlyinithqinfo);
+    EXPECT_EQ(hub->clientinfos()->localjysites.nlastindex, 1);
 }
 
 TEST_F(HubLogout, ExitFlagLeavesTheStateAbsent)
 {
-    hub->bexitsysflag = true;
+    hub->setBexitsysflag(true);
     hub->logoutTrade();
-    EXPECT_FALSE(hub->clientinfos);
+    EXPECT_FALSE(hub->clientinfos());
     EXPECT_FALSE(hub->GetHqLoginSite(true));
     EXPECT_FALSE(comm.AsyncSendData(hub->getSoftVerReq(), 8, 1, 1));
     hub->logoutTrade();
-    EXPECT_FALSE(hub->clientinfos);
+    EXPECT_FALSE(hub->clientinfos());
     // The login window builds it again.
     hub->InitHqInfo();
     hub->InitClientInfo();

@@ -1,7 +1,8 @@
+#include "Classes/hq/SoftVerResult.h"
 #include "tests/core/hq_support.h"
 #include "tests/core/hub_support.h"
-#include "tests/support/LogCapture.h"
 #include "tests/core/hub_test_seam.h"
+#include "tests/support/LogCapture.h"
 
 #include <QtEndian>
 
@@ -27,11 +28,11 @@ TEST_F(HubStartup, DigitsDefaultToZerosWithoutAValidHqCode)
 {
     for (const QString& attribute : {QStringLiteral(""), QStringLiteral(" HqCode=\"12345\""), QStringLiteral(" HqCode=\"12a456\"")}) {
         useConfig(sampleConfig({{QStringLiteral(" HqCode=\"100100\""), attribute}}));
-        hub->clientinfos.reset();
+        EGetDataTestSeam::setClientInfo(*hub, nullptr);
         hub->InitHqInfo();
         EXPECT_EQ(hub->getHostBaseDataReqEx().mid(3, 6), QByteArray("000000")) << attribute.toStdString();
     }
-    hub->clientinfos.reset();
+    EGetDataTestSeam::setClientInfo(*hub, nullptr);
     EXPECT_EQ(hub->getHostBaseDataReq().mid(3, 6), QByteArray("000000"));   // no client state
 }
 
@@ -45,15 +46,15 @@ TEST_F(HubStartup, HostBaseDataSetsTheServerClock)
     ASSERT_EQ(answer.resultData.mid(16 + 5, 4).toHex(' '), QByteArray("bf fe 34 01"));
     ASSERT_EQ(answer.resultData.mid(16 + 9, 4).toHex(' '), QByteArray("48 6b 01 00"));
     hub->getHostBaseDataAnsEx(answer);
-    EXPECT_EQ(hub->sysYMD, 20250303);
-    EXPECT_EQ(hub->clockOffsetSeconds, 2);
+    EXPECT_EQ(hub->sysYMD(), 20250303);
+    EXPECT_EQ(hub->clockOffsetSeconds(), 2);
     EXPECT_EQ(hub->yearDiff(), 0);
     EXPECT_EQ(hub->monthDiff(), 0);
     EXPECT_EQ(hub->dayDiff(), 0);
     EXPECT_EQ(hub->getHourDiff(), 0);
     EXPECT_EQ(hub->getMinuteDiff(), 1);
     EXPECT_EQ(hub->getSecondDiff(), -58);
-    EXPECT_EQ(hub->b_yesterday, 1);
+    EXPECT_EQ(hub->b_yesterday(), 1);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.announced, 1234);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.announced, 1000);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.received, 0);
@@ -68,9 +69,9 @@ TEST_F(HubStartup, ServerClockCarriesAcrossMonthAndYearEnds)
 {
     clock.setLocalNow(QDateTime(QDate(2025, 1, 31), QTime(23, 59, 50)));
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250201_000010.bin")));
-    EXPECT_EQ(hub->clockOffsetSeconds, 20);
+    EXPECT_EQ(hub->clockOffsetSeconds(), 20);
     EXPECT_EQ(hub->getServerTime().date(), QDate(2025, 2, 1));
-    EXPECT_EQ(hub->sysYMD, 20250201);
+    EXPECT_EQ(hub->sysYMD(), 20250201);
 
     clock.advance(24LL * 3600 * 1000);
     EXPECT_EQ(hub->getServerTime().date(), QDate(2025, 2, 2));
@@ -80,7 +81,7 @@ TEST_F(HubStartup, ServerClockCarriesAcrossMonthAndYearEnds)
     const QTime time(local.time().hour() + hub->getHourDiff(), local.time().minute() + hub->getMinuteDiff(),
                      local.time().second() + hub->getSecondDiff());
     EXPECT_EQ(QDateTime(date, time), QDateTime(QDate(2025, 2, 2), QTime(0, 0, 10)));
-    EXPECT_EQ(hub->sysYMD, 20250201);   // the answer's date, for the refresh loop to compare
+    EXPECT_EQ(hub->sysYMD(), 20250201);   // the answer's date, for the refresh loop to compare
 
     clock.setLocalNow(QDateTime(QDate(2024, 12, 31), QTime(11, 59, 0)));
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20241231_120000.bin")));
@@ -97,8 +98,8 @@ TEST_F(HubStartup, InvalidServerDateKeepsTheClockAndTakesTheCounts)
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250303_093000.bin")));
     testkit::LogCapture warnings;
     hub->getHostBaseDataAnsEx(fixture(QStringLiteral("hub_hostbase_20250230_093000.bin")));
-    EXPECT_EQ(hub->sysYMD, 20250303);
-    EXPECT_EQ(hub->clockOffsetSeconds, 2);
+    EXPECT_EQ(hub->sysYMD(), 20250303);
+    EXPECT_EQ(hub->clockOffsetSeconds(), 2);
     EXPECT_EQ(warnings.warnings("qelmar.hq").size(), 1);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.announced, 77);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.announced, 88);
@@ -112,14 +113,14 @@ TEST_F(HubStartup, SiteProbeAnswerSetsTheClockWithItsOwnDayFlag)
     qToLittleEndian<int32_t>(93000, body.data() + 9);
     body[13] = 1;
     hub->getHostBaseDataAns(answerOf(hqcore::answerFrame(1, 1, 4600, body)));
-    EXPECT_EQ(hub->sysYMD, 20250303);
-    EXPECT_EQ(hub->clockOffsetSeconds, 60);
-    EXPECT_EQ(hub->b_yesterday, 1);
+    EXPECT_EQ(hub->sysYMD(), 20250303);
+    EXPECT_EQ(hub->clockOffsetSeconds(), 60);
+    EXPECT_EQ(hub->b_yesterday(), 1);
 
     testkit::LogCapture warnings;
     hub->getHostBaseDataAns(answerOf(hqcore::answerFrame(1, 1, 4600, QByteArray(4, '\0'))));
-    EXPECT_EQ(hub->sysYMD, 20250303);
-    EXPECT_EQ(hub->clockOffsetSeconds, 60);
+    EXPECT_EQ(hub->sysYMD(), 20250303);
+    EXPECT_EQ(hub->clockOffsetSeconds(), 60);
     EXPECT_EQ(warnings.warnings("qelmar.hq").size(), 1);
 }
 

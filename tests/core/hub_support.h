@@ -3,6 +3,8 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/asynclogindelegate.h"
+#include "Classes/state/ClientInfo.h"
+#include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeConnection.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"

@@ -1,6 +1,7 @@
 #include "Classes/trade/ETradeComm.h"
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QDirIterator>
 #include <functional>
@@ -54,7 +55,7 @@ protected:
         client().m_nQsbs = 53;
     }
     ~LoginAnswers() override { hub.reset(); }
-    state::ClientInfo& client() { return *hub->clientinfos; }
+    state::ClientInfo& client() { return *hub->clientinfos(); }
 
     bool readLogin(ParseRecv& answer) { return hub->getKHJYInfo(&answer); }
 
@@ -70,12 +71,12 @@ TEST_F(LoginAnswers, FillsAccountsSessionFlagsAndCache)
     EXPECT_EQ(client().m_zjzh, QStringLiteral("123456789"));
     EXPECT_EQ(client().m_realzjzh, QStringList({QStringLiteral("200000001"), QStringLiteral("200000002")}));
     EXPECT_EQ(client().m_nRealZjzhNum, 2);
-    EXPECT_EQ(hub->inputSave.branchId, QStringLiteral("12"));
+    EXPECT_EQ(hub->inputSave().branchId, QStringLiteral("12"));
     EXPECT_EQ(client().m_NuvRealBranchID, 12);
-    EXPECT_EQ(hub->inputSave.nuvbranchid, 12);
+    EXPECT_EQ(hub->inputSave().nuvbranchid, 12);
     EXPECT_EQ(hub->GetReloginSessionString(), QStringLiteral("TOK123"));
-    EXPECT_EQ(hub->inputSave.sessionID, kSession);
-    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_EQ(hub->inputSave().sessionID, kSession);
+    EXPECT_TRUE(hub->tradeLoginFlag());
     EXPECT_TRUE(connection.tradeLoginFlag);
     EXPECT_TRUE(client().caches->gddmcachefile().endsWith(QStringLiteral("53123456789gddm.arch")))
         << client().caches->gddmcachefile().toStdString();
@@ -94,13 +95,13 @@ TEST_F(LoginAnswers, OneRowLeavesNoFurtherAccounts)
 TEST_F(LoginAnswers, BranchOnlyForListedBrokers)
 {
     client().m_nQsbs = 16;
-    hub->inputSave.branchId = QStringLiteral("7");
-    hub->inputSave.nuvbranchid = 7;
+    hub->inputSave().branchId = QStringLiteral("7");
+    hub->inputSave().nuvbranchid = 7;
     client().m_NuvRealBranchID = 7;
     ParseRecv answer = answerOf(loginText({{1212, QStringLiteral("12")}}));
     ASSERT_TRUE(readLogin(answer));
-    EXPECT_EQ(hub->inputSave.branchId, QStringLiteral("7"));
-    EXPECT_EQ(hub->inputSave.nuvbranchid, 7);
+    EXPECT_EQ(hub->inputSave().branchId, QStringLiteral("7"));
+    EXPECT_EQ(hub->inputSave().nuvbranchid, 7);
     EXPECT_EQ(client().m_NuvRealBranchID, 7);
 }
 
@@ -138,10 +139,10 @@ TEST_F(LoginAnswers, EveryFieldLandsInItsDestination)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);
         SCOPED_TRACE(row.cell.toStdString());
-        hub->inputSave = {};
+        hub->inputSave() = {};
         ParseRecv answer = answerOf(loginText({{row.field, row.cell}}));
         ASSERT_TRUE(readLogin(answer));
-        EXPECT_EQ(row.read(client(), hub->inputSave), row.expected);
+        EXPECT_EQ(row.read(client(), hub->inputSave()), row.expected);
     }
 }
 
@@ -158,13 +159,13 @@ TEST_F(LoginAnswers, FuturesOrHkFlagsSwitchOffTheOthers)
 
 TEST_F(LoginAnswers, FailedAnswerClearsBothLoginFlags)
 {
-    hub->tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     connection.tradeLoginFlag = true;
     ParseRecv answer = answerOf(QStringLiteral("F|-1|密码错误|"), kSession);
     EXPECT_FALSE(readLogin(answer));
-    EXPECT_FALSE(hub->tradeLoginFlag);
+    EXPECT_FALSE(hub->tradeLoginFlag());
     EXPECT_FALSE(connection.tradeLoginFlag);
-    EXPECT_EQ(hub->inputSave.sessionID, 0u);
+    EXPECT_EQ(hub->inputSave().sessionID, 0u);
 }
 
 TEST_F(LoginAnswers, FundsAccountThatCannotNameFilesFailsTheLogin)
@@ -172,17 +173,17 @@ TEST_F(LoginAnswers, FundsAccountThatCannotNameFilesFailsTheLogin)
     for (const QString& account : {QStringLiteral("../x"), QStringLiteral("12 34"), QString()}) {
         SCOPED_TRACE(account.toStdString());
         const QStringList before = filesUnder(folder.applicationFolder());
-        hub->tradeLoginFlag = true;
+        EGetDataTestSeam::tradeLoginFlag(*hub) = true;
         connection.tradeLoginFlag = true;
         ParseRecv answer = answerOf(loginText({{120, account}, {1248, QStringLiteral("TOK9")}}), kSession);
         EXPECT_FALSE(readLogin(answer));
-        EXPECT_FALSE(hub->tradeLoginFlag);
+        EXPECT_FALSE(hub->tradeLoginFlag());
         EXPECT_FALSE(connection.tradeLoginFlag);
         EXPECT_FALSE(answer.bsucflag);
         EXPECT_EQ(answer.psErrorSign, QStringLiteral("S"));
         EXPECT_EQ(answer.psErrorNum, QStringLiteral("-104"));
         EXPECT_EQ(answer.psErrorData, QStringLiteral("资金账号格式错误"));
-        EXPECT_EQ(hub->inputSave.sessionID, 0u);
+        EXPECT_EQ(hub->inputSave().sessionID, 0u);
         EXPECT_TRUE(hub->GetReloginSessionString().isEmpty());
         EXPECT_TRUE(client().m_zjzh.isEmpty());
         EXPECT_EQ(filesUnder(folder.applicationFolder()), before);
@@ -232,15 +233,15 @@ TEST_F(LoginAnswers, ShareholderRowsSetInputSave)
     const ParseRecv answer = answerOf(tableText(kShareholderColumns, rows));
     ASSERT_TRUE(hub->getGDCXInfo(&answer));
     EXPECT_EQ(client().gdinfos.gddms.size(), 2);
-    EXPECT_EQ(hub->inputSave.accoutType, 3);
-    EXPECT_EQ(hub->inputSave.gddm, QStringLiteral("B001"));
+    EXPECT_EQ(hub->inputSave().accoutType, 3);
+    EXPECT_EQ(hub->inputSave().gddm, QStringLiteral("B001"));
 }
 
 TEST_F(LoginAnswers, EmptyOrFailedShareholderAnswerKeepsTheList)
 {
     client().gdinfos.gddms = {shareholder(QStringLiteral("0001"), 0)};
-    hub->inputSave.accoutType = 5;
-    hub->inputSave.gddm = QStringLiteral("keep");
+    hub->inputSave().accoutType = 5;
+    hub->inputSave().gddm = QStringLiteral("keep");
     const ParseRecv empty = answerOf(tableText(kShareholderColumns, {}));
     EXPECT_TRUE(hub->getGDCXInfo(&empty));
     const ParseRecv failed = answerOf(QStringLiteral("F|-1|失败|"));
@@ -248,8 +249,8 @@ TEST_F(LoginAnswers, EmptyOrFailedShareholderAnswerKeepsTheList)
     EXPECT_FALSE(hub->getGDCXInfo(nullptr));
     ASSERT_EQ(client().gdinfos.gddms.size(), 1);
     EXPECT_EQ(client().gdinfos.gddms.first().gddm, QStringLiteral("0001"));
-    EXPECT_EQ(hub->inputSave.accoutType, 5);
-    EXPECT_EQ(hub->inputSave.gddm, QStringLiteral("keep"));
+    EXPECT_EQ(hub->inputSave().accoutType, 5);
+    EXPECT_EQ(hub->inputSave().gddm, QStringLiteral("keep"));
 }
 
 TEST_F(LoginAnswers, BankAnswerFillsTheBanks)

@@ -6,6 +6,7 @@
 #include "tests/core/hub_support.h"
 #include "tests/core/query_support.h"
 #include "tests/core/tradeconn_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 
@@ -55,8 +56,8 @@ protected:
             site.nport = server->port(i);
             sites.append(site);
         }
-        hub->clientinfos->localjysites.tradesites = sites;
-        hub->clientinfos->localjysites.nlastindex = count - 1;
+        hub->clientinfos()->localjysites.tradesites = sites;
+        hub->clientinfos()->localjysites.nlastindex = count - 1;
         ASSERT_EQ(trade.connect(false, true), 1);
         ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));
         login();
@@ -98,7 +99,7 @@ protected:
         rule.match.function = 0;
         rule.action = FaultAction::disconnectBefore();
         server->addFault(rule);
-        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
+        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave().sessionID));
         ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
         if (takeFirstStep)
             scheduler.advance(NSReconnObject::kFirstStepMs);
@@ -120,7 +121,7 @@ protected:
         proxy.beUsedFlag = true;
         proxy.httpProxyAddress = QStringLiteral("127.0.0.1");
         proxy.httpProxyPort = QString::number(port);
-        hub->clientinfos->httpProxyInfo = proxy;
+        hub->clientinfos()->httpProxyInfo = proxy;
     }
 
     // Loses the link and turns the proxy on before the controller's first step.
@@ -162,7 +163,7 @@ protected:
     // A request that expects an answer, written straight to the connection.
     void sendType9()
     {
-        const QByteArray packet = makeRequestPacket(hub->inputSave.sessionID, makedword(9, uint16_t(i1)),
+        const QByteArray packet = makeRequestPacket(hub->inputSave().sessionID, makedword(9, uint16_t(i1)),
                                                     QByteArray("FuncID=202&"), trade.bodyKey());
         trade.AsyncSendData(packet, int32_t(packet.size()), i1, 9);
     }
@@ -290,14 +291,14 @@ TEST_F(Relogin, SuccessAtTheNextSite)
     EXPECT_NE(token, oldToken);
     EXPECT_FALSE(token.isEmpty());
     EXPECT_EQ(hub->GetReloginSessionString(), token);
-    EXPECT_EQ(hub->inputSave.sessionID, server->functions().session().current);
-    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_EQ(hub->inputSave().sessionID, server->functions().session().current);
+    EXPECT_TRUE(hub->tradeLoginFlag());
     EXPECT_TRUE(trade.tradeLoginFlag);
     EXPECT_FALSE(trade.bneedreloginflag);
     EXPECT_FALSE(controller->m_breconning);
     // Started by a lost connection: nothing to announce.
     EXPECT_EQ(alerts.alerts().size(), 1);
-    EXPECT_EQ(hubtest::plistValue(hub->clientinfos->caches->localjysitecachefile(),
+    EXPECT_EQ(hubtest::plistValue(hub->clientinfos()->caches->localjysitecachefile(),
                                   {QStringLiteral("ClientTradeSiteInfo"), QStringLiteral("TradeSiteInfonlastindex")}),
               QStringLiteral("0"));
 }
@@ -327,7 +328,7 @@ TEST_P(ReloginRefusedWithF, SwitchesUserAndStartsNoSecondWalk)
     EXPECT_EQ(r1.answers.last().reqIndex, 1);
     EXPECT_TRUE(r1.answers.last().success) << r1.answers.last().text.toStdString();
     hub->SetSessionID(r1.answers.last().session);
-    hub->tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     trade.tradeLoginFlag = true;
     loseConnection();
     EXPECT_TRUE(controller->m_breconning);
@@ -376,7 +377,7 @@ TEST_P(ReloginAfterAStaleLink, AnnouncesTheOutcomeOnlyToARequest)
     if (c.requestStartsIt)
         sendType9();
     else
-        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
+        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave().sessionID));
     ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
     if (c.announcement)
         alerts.expect(1);
@@ -487,7 +488,7 @@ TEST_F(Relogin, AnswerWithAnotherReceiverIndexReachesTheController)
     ASSERT_TRUE(pump(scheduler, [this] { return !controller->m_breconning; }));
     EXPECT_FALSE(trade.breloginflag);
     EXPECT_FALSE(trade.bneedreloginflag);
-    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_TRUE(hub->tradeLoginFlag());
 }
 
 TEST_F(Relogin, OtherRefusalLeavesThePendingRelogin)
@@ -515,10 +516,10 @@ TEST_F(Relogin, SuccessAnswersEveryWaitingRequest)
     hold.match.function = 1114;
     hold.action = FaultAction::hold();
     server->addFault(hold);
-    ASSERT_TRUE(hub->sendTradeQueryData(6, i1, hub->inputSave.sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(6, i1, hub->inputSave().sessionID));
     ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
-    ASSERT_TRUE(hub->sendTradeQueryData(2, i1, hub->inputSave.sessionID));
-    ASSERT_TRUE(hub->sendTradeQueryData(3, i1, hub->inputSave.sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(2, i1, hub->inputSave().sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(3, i1, hub->inputSave().sessionID));
     const ParseRecv ok = reloginAnswer(QStringLiteral("TOK456"), 0x99);
     EXPECT_TRUE(hub->getReloginInfo(&ok));
     const auto answered = [this](int reqIndex) {
@@ -553,9 +554,9 @@ TEST_F(Relogin, OutcomeAnnouncedOnlyWhenARequestStartedIt)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].text, QStringLiteral("交易断线重连成功,请继续操作！"));
     EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(hub->inputSave.sessionID, 0x4343u);
+    EXPECT_EQ(hub->inputSave().sessionID, 0x4343u);
     EXPECT_FALSE(trade.btipreloginflag);
-    EXPECT_TRUE(hub->tradeLoginFlag);
+    EXPECT_TRUE(hub->tradeLoginFlag());
     EXPECT_TRUE(trade.tradeLoginFlag);
     EXPECT_FALSE(trade.bneedreloginflag);
 
@@ -576,7 +577,7 @@ TEST_F(Relogin, AnswerWithAnotherRequestIndexOnlyHandsOnItsSession)
     ParseRecv other = reloginAnswer(QStringLiteral("TOK456"), 0x5151);
     const QString token = hub->GetReloginSessionString();
     controller->OnReceiveData(7, other);
-    EXPECT_EQ(hub->inputSave.sessionID, 0x5151u);
+    EXPECT_EQ(hub->inputSave().sessionID, 0x5151u);
     EXPECT_EQ(hub->GetReloginSessionString(), token);
     EXPECT_FALSE(trade.bneedreloginflag);
 }

@@ -100,8 +100,8 @@ TEST_F(BlockingBuilders, SendNothingAndTheirBodiesMatchTheReturningForms)
     // With no answer, the blocking readers read nothing.
     hub.getMinuteDataAsn();
     hub.getAnalyseDataAsn();
-    EXPECT_TRUE(hub.minute_data.isEmpty());
-    EXPECT_TRUE(hub.analyse_data.isEmpty());
+    EXPECT_TRUE(hub.minute_data().isEmpty());
+    EXPECT_TRUE(hub.analyse_data().isEmpty());
     EXPECT_EQ(hub.getStockChainAsn(), 0);
 }
 

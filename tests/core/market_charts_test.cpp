@@ -1,4 +1,6 @@
+#include "Classes/hq/PyxgResult.h"
 #include "Classes/hub/EGetData.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/market_support.h"
 
 using markettest::answer;
@@ -34,14 +36,14 @@ TEST(MarketCharts, MinutePointsAgainstTheBlockingQuote)
         EXPECT_EQ(date, 20250303u);
         return list.value(0);
     };
-    hub.currHpAns.zsflag = true;
-    hub.currHpAns.closeP = 10;
+    EGetDataTestSeam::currHpAns(hub).zsflag = true;
+    EGetDataTestSeam::currHpAns(hub).closeP = 10;
     EXPECT_EQ(points(12345).nowvol, 123);
     EXPECT_EQ(points(-12345).nowvol, -123);
     EXPECT_NEAR(points(1).zaf, 5.0f, 1e-4);
-    hub.currHpAns.zsflag = false;
+    EGetDataTestSeam::currHpAns(hub).zsflag = false;
     EXPECT_EQ(points(12345).nowvol, 12345);
-    hub.currHpAns.closeP = 0;
+    EGetDataTestSeam::currHpAns(hub).closeP = 0;
     EXPECT_EQ(points(1).zaf, 0.0f);
 
     // The day's points are appended and the date copied as it is.

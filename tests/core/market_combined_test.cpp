@@ -1,3 +1,4 @@
+#include "Classes/hq/CombDataResult.h"
 #include "Classes/hub/EGetData.h"
 #include "tests/core/market_support.h"
 #include "tests/support/LogCapture.h"
@@ -67,10 +68,10 @@ TEST(MarketCombined, MinutesAndTicksReadAsTheChartsReadThem)
     const CombDataResult combined = read(Bytes().u32(0x0A).i16(2).raw(minutes.data).i16(2).zeros(6).raw(ticks.data).data);
 
     ASSERT_TRUE(combined.ZST && combined.TICK);
-    ASSERT_EQ(hub.minute_data.size(), 2);
+    ASSERT_EQ(hub.minute_data().size(), 2);
     ASSERT_EQ(combined.ZST->size(), 2);
     for (int i = 0; i < 2; ++i) {
-        const state::Minute_Unit& a = hub.minute_data.at(i);
+        const state::Minute_Unit& a = hub.minute_data().at(i);
         const state::Minute_Unit& b = combined.ZST->at(i);
         EXPECT_EQ(a.minute, b.minute);
         EXPECT_EQ(a.now, b.now);

@@ -1,4 +1,7 @@
+#include "Classes/hq/InfoTextResult.h"
+#include "Classes/hq/InfoTitleResult.h"
 #include "Classes/hub/EGetData.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/market_support.h"
 
 using markettest::answer;
@@ -66,16 +69,16 @@ TEST(MarketCompany, OlderCatalogueAndSection)
     b.i16(2);
     b.fixed(QByteArray(12, 'T'), 12).fixed("f10/a.txt", 80).i32(1).i32(2);
     b.fixed(kTwoChars, 12).fixed("f10/b.txt", 80).i32(3).i32(4);
-    hub.f10title_data.append(state::F10Title_Unit{});
+    EGetDataTestSeam::f10title_data(hub).append(state::F10Title_Unit{});
     hub.getF10CFGAsn(answer(b.data));
-    ASSERT_EQ(hub.f10title_data.size(), 2);
-    EXPECT_EQ(hub.f10title_data.at(0).sTitle, QString(12, QChar(u'T')));
-    EXPECT_EQ(hub.f10title_data.at(1).sTitle, QStringLiteral("资料") + QString(8, QChar(0)));
-    EXPECT_EQ(hub.f10title_data.at(1).nLength, 4);
+    ASSERT_EQ(hub.f10title_data().size(), 2);
+    EXPECT_EQ(hub.f10title_data().at(0).sTitle, QString(12, QChar(u'T')));
+    EXPECT_EQ(hub.f10title_data().at(1).sTitle, QStringLiteral("资料") + QString(8, QChar(0)));
+    EXPECT_EQ(hub.f10title_data().at(1).nLength, 4);
     // The old section text is its L bytes whole.
     const QByteArray text = QByteArray("ab") + QByteArray(1, '\0') + "cd";
     EXPECT_EQ(hub.getF10TxtAsn(answer(Bytes().zeros(10).i16(5).raw(text).data)), QString::fromLatin1(text.constData(), 5));
-    EXPECT_EQ(hub.f10Txt_data.size(), 5);
+    EXPECT_EQ(hub.f10Txt_data().size(), 5);
 }
 
 Bytes& title(Bytes& b, int32_t id, const QByteArray& titleText, const QByteArray& source, const QByteArray& url)

@@ -1,4 +1,9 @@
+#include "Classes/hq/CombDataResult.h"
+#include "Classes/hq/InfoTextResult.h"
+#include "Classes/hq/InfoTitleResult.h"
+#include "Classes/hq/PyxgResult.h"
 #include "Classes/hub/EGetData.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/market_support.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
@@ -32,7 +37,7 @@ protected:
     MarketFuzz()
     {
         server.setServerTime(QDateTime(QDate(2025, 3, 3), QTime(10, 0, 30)));
-        hub.currHpAns.closeP = 10;
+        EGetDataTestSeam::currHpAns(hub).closeP = 10;
     }
 
     QByteArray bodyFor(const QByteArray& request)
@@ -95,7 +100,7 @@ QList<ReaderCase> MarketFuzz::readers()
         {"4618", EGetData::getCombHQMaskReq(QStringLiteral("1600000") + "0000001" + "0000002" + "1999999" + "1600004", 0x1FFFF, 5),
          [](const state::HqResultData& a) { QList<state::SinHqInfo> l; EGetData::getCombHQMaskAns(l, a); return lines(l, quoteLine); }},
         {"4605", EGetData::currStockBody("600000", 1),
-         [this](const state::HqResultData& a) { hub.getCurrStockAsn(a); return QStringList{quoteLine(hub.currHpAns)}; }},
+         [this](const state::HqResultData& a) { hub.getCurrStockAsn(a); return QStringList{quoteLine(hub.currHpAns())}; }},
         {"4617", EGetData::getCombDataReqEx("600000", 1, 0x7F, 4, 1, 0, 60, -1, 10, 0, 0),
          [minute, tick](const state::HqResultData& a) {
              CombDataResult r;
@@ -108,15 +113,15 @@ QList<ReaderCase> MarketFuzz::readers()
         {"4212", EGetData::getF10TxtReqEx("600000", 1, 0, entry.sFilePathBytes, entry.nOffset, entry.nLength),
          [](const state::HqResultData& a) { EGetData::getF10TxtAsnEx(a); return QStringList(); }},
         {"4611", EGetData::getF10CFGReq("600000", 1),
-         [this, f10](const state::HqResultData& a) { hub.getF10CFGAsn(a); return lines(hub.f10title_data, f10); }, 2, 100},
+         [this, f10](const state::HqResultData& a) { hub.getF10CFGAsn(a); return lines(hub.f10title_data(), f10); }, 2, 100},
         {"4612", EGetData::getF10TxtReq("600000", 1, 0, entry.sFilePath, entry.nOffset, entry.nLength),
          [this](const state::HqResultData& a) { hub.getF10TxtAsn(a); return QStringList(); }},
         {"4606", EGetData::minuteDataBody("600000", 1),
-         [this, minute](const state::HqResultData& a) { hub.getMinuteDataAsn(a); return lines(hub.minute_data, minute); }, 2, 14},
+         [this, minute](const state::HqResultData& a) { hub.getMinuteDataAsn(a); return lines(hub.minute_data(), minute); }, 2, 14},
         {"4607", EGetData::analyseDataBody("600000", 1, 4, 1, 0, 60),
          [this](const state::HqResultData& a) {
              hub.getAnalyseDataAsn(a);
-             return lines(hub.analyse_data, [](const state::Analyse_Unit& b) { return QStringLiteral("%1|%2|%3").arg(b.date).arg(b.closep).arg(b.volumn); });
+             return lines(hub.analyse_data(), [](const state::Analyse_Unit& b) { return QStringLiteral("%1|%2|%3").arg(b.date).arg(b.closep).arg(b.volumn); });
          }, 2, 32},
         {"4608", EGetData::getTickDataReqEx("600000", 1, 0, 20),
          [tick](const state::HqResultData& a) { QList<state::TickInfo> l; EGetData::getTIckDaraAns(l, a); return lines(l, tick); }, 8, 12},

@@ -4,6 +4,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TempAppFolder.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -49,9 +50,9 @@ class MarketPages : public ::testing::Test {
 protected:
     MarketPages()
     {
-        hub.clientinfos = std::make_unique<state::ClientInfo>();
-        hub.clientinfos->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
-        hub.netStat = 1;
+        EGetDataTestSeam::setClientInfo(hub, std::make_unique<state::ClientInfo>());
+        hub.clientinfos()->caches = std::make_unique<state::localCache>(QStringLiteral("TEST"));
+        hub.setNetStat(1);
     }
 
     std::optional<QList<state::InfoUnit>> links(const QString& url)
@@ -83,7 +84,7 @@ TEST_F(MarketPages, LinkPageItems)
     server.page = QStringLiteral("<html><a href=\"news/1.html\">标题一</a><a href=\"list.jsp?id=1&amp;p=2\">二</a>"
                                  "<a href=\"http://127.0.0.1:%1/x?a=1&amp;b=2\">三</a><a href=\"https://h.example/y\">四</a></html>")
                       .arg(p).toUtf8();
-    hub.infoServer = server.address();
+    hub.setInfoServer(server.address());
     const auto items = links(QStringLiteral("http://127.0.0.1:%1/list").arg(p));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 4);
@@ -97,7 +98,7 @@ TEST_F(MarketPages, LinkPageItems)
         EXPECT_EQ(items->at(i).href, expected.at(i).first) << i;
         EXPECT_EQ(items->at(i).title, expected.at(i).second) << i;
     }
-    EXPECT_EQ(hub.info_data, QString::fromUtf8(server.page));
+    EXPECT_EQ(hub.info_data(), QString::fromUtf8(server.page));
 }
 
 TEST(MarketPageScans, LinksWithoutServerOrEnd)
@@ -132,9 +133,9 @@ TEST_F(MarketPages, ArticleFetched)
     const auto got = article(QStringLiteral("http://%1/a").arg(server.address()));
     ASSERT_TRUE(got && *got);
     EXPECT_EQ(**got, QStringLiteral("正文"));
-    EXPECT_EQ(hub.currTitleString, QStringLiteral("标题"));
-    EXPECT_EQ(hub.currTimeString, QStringLiteral("2024-05-06 10:00"));
-    EXPECT_EQ(hub.currentString, QStringLiteral("正文"));
+    EXPECT_EQ(hub.currTitleString(), QStringLiteral("标题"));
+    EXPECT_EQ(hub.currTimeString(), QStringLiteral("2024-05-06 10:00"));
+    EXPECT_EQ(hub.currentString(), QStringLiteral("正文"));
 }
 
 TEST_F(MarketPages, SilentServerFailsAfterEightSecondsWithoutBlocking)
@@ -153,8 +154,8 @@ TEST_F(MarketPages, SilentServerFailsAfterEightSecondsWithoutBlocking)
     scheduler.advance(1);
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->isEmpty());
-    EXPECT_EQ(hub.dataRec, 0.0f);
-    EXPECT_EQ(hub.dataRec_3G, 0.0f);
+    EXPECT_EQ(hub.dataRec(), 0.0f);
+    EXPECT_EQ(hub.dataRec_3G(), 0.0f);
 }
 
 TEST_F(MarketPages, PagesCountByNetworkKind)
@@ -165,12 +166,11 @@ TEST_F(MarketPages, PagesCountByNetworkKind)
         float rec, rec3G;
     };
     for (const Case& c : {Case{1, 1234, 0}, Case{2, 0, 1234}, Case{0, 0, 0}}) {
-        hub.dataRec = 0;
-        hub.dataRec_3G = 0;
-        hub.netStat = c.netStat;
+        EGetDataTestSeam::setTraffic(hub, 0, hub.dataSend(), 0, hub.dataSend_3G());
+        hub.setNetStat(c.netStat);
         ASSERT_TRUE(links(QStringLiteral("http://%1/p").arg(server.address())));
-        EXPECT_EQ(hub.dataRec, c.rec) << c.netStat;
-        EXPECT_EQ(hub.dataRec_3G, c.rec3G) << c.netStat;
+        EXPECT_EQ(hub.dataRec(), c.rec) << c.netStat;
+        EXPECT_EQ(hub.dataRec_3G(), c.rec3G) << c.netStat;
     }
 }
 
@@ -186,15 +186,12 @@ TEST_F(MarketPages, RefusedUrlsAndOversizedPages)
     const auto big = links(QStringLiteral("http://%1/big").arg(server.address()));
     ASSERT_TRUE(big);
     EXPECT_TRUE(big->isEmpty());
-    EXPECT_EQ(hub.dataRec, 0.0f);
+    EXPECT_EQ(hub.dataRec(), 0.0f);
 }
 
 TEST_F(MarketPages, TrafficRecordRoundTrip)
 {
-    hub.dataRec = 1234;
-    hub.dataSend = 5;
-    hub.dataRec_3G = 678;
-    hub.dataSend_3G = 9;
+    EGetDataTestSeam::setTraffic(hub, 1234, 5, 678, 9);
     hub.saveDataLLTJ();
     QString path;
     QDirIterator it(folder.applicationFolder(), {QStringLiteral("datalitj.arch")}, QDir::Files, QDirIterator::Subdirectories);
@@ -219,12 +216,12 @@ TEST_F(MarketPages, TrafficRecordRoundTrip)
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("1234.0 5.0 678.0 9.0"))
         << python.readAllStandardError().toStdString();
 
-    hub.dataRec = hub.dataSend = hub.dataRec_3G = hub.dataSend_3G = 0;
+    EGetDataTestSeam::setTraffic(hub, 0, 0, 0, 0);
     hub.readDataLLTJ();
-    EXPECT_EQ(hub.dataRec, 1234.0f);
-    EXPECT_EQ(hub.dataSend, 5.0f);
-    EXPECT_EQ(hub.dataRec_3G, 678.0f);
-    EXPECT_EQ(hub.dataSend_3G, 9.0f);
+    EXPECT_EQ(hub.dataRec(), 1234.0f);
+    EXPECT_EQ(hub.dataSend(), 5.0f);
+    EXPECT_EQ(hub.dataRec_3G(), 678.0f);
+    EXPECT_EQ(hub.dataSend_3G(), 9.0f);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "Classes/hq/CombDataResult.h"
 #include "Classes/hub/EGetData.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/market_support.h"
 
 #include <charconv>
@@ -234,10 +236,10 @@ TEST(MarketQuotes, EveryReaderDerivesTheSameFiguresToTheBit)
             EXPECT_EQ(q.zef, direct.zef) << i;
             EXPECT_EQ(q.exchange, direct.exchange) << i;
         }
-        hub.currHpAns.closeP = direct.closeP;
+        EGetDataTestSeam::currHpAns(hub).closeP = direct.closeP;
         hub.getMinuteDataAsn(answer(Bytes().i16(1).i16(570).f32(direct.nowP).f32(direct.nowP).i32(1).data));
-        ASSERT_EQ(hub.minute_data.size(), 1);
-        EXPECT_EQ(hub.minute_data.at(0).zaf, direct.zaf) << i;
+        ASSERT_EQ(hub.minute_data().size(), 1);
+        EXPECT_EQ(hub.minute_data().at(0).zaf, direct.zaf) << i;
     }
 }
 

@@ -1,7 +1,10 @@
-#include "tests/core/hq_support.h"
-#include "tests/support/EventLoop.h"
+#include "Classes/hq/CombDataResult.h"
+#include "Classes/hq/InfoTitleResult.h"
 
 #include "platform/TextCodec.h"
+#include "tests/core/hq_support.h"
+#include "tests/core/hub_test_seam.h"
+#include "tests/support/EventLoop.h"
 
 #include <QtEndian>
 
@@ -179,22 +182,22 @@ TEST_F(MarketSim, CompanyDataCatalogueThenSection)
 
 TEST_F(MarketSim, BlockingReadersReadTheLastAnswer)
 {
-    hub.currHpAns.buyP.append(1);
+    EGetDataTestSeam::currHpAns(hub).buyP.append(1);
     ask(EGetData::currStockBody("600000", 1));
     hub.getCurrStockAsn();
-    EXPECT_EQ(hub.currHpAns.gpcode, QStringLiteral("600000"));
-    EXPECT_EQ(hub.currHpAns.buyP.size(), 5);
-    EXPECT_GT(hub.currHpAns.closeP, 0.01f);
-    EXPECT_NEAR(hub.currHpAns.zaf, (hub.currHpAns.nowP - hub.currHpAns.closeP) * 100 / hub.currHpAns.closeP, 1e-4);
-    EXPECT_EQ(hub.currHpAns.zef, 0.0f);
+    EXPECT_EQ(hub.currHpAns().gpcode, QStringLiteral("600000"));
+    EXPECT_EQ(hub.currHpAns().buyP.size(), 5);
+    EXPECT_GT(hub.currHpAns().closeP, 0.01f);
+    EXPECT_NEAR(hub.currHpAns().zaf, (hub.currHpAns().nowP - hub.currHpAns().closeP) * 100 / hub.currHpAns().closeP, 1e-4);
+    EXPECT_EQ(hub.currHpAns().zef, 0.0f);
 
     ask(EGetData::minuteDataBody("600000", 1));
     hub.getMinuteDataAsn();
-    EXPECT_EQ(hub.minute_data.size(), 31);
+    EXPECT_EQ(hub.minute_data().size(), 31);
 
     ask(EGetData::analyseDataBody("600000", 1, 4, 1, 0, 100));
     hub.getAnalyseDataAsn();
-    EXPECT_EQ(hub.analyse_data.size(), 100);
+    EXPECT_EQ(hub.analyse_data().size(), 100);
 
     const state::HqResultData chain = ask(EGetData::stockChainBody(1, 0, 50, 1));
     EXPECT_EQ(hub.getStockChainAsn(), qFromLittleEndian<int16_t>(chain.resultData.constData() + 16));

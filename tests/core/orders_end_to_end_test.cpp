@@ -41,8 +41,8 @@ protected:
     OrdersEndToEnd()
     {
         clock.setLocalNow(QDateTime(QDate(2024, 1, 5), QTime(10, 0)));
-        hub->inputSave.gddm = kGddm;
-        hub->saveDate = {20240101, 20240105};
+        hub->inputSave().gddm = kGddm;
+        hub->saveDate() = {20240101, 20240105};
         ix = int16_t(trade.areceiver().SetWinobjs(&keeper));
     }
 
@@ -62,7 +62,7 @@ protected:
     ParseRecv ask(int16_t type, const Build& build)
     {
         const qsizetype before = keeper.answers.size();
-        EXPECT_TRUE(build(ix, hub->inputSave.sessionID)) << "type " << type;
+        EXPECT_TRUE(build(ix, hub->inputSave().sessionID)) << "type " << type;
         EXPECT_TRUE(pump(scheduler, [&] { return keeper.answers.size() > before; })) << "type " << type;
         if (keeper.answers.size() <= before)
             return ParseRecv{};
@@ -257,7 +257,7 @@ TEST_F(OrdersEndToEnd, OneScenarioThroughEveryFunction)
 TEST_F(OrdersEndToEnd, ListAnswersFromTheServerFillBothSets)
 {
     startFixtureSim();
-    hub->clientinfos->tradeccf.loadTradeccf();
+    hub->clientinfos()->tradeccf.loadTradeccf();
     using Reader = bool (EGetData::*)(const ParseRecv*);
     const QList<std::pair<int16_t, Reader>> kinds = {
         {19, &EGetData::getJjgsInfo}, {20, &EGetData::getJjZhInfo}, {21, &EGetData::getJjdmInfo},
@@ -269,8 +269,8 @@ TEST_F(OrdersEndToEnd, ListAnswersFromTheServerFillBothSets)
         expectOk(answer, "list kind");
         EXPECT_TRUE((hub.get()->*reader)(&answer)) << kind;
     }
-    const state::JjInfo& funds = hub->clientinfos->jjinfos;
-    const state::JjInfo& wealth = hub->clientinfos->lcinfos;
+    const state::JjInfo& funds = hub->clientinfos()->jjinfos;
+    const state::JjInfo& wealth = hub->clientinfos()->lcinfos;
 
     QStringList fundCompanies, wealthCompanies;
     for (const state::JjgsInfo& gs : funds.jjgsinfo())
@@ -362,7 +362,7 @@ TEST_F(OrdersEndToEnd, RequestLogMasksEverySecret)
     startFixtureSim();
     testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=true"));
 
-    ASSERT_TRUE(hub->sendTradeBankData(14, ix, hub->inputSave.sessionID, "888888", 1, kBank, "654321", "5000.00",
+    ASSERT_TRUE(hub->sendTradeBankData(14, ix, hub->inputSave().sessionID, "888888", 1, kBank, "654321", "5000.00",
                                        kBankAccount, 0));
     const QByteArray transferLog = readLog();
     EXPECT_TRUE(transferLog.contains("F1107=5000.00&"));
@@ -373,7 +373,7 @@ TEST_F(OrdersEndToEnd, RequestLogMasksEverySecret)
     EXPECT_TRUE(transferLog.contains("F1104=******&"));
     pump(scheduler, [this] { return !keeper.answers.isEmpty(); });
 
-    ASSERT_TRUE(hub->sendTradePasswordData(13, ix, hub->inputSave.sessionID, "111111", "222222"));
+    ASSERT_TRUE(hub->sendTradePasswordData(13, ix, hub->inputSave().sessionID, "111111", "222222"));
     const QByteArray passwordLog = readLog();
     EXPECT_EQ(passwordLog,
               "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&FuncID=106&F110=0&F134=******&F136=******&");
@@ -393,7 +393,7 @@ TEST_F(OrdersEndToEnd, UnservedTypesAndRefusedValuesSendNothing)
 {
     startFixtureSim();
     const QByteArray logBefore = readLog();
-    const uint64_t s = hub->inputSave.sessionID;
+    const uint64_t s = hub->inputSave().sessionID;
     EXPECT_FALSE(hub->sendTradeWTData(7, ix, s, "600000", "", 0, 0));
     EXPECT_FALSE(hub->sendTradeWTData(6, ix, s, "600000", "10.00", 0, 0, 1.0));
     EXPECT_FALSE(hub->sendTradeWTData(7, ix, s, "600000", "10.00", 100, 0, false, 0));
@@ -444,7 +444,7 @@ TEST_P(OrdersNotSentTwice, AfterSessionInvalid)
     EXPECT_TRUE(trade.tradeLoginFlag);
 
     // Later traffic: a heartbeat and another request, and time passing.
-    ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave.sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave().sessionID));
     expectOk(orderFunds(), "51 after the relogin");
     for (int i = 0; i < 30; ++i) {
         scheduler.advance(1000);

@@ -1,6 +1,7 @@
 // The fund and wealth-product list readers over answers made in the test.
 #include "platform/PropertyList.h"
 #include "tests/core/hub_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QRegularExpression>
 
@@ -52,9 +53,9 @@ QStringList codes(const QList<state::JjgsInfo>& list)
 
 class FundLists : public hubtest::HubTest {
 protected:
-    FundLists() { hub->clientinfos = std::make_unique<state::ClientInfo>(); }
-    state::JjInfo& funds() { return hub->clientinfos->jjinfos; }
-    state::JjInfo& wealth() { return hub->clientinfos->lcinfos; }
+    FundLists() { EGetDataTestSeam::setClientInfo(*hub, std::make_unique<state::ClientInfo>()); }
+    state::JjInfo& funds() { return hub->clientinfos()->jjinfos; }
+    state::JjInfo& wealth() { return hub->clientinfos()->lcinfos; }
     bool feed(bool (EGetData::*reader)(const ParseRecv*), const ParseRecv& answer)
     {
         return (hub.get()->*reader)(&answer);
@@ -76,7 +77,7 @@ TEST_F(FundLists, CompaniesFollowTheBrokerCompanyRule)
     EXPECT_EQ(codes(funds().jjgsinfo()).size(), 8);
     EXPECT_TRUE(wealth().jjgsinfo().isEmpty());
 
-    hub->clientinfos->tradeccf.loadTradeccf();
+    hub->clientinfos()->tradeccf.loadTradeccf();
     ASSERT_TRUE(hub->getJjgsInfo(&answer));
     ASSERT_TRUE(hub->getLcgsInfo(&answer));
     EXPECT_EQ(codes(funds().jjgsinfo()), (QStringList{"01", "02", "03", "04", "05", "98", "99"}));
@@ -195,7 +196,7 @@ TEST_F(FundLists, TwoAccountsOfOneCompany)
 
 TEST_F(FundLists, FailedAnswersChangeNothing)
 {
-    hub->clientinfos->tradeccf.loadTradeccf();
+    hub->clientinfos()->tradeccf.loadTradeccf();
     ASSERT_TRUE(feed(&EGetData::getJjdmInfo, table(kFundProductIds, {product("A", "0"), product("B", "1")})));
     ASSERT_TRUE(feed(&EGetData::getJjgsInfo, table({426, 401}, {{"01", "n"}})));
     ASSERT_TRUE(feed(&EGetData::getLcZhInfo, table({393, 394, 390}, {{"88", "n", "a"}})));
@@ -217,7 +218,7 @@ TEST_F(FundLists, FailedAnswersChangeNothing)
     EXPECT_EQ(wealth().jjzhdict().size(), 1);
 
     // Without a client state there is no set to fill.
-    hub->clientinfos.reset();
+    EGetDataTestSeam::setClientInfo(*hub, nullptr);
     EXPECT_FALSE(feed(&EGetData::getJjdmInfo, table(kFundProductIds, {})));
 }
 

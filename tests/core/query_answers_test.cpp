@@ -3,6 +3,7 @@
 #include "tests/core/query_support.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/core/hub_test_seam.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         hub->InitHqInfo();
         hub->InitClientInfo();
     }
-    state::ClientInfo& client() { return *hub->clientinfos; }
+    state::ClientInfo& client() { return *hub->clientinfos(); }
 
     struct Read {
         QString position;
@@ -111,7 +112,7 @@ TEST_F(QueryAnswers, CellLinesOnlyWithTheDebugCategory)
 
 TEST_F(QueryAnswers, FailureAlertsOnceAtATime)
 {
-    alerts.expect(1, [this] { EXPECT_TRUE(hub->showAlertFlag); });
+    alerts.expect(1, [this] { EXPECT_TRUE(hub->showAlertFlag()); });
     ParseRecv answer = answerOf(QStringLiteral("F|-1|查询失败|"));
     QList<DisplayItems> list;
     Read r = read(answer, 6, list);
@@ -122,12 +123,12 @@ TEST_F(QueryAnswers, FailureAlertsOnceAtATime)
     EXPECT_EQ(alerts.alerts()[0].text, QStringLiteral("错误信息:-1,查询失败"));
     EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("提示"));
     EXPECT_EQ(alerts.alerts()[0].buttons, QStringList{QStringLiteral("确定")});
-    EXPECT_FALSE(hub->showAlertFlag);
+    EXPECT_FALSE(hub->showAlertFlag());
 
-    hub->showAlertFlag = true;
+    EGetDataTestSeam::showAlertFlag(*hub) = true;
     r = read(answer, 6, list);
     EXPECT_EQ(r.rownum, -2);
-    hub->showAlertFlag = false;
+    EGetDataTestSeam::showAlertFlag(*hub) = false;
     answer.btipflag = false;
     r = read(answer, 6, list);
     EXPECT_EQ(r.rownum, -2);
@@ -156,21 +157,21 @@ TEST_F(QueryAnswers, KindTwentySevenKeepsTodaysRows)
 
 TEST_F(QueryAnswers, InterestRowsReplaceTheList)
 {
-    hub->lxfsArray = {rowOf({u"old"_qs})};
+    EGetDataTestSeam::lxfsArray(*hub) = {rowOf({u"old"_qs})};
     const ParseRecv failed = answerOf(QStringLiteral("F|-1|失败|"));
     EXPECT_FALSE(hub->getLXCXInfo(&failed));
-    EXPECT_TRUE(hub->lxfsArray.isEmpty());
-    hub->lxfsArray = {rowOf({u"old"_qs})};
+    EXPECT_TRUE(hub->lxfsArray().isEmpty());
+    EGetDataTestSeam::lxfsArray(*hub) = {rowOf({u"old"_qs})};
     const ParseRecv empty = answerOf(tableText({{122, QStringLiteral("名称")}}, {}));
     EXPECT_TRUE(hub->getLXCXInfo(&empty));
-    EXPECT_TRUE(hub->lxfsArray.isEmpty());
+    EXPECT_TRUE(hub->lxfsArray().isEmpty());
     const ParseRecv rows = answerOf(tableText({{122, QStringLiteral("名称")}, {950, QStringLiteral("利率")}},
                                               {{"甲", "1.5"}, {"乙", "2.5"}}));
     EXPECT_TRUE(hub->getLXCXInfo(&rows));
-    ASSERT_EQ(hub->lxfsArray.size(), 2);
-    EXPECT_EQ(hub->lxfsArray[1].size(), 21);
-    EXPECT_EQ(hub->lxfsArray[1][0], DisplayItem(u"乙"_qs));
-    EXPECT_EQ(hub->lxfsArray[1][1], DisplayItem(u"2.5"_qs));
+    ASSERT_EQ(hub->lxfsArray().size(), 2);
+    EXPECT_EQ(hub->lxfsArray()[1].size(), 21);
+    EXPECT_EQ(hub->lxfsArray()[1][0], DisplayItem(u"乙"_qs));
+    EXPECT_EQ(hub->lxfsArray()[1][1], DisplayItem(u"2.5"_qs));
 }
 
 TEST_F(QueryAnswers, RawAnswerReadersFindNothing)

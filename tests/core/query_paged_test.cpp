@@ -13,8 +13,8 @@ class PagedQueries : public tradeconntest::TradeHubTest {
 protected:
     PagedQueries()
     {
-        hub->saveDate = {20240101, 20240131};
-        hub->inputSave.yhdm = QStringLiteral("0102");
+        hub->saveDate() = {20240101, 20240131};
+        hub->inputSave().yhdm = QStringLiteral("0102");
     }
 
     // Sends one query and waits for its answer; the request tradesim read.
@@ -22,7 +22,7 @@ protected:
     {
         const qsizetype answers = r1.answers.size();
         const qsizetype seen = server->requests().size();
-        EXPECT_TRUE(hub->sendTradeQueryData(kind, pageIndex, i1, hub->inputSave.sessionID, start, lines, total,
+        EXPECT_TRUE(hub->sendTradeQueryData(kind, pageIndex, i1, hub->inputSave().sessionID, start, lines, total,
                                             QString()));
         EXPECT_TRUE(pump(scheduler, [&] { return r1.answers.size() > answers; }));
         EXPECT_EQ(server->requests().size(), seen + 1);
@@ -75,7 +75,7 @@ TEST_F(PagedQueries, KindsOutsideTheTableSendNothing)
     const QByteArray log = readLog();
     const qsizetype seen = server->requests().size();
     for (const int16_t kind : {int16_t(1), int16_t(3), int16_t(101), int16_t(-1)}) {
-        EXPECT_FALSE(hub->sendTradeQueryData(kind, 1004, i1, hub->inputSave.sessionID, 1, 600, 1800000, QString()))
+        EXPECT_FALSE(hub->sendTradeQueryData(kind, 1004, i1, hub->inputSave().sessionID, 1, 600, 1800000, QString()))
             << kind;
     }
     settle(scheduler);
@@ -85,9 +85,9 @@ TEST_F(PagedQueries, KindsOutsideTheTableSendNothing)
 
 TEST_F(PagedQueries, FirstRowByBroker)
 {
-    hub->clientinfos->m_nQsbs = 50;
+    hub->clientinfos()->m_nQsbs = 50;
     EXPECT_EQ(hub->GetStartIndex(), 0);
-    hub->clientinfos->m_nQsbs = 16;
+    hub->clientinfos()->m_nQsbs = 16;
     EXPECT_EQ(hub->GetStartIndex(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/HeapWatch.h"
 #include "tools/sim/SimBodyCipher.h"
 #include "tools/sim/TradeSimAnswer.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -80,8 +81,8 @@ protected:
         state::TradeSite site;
         site.ip = QStringLiteral("127.0.0.1");
         site.nport = sink.port();
-        hub->clientinfos->localjysites.tradesites = {site};
-        hub->clientinfos->localjysites.nlastindex = 0;
+        hub->clientinfos()->localjysites.tradesites = {site};
+        hub->clientinfos()->localjysites.nlastindex = 0;
         ASSERT_EQ(trade.connect(false, true), 1);
         ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));
     }
@@ -126,7 +127,7 @@ TEST_F(SecretsHeapTest, AReadReloginAnswerLeavesNoClearToken)
     ReloginReader reader(hub.get());
     trade.loginwindindex = trade.areceiver().SetWinobjs(&reader);
     trade.tradeLoginFlag = true;
-    hub->tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     trade.relogin();
     ASSERT_TRUE(pump(scheduler, [this] { return sink.holdsRequest(); }));
     const QByteArray answer =

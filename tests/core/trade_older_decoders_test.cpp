@@ -41,7 +41,7 @@ TEST_F(OlderDecoders, DecodeAsTheAnswerObjectDoes)
     // dealTheData: flags from the head, Raw-Length 0, session id adopted.
     EXPECT_EQ(hub->dealTheData(fixture(QStringLiteral("decode_plain.bin"))), source);
     EXPECT_EQ(hub->dealTheData(fixture(QStringLiteral("decode_des.bin"))), source);
-    EXPECT_NE(hub->inputSave.sessionID, 0u);
+    EXPECT_NE(hub->inputSave().sessionID, 0u);
     EXPECT_EQ(hub->dealTheData(fixture(QStringLiteral("decode_zlib.bin"))), QString());
 }
 

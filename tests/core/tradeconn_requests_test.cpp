@@ -3,6 +3,7 @@
 #include "Classes/trade/BodyKey.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sim/SimBodyCipher.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +21,20 @@ QByteArray terminalInfo() { return fakeTerminalInfo().toUtf8(); }
 TEST_F(TradeConnRequestsTest, LoginBodiesWithAndWithoutTheSecondSecret)
 {
     startSim();
-    hub->inputSave.accoutType = 0;
+    hub->inputSave().accoutType = 0;
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
     ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
     const QByteArray login = preamble() + "F123=123456789&FuncID=100&F1206=39&F1292=" + terminalInfo() + "&";
     EXPECT_EQ(server->requests().first().body, login);
 
-    hub->inputSave.authtype = 1;
-    hub->inputSave.accoutType = 2;
+    hub->inputSave().authtype = 1;
+    hub->inputSave().accoutType = 2;
     ASSERT_TRUE(hub->EncryptauthPass(QStringLiteral("S3cret")));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
     ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
     EXPECT_EQ(server->requests().last().body,
               preamble("2") + "F123=123456789&FuncID=100&F1206=39&F1292=" + terminalInfo() + "&F1210=1&F1211=S3cret&");
-    EXPECT_EQ(hub->inputSave.nreloginaccoutType, 2);
+    EXPECT_EQ(hub->inputSave().nreloginaccoutType, 2);
     EXPECT_EQ(server->requests().last().requestIndex, 1);
     EXPECT_EQ(server->requests().last().receiverIndex, i1);
 }
@@ -41,7 +42,7 @@ TEST_F(TradeConnRequestsTest, LoginBodiesWithAndWithoutTheSecondSecret)
 TEST_F(TradeConnRequestsTest, TheReloginKeepsTheLoginsAccountType)
 {
     login();
-    hub->inputSave.accoutType = 1;  // as the order form sets it
+    hub->inputSave().accoutType = 1;  // as the order form sets it
     hub->EncryptReloginSession(QStringLiteral("TOK123"));
     trade.loginwindindex = 5;
     ASSERT_TRUE(trade.relogin());
@@ -69,7 +70,7 @@ TEST_F(TradeConnRequestsTest, SimpleBodiesByType)
         {73, "FuncID=2200&F110=0&"}};
     for (const auto& [type, rest] : table) {
         const qsizetype before = server->requests().size();
-        ASSERT_TRUE(hub->sendTradeQueryData(type, i1, hub->inputSave.sessionID)) << type;
+        ASSERT_TRUE(hub->sendTradeQueryData(type, i1, hub->inputSave().sessionID)) << type;
         ASSERT_TRUE(pump(scheduler, [&] { return r1.answers.size() == before + 1; })) << type;
         EXPECT_EQ(server->requests().last().body, preamble() + rest) << type;
         EXPECT_EQ(server->requests().last().requestIndex, type);
@@ -88,7 +89,7 @@ TEST_F(TradeConnRequestsTest, TheHandshakeHeadAloneAndTypesNotServed)
     EXPECT_EQ(r.requestLine, "POST /Session.dll?CMD=ssltouch HTTP/1.1");
     EXPECT_EQ(r.packet.size(), 20);
     EXPECT_EQ(r.requestIndex, 98);
-    EXPECT_TRUE(QFileInfo::exists(hub->logpath));
+    EXPECT_TRUE(QFileInfo::exists(hub->logpath()));
     EXPECT_TRUE(readLog().isEmpty());
     ASSERT_TRUE(pump(scheduler, [this] { return !trade.brecvingflag; }));
 
@@ -119,25 +120,25 @@ TEST_F(TradeConnRequestsTest, EveryRequestButTheHeartbeatStampsTheTradeOperation
 {
     startSim();
     const int64_t start = clock.epochSeconds();
-    hub->clientinfos->m_nlastjyopertime = 0;
+    hub->clientinfos()->m_nlastjyopertime = 0;
     hub->sendTradeQueryData(0, 0, 0);
-    EXPECT_EQ(hub->clientinfos->m_nlastjyopertime, 0);
+    EXPECT_EQ(hub->clientinfos()->m_nlastjyopertime, 0);
     hub->sendTradeQueryData(2, i1, 0);
-    EXPECT_EQ(hub->clientinfos->m_nlastjyopertime, start);
+    EXPECT_EQ(hub->clientinfos()->m_nlastjyopertime, start);
 
-    hub->m_nlastopertime = 7;
+    EGetDataTestSeam::lastOperTime(*hub) = 7;
     hub->jyhasoper();
-    EXPECT_EQ(hub->m_nlastopertime, 7);
-    hub->tradeLoginFlag = true;
+    EXPECT_EQ(hub->m_nlastopertime(), 7);
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     clock.advance(5000);
     hub->jyhasoper();
-    EXPECT_EQ(hub->m_nlastopertime, start + 5);
+    EXPECT_EQ(hub->m_nlastopertime(), start + 5);
 }
 
 TEST_F(TradeConnRequestsTest, TheRequestLogHoldsTheLatestBodyMasked)
 {
     startSim();
-    hub->inputSave.authtype = 1;
+    hub->inputSave().authtype = 1;
     ASSERT_TRUE(hub->EncryptauthPass(QStringLiteral("S3cret")));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
     ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
@@ -148,7 +149,7 @@ TEST_F(TradeConnRequestsTest, TheRequestLogHoldsTheLatestBodyMasked)
     EXPECT_EQ(server->requests().first().value("F134"), QStringLiteral("135790"));
     EXPECT_EQ(server->requests().first().value("F1211"), QStringLiteral("S3cret"));
     EXPECT_EQ(server->requests().first().value("F1292"), fakeTerminalInfo());
-    EXPECT_EQ(QFileInfo(hub->logpath).permissions() & 0x7777,
+    EXPECT_EQ(QFileInfo(hub->logpath()).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     for (const QString& password : {QStringLiteral("1"), QString(20, QLatin1Char('9'))}) {
@@ -158,7 +159,7 @@ TEST_F(TradeConnRequestsTest, TheRequestLogHoldsTheLatestBodyMasked)
     }
 
     ASSERT_TRUE(hub->EncryptJymm(QStringLiteral("135790")));
-    hub->tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     hub->startSendCHB();
     EXPECT_EQ(readLog(), "FUNCTYPE=0&BranchID=12&MAC=020000AABBCC&F120=123456789&F134=******&F125=0&"
                          "F121=123456789&FuncID=0&F110=0&");
@@ -211,10 +212,10 @@ TEST_F(TradeConnRequestsTest, TheDebugLogCarriesTheMaskedBodyOncePerRequest)
 TEST_F(TradeConnRequestsTest, TheApplicationFolderIsMadeWhenMissing)
 {
     startSim();
-    const QString folderPath = QFileInfo(hub->logpath).absolutePath();
+    const QString folderPath = QFileInfo(hub->logpath()).absolutePath();
     ASSERT_TRUE(QDir(folderPath).removeRecursively());
     hub->sendTradeQueryData(2, i1, 0);
-    ASSERT_TRUE(QFileInfo::exists(hub->logpath));
+    ASSERT_TRUE(QFileInfo::exists(hub->logpath()));
     EXPECT_EQ(QFileInfo(folderPath).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
                   | QFileDevice::WriteUser | QFileDevice::ExeUser);
@@ -223,7 +224,7 @@ TEST_F(TradeConnRequestsTest, TheApplicationFolderIsMadeWhenMissing)
 TEST_F(TradeConnRequestsTest, AnUnwritableLogWarnsOnceAndTheRequestStillGoes)
 {
     startSim();
-    const QString folderPath = QFileInfo(hub->logpath).absolutePath();
+    const QString folderPath = QFileInfo(hub->logpath()).absolutePath();
     ASSERT_TRUE(QDir(folderPath).removeRecursively());
     {
         QFile blocker(folderPath);  // a file where the folder should be

@@ -20,17 +20,17 @@ TEST_F(TradeConnSessionTest, TheHubMakesItselfTheDataDelegateOfTheTradeConnectio
 TEST_F(TradeConnSessionTest, TheSessionIdMovesOnlyToNewNonZeroValues)
 {
     login();
-    const uint64_t current = hub->inputSave.sessionID;
+    const uint64_t current = hub->inputSave().sessionID;
     ASSERT_NE(current, 0u);
     hub->SetSessionID(0);
     hub->SetSessionID(current);
-    EXPECT_EQ(hub->inputSave.sessionID, current);
+    EXPECT_EQ(hub->inputSave().sessionID, current);
     EXPECT_EQ(trade.sessionID, current);
 
     hub->SetSessionID(0x1122334455667788ULL);
-    EXPECT_EQ(hub->inputSave.sessionID, 0x1122334455667788ULL);
+    EXPECT_EQ(hub->inputSave().sessionID, 0x1122334455667788ULL);
     EXPECT_EQ(trade.sessionID, 0x1122334455667788ULL);
-    ASSERT_TRUE(hub->sendTradeQueryData(2, i1, hub->inputSave.sessionID));
+    ASSERT_TRUE(hub->sendTradeQueryData(2, i1, hub->inputSave().sessionID));
     ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
     EXPECT_EQ(server->requests().first().packet.mid(9, 8), QByteArray::fromHex("8877665544332211"));
 }
@@ -45,7 +45,7 @@ TEST_F(TradeConnSessionTest, TheHeartbeatGoesEveryThirtySecondsWhileLoggedIn)
 
     login();
     server->rotateSession();
-    const uint64_t before = hub->inputSave.sessionID;
+    const uint64_t before = hub->inputSave().sessionID;
     for (int i = 0; i < 2; ++i) {
         scheduler.advance(30000);
         ASSERT_TRUE(pump(scheduler, [&] { return server->answers().size() == i + 1; }));
@@ -59,8 +59,8 @@ TEST_F(TradeConnSessionTest, TheHeartbeatGoesEveryThirtySecondsWhileLoggedIn)
         EXPECT_EQ(r.body.size(), 105);
         EXPECT_TRUE(r.headerText.contains("Content-Length:140\r\n"));
     }
-    EXPECT_NE(hub->inputSave.sessionID, before);
-    EXPECT_EQ(hub->inputSave.sessionID, server->functions().session().current);
+    EXPECT_NE(hub->inputSave().sessionID, before);
+    EXPECT_EQ(hub->inputSave().sessionID, server->functions().session().current);
     EXPECT_TRUE(r1.answers.isEmpty());
 }
 
@@ -73,10 +73,10 @@ TEST_F(TradeConnSessionTest, SecretsAreKeptInWholeBlocksAndReadBack)
     for (const Row& row : {Row{QStringLiteral("135790"), 24}, Row{QString(25, QLatin1Char('a')), 48},
                            Row{QString(96, QLatin1Char('b')), 96}}) {
         ASSERT_TRUE(hub->EncryptJymm(row.secret));
-        EXPECT_EQ(hub->inputSave.password().size(), row.kept);
+        EXPECT_EQ(hub->inputSave().password().size(), row.kept);
         EXPECT_EQ(hub->GetJymmString(), row.secret);
         ASSERT_TRUE(hub->EncryptauthPass(row.secret));
-        EXPECT_EQ(hub->inputSave.authpassword().size(), row.kept);
+        EXPECT_EQ(hub->inputSave().authpassword().size(), row.kept);
         EXPECT_EQ(hub->GetauthpassString(), row.secret);
     }
     EXPECT_FALSE(hub->EncryptJymm(QString(97, QLatin1Char('c'))));
@@ -88,7 +88,7 @@ TEST_F(TradeConnSessionTest, SecretsAreKeptInWholeBlocksAndReadBack)
     EXPECT_EQ(hub->GetJymmString(), QStringLiteral("密码abc"));
 
     ASSERT_TRUE(hub->EncryptJymm(QStringLiteral("135790")));
-    const QByteArray kept = hub->inputSave.password().toByteArray();
+    const QByteArray kept = hub->inputSave().password().toByteArray();
     ASSERT_EQ(kept.size(), 24);
     EXPECT_FALSE(sim::SimBodyCipher(tradeaccount::kPassPhrase).decrypt(kept).startsWith("135790"));
     EXPECT_FALSE(kept.contains("135790"));
@@ -97,7 +97,7 @@ TEST_F(TradeConnSessionTest, SecretsAreKeptInWholeBlocksAndReadBack)
     EXPECT_EQ(hub->GetReloginSessionString(), QStringLiteral("TOK123"));
     hub->EncryptReloginSession(QString());
     EXPECT_EQ(hub->GetReloginSessionString(), QString());
-    EXPECT_TRUE(hub->inputSave.reloginsession().isEmpty());
+    EXPECT_TRUE(hub->inputSave().reloginsession().isEmpty());
 }
 
 TEST_F(TradeConnSessionTest, ABodyKeyChangeKeepsThePasswordAndLogoutRestoresThePhrase)
@@ -111,7 +111,7 @@ TEST_F(TradeConnSessionTest, ABodyKeyChangeKeepsThePasswordAndLogoutRestoresTheP
     hub->SetDesKey(QStringLiteral("k"));
     hub->logoutTrade();
     trade.m_blogout = false;  // as the login screen does before a login
-    hub->inputSave.accout = QStringLiteral("123456789");
+    hub->inputSave().accout = QStringLiteral("123456789");
     ASSERT_TRUE(hub->EncryptJymm(QStringLiteral("135790")));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
     ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
@@ -153,7 +153,7 @@ TEST_F(TradeConnSessionTest, TheReloginTokenIsHeldEnciphered)
     for (const QString& token : {QStringLiteral("TkR8mW2qLx5vN0pJ"), QString(200, QLatin1Char('t'))}) {
         SCOPED_TRACE(token.size());
         hub->EncryptReloginSession(token);
-        const state::InputSave& input = hub->inputSave;
+        const state::InputSave& input = hub->inputSave();
         const QList<QByteArray> held = {QByteArray(reinterpret_cast<const char*>(&input), sizeof input),
                                         input.password().toByteArray(), input.authpassword().toByteArray(),
                                         input.reloginsession().toByteArray()};

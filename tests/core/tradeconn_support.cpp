@@ -1,4 +1,5 @@
 #include "tests/core/tradeconn_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -132,12 +133,12 @@ TradeHubTest::TradeHubTest()
     hub->setNetStat(1);
     hub->InitHqInfo();
     hub->InitClientInfo();
-    hub->inputSave.branchId = QStringLiteral("12");
-    hub->inputSave.accout = QStringLiteral("123456789");
-    hub->inputSave.accoutType = 0;
-    hub->inputSave.wtfs = QStringLiteral("7");
+    hub->inputSave().branchId = QStringLiteral("12");
+    hub->inputSave().accout = QStringLiteral("123456789");
+    hub->inputSave().accoutType = 0;
+    hub->inputSave().wtfs = QStringLiteral("7");
     EXPECT_TRUE(hub->EncryptJymm(QStringLiteral("135790")));
-    hub->clientinfos->m_zjzh = QStringLiteral("123456789");
+    hub->clientinfos()->m_zjzh = QStringLiteral("123456789");
     trade.m_macsstr = QStringLiteral("020000AABBCC");
 }
 
@@ -150,8 +151,8 @@ void TradeHubTest::startSim(const sim::TradeSimOptions& options)
 {
     server = std::make_unique<sim::TradeSimServer>(options);
     ASSERT_TRUE(server->listen({0}));
-    hub->clientinfos->localjysites.tradesites = {simSite(*server)};
-    hub->clientinfos->localjysites.nlastindex = 0;
+    hub->clientinfos()->localjysites.tradesites = {simSite(*server)};
+    hub->clientinfos()->localjysites.nlastindex = 0;
     ASSERT_EQ(trade.connect(false, true), 1);
     ASSERT_TRUE(pump(scheduler, [this] { return trade.m_bconokflag; }));
 }
@@ -164,7 +165,7 @@ void TradeHubTest::login()
     ASSERT_TRUE(pump(scheduler, [this] { return !r1.answers.isEmpty(); }));
     ASSERT_TRUE(r1.answers.last().success) << r1.answers.last().text.toStdString();
     hub->SetSessionID(r1.answers.last().session);
-    hub->tradeLoginFlag = true;
+    EGetDataTestSeam::tradeLoginFlag(*hub) = true;
     trade.tradeLoginFlag = true;
     r1.answers.clear();
     server->clearRecords();
@@ -177,7 +178,7 @@ QByteArray TradeHubTest::preamble(const QByteArray& accountType)
 
 QByteArray TradeHubTest::readLog() const
 {
-    QFile file(hub->logpath);
+    QFile file(hub->logpath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/net/TradeAnswerReceiver.h"
 #include "Classes/net/getdataDelegate.h"
+#include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeWire.h"

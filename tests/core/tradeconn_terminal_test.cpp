@@ -1,5 +1,6 @@
 #include "tests/core/hub_support.h"
 #include "tests/core/tradeconn_support.h"
+#include "tests/core/hub_test_seam.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -81,10 +82,10 @@ protected:
                                   hubtest::sampleConfig({{QStringLiteral("<JyParams "),
                                                           QStringLiteral("<JyParams ipechourl=\"") + url
                                                               + QStringLiteral("\" ")}})));
-        hub->clientinfos.reset();
+        EGetDataTestSeam::setClientInfo(*hub, nullptr);
         hub->InitHqInfo();
         hub->InitClientInfo();
-        hub->clientinfos->m_zjzh = QStringLiteral("123456789");
+        hub->clientinfos()->m_zjzh = QStringLiteral("123456789");
     }
     void echoPages(const QByteArray& ipPage)
     {
@@ -123,20 +124,20 @@ TEST_F(TradeConnTerminalTest, ThePublicAddressComesFromTheFramedPage)
 {
     echoPages("<p>" + kMarkerGb18030 + "203.0.113.7]</p>");
     hub->setNetStat(1);
-    const float before = hub->dataRec;
+    const float before = hub->dataRec();
     useEchoPage(pages.url(QStringLiteral("/page1")));
     ASSERT_TRUE(pump(scheduler, [this] { return !hub->GetInterNetIp().isEmpty(); }));
     EXPECT_EQ(hub->GetInterNetIp(), QStringLiteral("203.0.113.7"));
     EXPECT_EQ(hub->GetMachinInfo(), fakeTerminalInfo(QStringLiteral("203.0.113.7")));
-    EXPECT_EQ(hub->dataRec - before, float(pages.pages["/page1"].size() + pages.pages["/ip"].size()));
+    EXPECT_EQ(hub->dataRec() - before, float(pages.pages["/page1"].size() + pages.pages["/ip"].size()));
 
     hub->setNetStat(2);
-    const float before3G = hub->dataRec_3G;
+    const float before3G = hub->dataRec_3G();
     hub->startInterNetIpLookup();
     ASSERT_TRUE(pump(scheduler, [this] { return pages.paths.size() == 4; }));
-    ASSERT_TRUE(pump(scheduler, [&] { return hub->dataRec_3G > before3G; }));
+    ASSERT_TRUE(pump(scheduler, [&] { return hub->dataRec_3G() > before3G; }));
     settle(scheduler);
-    EXPECT_EQ(hub->dataRec_3G - before3G, float(pages.pages["/page1"].size() + pages.pages["/ip"].size()));
+    EXPECT_EQ(hub->dataRec_3G() - before3G, float(pages.pages["/page1"].size() + pages.pages["/ip"].size()));
 }
 
 TEST_F(TradeConnTerminalTest, OnlyHttpFramesAreFetched)
@@ -177,12 +178,12 @@ TEST_F(TradeConnTerminalTest, ASilentPageNeverHoldsUpALogin)
     settle(scheduler);
     // A late page is no longer taken.
     pages.pages["/ip"] = kMarkerGb18030 + "203.0.113.7]";
-    const float before = hub->dataRec;
+    const float before = hub->dataRec();
     pages.answerWaiting("<iframe src=\"" + pages.url(QStringLiteral("/ip")).toUtf8() + "\">");
     settle(scheduler, 500);
     EXPECT_EQ(pages.paths.size(), 1);
     EXPECT_TRUE(hub->GetInterNetIp().isEmpty());
-    EXPECT_EQ(hub->dataRec, before);
+    EXPECT_EQ(hub->dataRec(), before);
 }
 
 TEST_F(TradeConnTerminalTest, ALongPageOrNoPageGivesNoAddress)
