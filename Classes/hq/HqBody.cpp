@@ -46,38 +46,4 @@ qsizetype beforeNul(const char* data, qsizetype length)
     return nul ? static_cast<const char*>(nul) - data : length;
 }
 
-state::Analyse_Unit readBar(const Reader& body, qsizetype at)
-{
-    state::Analyse_Unit bar;
-    bar.date = body.at<int32_t>(at);
-    bar.time = body.at<int32_t>(at + 4);
-    bar.openp = body.at<float>(at + 8);
-    bar.highp = body.at<float>(at + 12);
-    bar.lowp = body.at<float>(at + 16);
-    bar.closep = body.at<float>(at + 20);
-    bar.amount = body.at<float>(at + 24);
-    bar.volumn = body.at<int32_t>(at + 28);
-    return bar;
-}
-
-state::Minute_Unit readMinute(const Reader& body, qsizetype at)
-{
-    state::Minute_Unit m;
-    m.minute = body.at<int16_t>(at);
-    m.now = body.at<float>(at + 2);
-    m.average = body.at<float>(at + 6);
-    m.nowvol = body.at<int32_t>(at + 10);
-    return m;
-}
-
-state::TickInfo readTick(const Reader& body, qsizetype at)
-{
-    state::TickInfo tick;
-    tick.minute = body.at<int16_t>(at);
-    tick.nowPrice = body.at<float>(at + 2);
-    tick.nowVol = body.at<int32_t>(at + 6);
-    tick.inOutFlag = body.at<int16_t>(at + 10);
-    return tick;
-}
-
 } // namespace hqbody

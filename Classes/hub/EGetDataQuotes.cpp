@@ -43,14 +43,25 @@ qsizetype readMasked(const Reader& body, qsizetype offset, uint32_t mask, state:
         case 0x2: info.openP = body.at<float>(p); break;
         case 0x4: info.maxP = body.at<float>(p); break;
         case 0x8: info.minP = body.at<float>(p); break;
-        case 0x10: info.nowP = body.at<float>(p); break;
+        case 0x10:
+            info.nowP = body.at<float>(p);
+            // Masked records carry no book: no auction price to fall back on.
+            if (info.nowP > 0.01) {
+                info.zad = info.changeTo(info.nowP);
+                info.zaf = info.percentChangeTo(info.nowP);
+                info.zef = info.rangePercent();
+            }
+            break;
         case 0x20: info.volume = float(body.at<int32_t>(p)); break;
         case 0x40: info.nowVol = body.at<int32_t>(p); break;
         case 0x80: info.amount = body.at<float>(p); break;
         case 0x100: info.inside = float(body.at<int32_t>(p)); break;
         case 0x200: info.outside = float(body.at<int32_t>(p)); break;
         case 0x400: info.J_zgb = body.at<float>(p); break;
-        case 0x800: info.ActiveCapital = body.at<float>(p); break;
+        case 0x800:
+            info.ActiveCapital = body.at<float>(p);
+            info.exchange = info.turnoverRate();
+            break;
         case 0x1000: info.J_jly = body.at<float>(p); break;
         case 0x2000: info.J_jzc = body.at<float>(p); break;
         case 0x4000: break;
@@ -59,9 +70,6 @@ qsizetype readMasked(const Reader& body, qsizetype offset, uint32_t mask, state:
         }
         p += kMaskedWidths[bit];
     }
-    // Fields the mask leaves out stay 0, and so do what they would give; a
-    // masked record carries no book, so no auction price to fall back on.
-    info.computeDerived();
     return p - offset;
 }
 
