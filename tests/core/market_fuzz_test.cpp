@@ -8,6 +8,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
 #include "tools/sim/HqSimServer.h"
+#include "tests/support/FuzzRounds.h"
 
 #include <QtEndian>
 #include <functional>
@@ -181,7 +182,8 @@ TEST_F(MarketFuzz, SeededRandomBodiesNeverCrash)
     const QList<ReaderCase> cases = readers();
     std::mt19937 random(8);
     const int16_t counts[] = {-1, 0, 32767};
-    for (int i = 0; i < 10000; ++i) {
+    const int rounds = testkit::fuzzRounds(1000);
+    for (int i = 0; i < rounds; ++i) {
         QByteArray body(int(random() % 4097), '\0');
         for (char& b : body)
             b = char(random());

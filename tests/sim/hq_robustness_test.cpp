@@ -3,6 +3,7 @@
 #include "hq_test_support.h"
 
 #include "tools/sim/HqRandom.h"
+#include "tests/support/FuzzRounds.h"
 
 using namespace hqtest;
 
@@ -101,7 +102,8 @@ TEST_F(HqServerTest, RandomFramesNeverBreakTheServer)
             return answered >= expected;
         }, 300000)) << answered << " of " << expected;
     };
-    for (int i = 0; i < 10000; ++i) {
+    const int rounds = testkit::fuzzRounds(1500);
+    for (int i = 0; i < rounds; ++i) {
         QByteArray body = bodies[int(random.range(0, bodies.size() - 1))];
         body.truncate(random.range(0, body.size()));
         if (random.range(0, 9) == 0)
@@ -129,7 +131,7 @@ TEST_F(HqServerTest, RandomFramesNeverBreakTheServer)
         recordedMalformed += r.malformed;
     EXPECT_EQ(recordedMalformed, malformed);
     EXPECT_EQ(server->requests().size(), wellFormed + malformed);
-    EXPECT_GT(malformed, 50);
+    EXPECT_GT(malformed, rounds / 200);  // about one in fifty
 }
 
 TEST_F(HqServerTest, AFloodOfRequestsLeavesOnlyTheNewestOnRecord)

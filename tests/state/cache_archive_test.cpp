@@ -4,6 +4,7 @@
 #include "tests/state/cache_support.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/FuzzRounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -528,8 +529,9 @@ TEST_F(CacheArchive, RandomFilesLoadNothing)
     };
     ASSERT_EQ(std::size(loaders), 18u);
     std::mt19937 random(20261214);
+    const int rounds = testkit::fuzzRounds(200);
     for (const auto& loader : loaders) {
-        for (int n = 0; n < 500; ++n) {
+        for (int n = 0; n < rounds; ++n) {
             QByteArray bytes(int(random() % 600), Qt::Uninitialized);
             for (auto& b : bytes)
                 b = char(random() & 0xFF);

@@ -292,7 +292,8 @@ QString TradeSimFunctions::login(const TradeSimRequest& r)
     const QString who = r.value("F120");
     if (who != o.account && !account_.shareholder(who))
         return refuse(UnknownCustomer);
-    if (r.has("F121") && !account_.isFundsAccount(r.value("F121")))
+    // A first login knows no funds account yet and sends F121 empty.
+    if (r.has("F121") && !r.value("F121").isEmpty() && !account_.isFundsAccount(r.value("F121")))
         return refuse(WrongFundsAccount);
     const bool relogin = r.has("F1248");
     if (relogin && (session_.token.isEmpty() || r.value("F1248") != session_.token))

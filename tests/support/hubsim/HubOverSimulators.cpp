@@ -1,0 +1,84 @@
+#include "tests/support/hubsim/HubOverSimulators.h"
+
+#include "tests/support/SampleConfig.h"
+#include "tests/support/SourceFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace testkit {
+
+HubOverSimulators::HubOverSimulators(const Options& options) : clock(options.start)
+{
+    const QDir bundled(sourcePath(QStringLiteral("resources")));
+    for (const QString& name : bundled.entryList(QDir::Files))
+        EXPECT_TRUE(resources.add(name, readSourceFile(QStringLiteral("resources/") + name)));
+
+    hqsim = std::make_unique<sim::HqSimServer>(clock, scheduler, sim::HqSimServer::Options{});
+    EXPECT_TRUE(hqsim->listen(0));
+    hqsim->setServerTime(options.start);
+    tradesim = std::make_unique<sim::TradeSimServer>(options.trade);
+    EXPECT_TRUE(tradesim->listen({0}));
+    EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"), configWithSites({hqsim->port()}, {tradesim->port(0)})));
+
+    comm = std::make_unique<EComm>();
+    trade = std::make_unique<ETradeComm>();
+    hub = std::make_unique<EGetData>(comm.get(), trade.get());
+    hub->InitHqInfo();
+    hub->InitClientInfo();
+    hub->setNetStat(1);
+    marketIndex = int16_t(comm->areceiver().SetWinobjs(&keeper));
+    tradeIndex = int16_t(trade->areceiver().SetWinobjs(&keeper));
+}
+
+HubOverSimulators::~HubOverSimulators()
+{
+    // The hub first: it is the connections' delegate.
+    hub.reset();
+    trade.reset();
+    comm.reset();
+}
+
+bool HubOverSimulators::pump(const std::function<bool()>& pred, int boundMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        scheduler.runPending();
+    }
+    return true;
+}
+
+state::HqResultData HubOverSimulators::askMarket(const QByteArray& body, int16_t reqIndex)
+{
+    const qsizetype before = keeper.market.size();
+    EXPECT_TRUE(comm->AsyncSendData(body, int16_t(body.size()), marketIndex, reqIndex));
+    if (!pump([&] { return keeper.market.size() > before; }, 60000))
+        return {};
+    return keeper.market.last().result;
+}
+
+ParseRecv HubOverSimulators::askTrade(int16_t reqIndex, const std::function<bool(int16_t objIndex)>& send)
+{
+    const auto answered = [&] {
+        for (const auto& [index, answer] : keeper.trade)
+            if (index == reqIndex)
+                return true;
+        return false;
+    };
+    keeper.trade.clear();
+    EXPECT_TRUE(send(tradeIndex)) << "request " << reqIndex;
+    if (!pump(answered))
+        return {};
+    for (const auto& [index, answer] : keeper.trade)
+        if (index == reqIndex)
+            return answer;
+    return {};
+}
+
+} // namespace testkit
