@@ -1,5 +1,6 @@
 #include "Classes/trade/BodyCipher.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -363,6 +364,12 @@ QByteArray BodyPadded(QByteArrayView body)
     if (!body.isEmpty())
         std::memcpy(padded.data(), body.data(), size_t(body.size()));
     return padded;
+}
+
+void ReverseWordBytes(std::span<uint8_t, 8> block)
+{
+    std::reverse(block.begin(), block.begin() + 4);
+    std::reverse(block.begin() + 4, block.end());
 }
 
 namespace bodycipher_testing {

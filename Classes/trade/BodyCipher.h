@@ -29,6 +29,9 @@ struct BlockSchedules {
 
 enum class CipherMode { Encipher = 0, Decipher = 1 };
 
+// The pass a schedule serves, in the order a block runs through them.
+enum class CipherPass { First = 0, Second = 1, Third = 2 };
+
 // Standard DES key scheduling; the parity bit of each key byte is ignored and
 // the most significant bit of byte 0 is DES key bit 1.
 DesSchedule DesKeySchedule(const uint8_t key8[8], bool encipher);
@@ -54,6 +57,10 @@ void CryptBlocks(const BlockSchedules& schedules, std::span<uint8_t> buffer);
 
 // The body followed by zero bytes up to a multiple of 24.
 QByteArray BodyPadded(QByteArrayView body);
+
+// Reverses the byte order within each 4-byte half of an 8-byte block, in
+// place: 01 02 03 04 05 06 07 08 becomes 04 03 02 01 08 07 06 05.
+void ReverseWordBytes(std::span<uint8_t, 8> block);
 
 namespace bodycipher_testing {
 // One DES block operation with a schedule: the primitive of every lane.

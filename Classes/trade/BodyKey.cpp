@@ -2,6 +2,8 @@
 
 #include "platform/Logging.h"
 
+#include <algorithm>
+#include <utility>
 #include <string.h>  // explicit_bzero
 
 namespace {
@@ -12,7 +14,32 @@ void wipe(T& value)
     explicit_bzero(&value, sizeof value);
 }
 
+constexpr CipherPass kPasses[] = {CipherPass::First, CipherPass::Second, CipherPass::Third};
+
+// The words of one pass, of a const area or not.
+template <typename Words>
+auto passWords(Words& words, CipherPass which)
+{
+    constexpr size_t n = ScheduleWords::kPassWords;
+    return std::span(words).subspan(size_t(which) * n).template first<n>();
+}
+
 } // namespace
+
+ScheduleWords::~ScheduleWords()
+{
+    wipe(words);
+}
+
+std::span<uint32_t, ScheduleWords::kPassWords> ScheduleWords::pass(CipherPass which)
+{
+    return passWords(words, which);
+}
+
+std::span<const uint32_t, ScheduleWords::kPassWords> ScheduleWords::pass(CipherPass which) const
+{
+    return passWords(words, which);
+}
 
 BodyKey::BodyKey()
 {
@@ -110,4 +137,37 @@ QByteArray BodyKey::enciphered(QByteArrayView clear) const
 QByteArray BodyKey::deciphered(QByteArrayView payload) const
 {
     return padded(decipher_, payload);
+}
+
+DesSchedule& BodyKey::schedule(CipherMode mode, CipherPass pass)
+{
+    return const_cast<DesSchedule&>(std::as_const(*this).schedule(mode, pass));
+}
+
+const DesSchedule& BodyKey::schedule(CipherMode mode, CipherPass pass) const
+{
+    const BlockSchedules& schedules = mode == CipherMode::Encipher ? encipher_ : decipher_;
+    return schedules.pass[size_t(pass)];
+}
+
+void BodyKey::copyScheduleOut(CipherMode mode, CipherPass pass, ScheduleWords& into) const
+{
+    std::ranges::copy(schedule(mode, pass).words, into.pass(pass).begin());
+}
+
+void BodyKey::copyScheduleIn(CipherMode mode, CipherPass pass, const ScheduleWords& from)
+{
+    std::ranges::copy(from.pass(pass), schedule(mode, pass).words.begin());
+}
+
+void BodyKey::copySchedulesOut(CipherMode mode, ScheduleWords& into) const
+{
+    for (CipherPass pass : kPasses)
+        copyScheduleOut(mode, pass, into);
+}
+
+void BodyKey::copySchedulesIn(CipherMode mode, const ScheduleWords& from)
+{
+    for (CipherPass pass : kPasses)
+        copyScheduleIn(mode, pass, from);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -41,6 +42,23 @@ QByteArray block24(const QByteArray& key, const QByteArray& in, CipherMode mode)
     CryptBlock24(MakeBlockSchedules(u8(key), mode), u8(in), u8(out));
     return out;
 }
+
+std::array<uint8_t, 24> keyArray(const QByteArray& key)
+{
+    std::array<uint8_t, 24> out{};
+    std::copy_n(u8(key), out.size(), out.begin());
+    return out;
+}
+
+QByteArray testBlock()
+{
+    QByteArray block(24, '\0');
+    for (int i = 0; i < 24; ++i)
+        block[i] = char(i * 11 + 3);
+    return block;
+}
+
+const CipherPass kPasses[] = {CipherPass::First, CipherPass::Second, CipherPass::Third};
 
 const QByteArray kDefaultKey = hex("0123456789ABCDEFFEDCBA987654321089ABCDEF01234567");
 
@@ -387,6 +405,82 @@ TEST(TradeBodyCipher, LengthsRoundUpAndShortBuffersAreRefused)
     EXPECT_EQ(BodyPadded("abc"), QByteArray("abc") + QByteArray(21, '\0'));
     EXPECT_EQ(BodyPadded(QByteArray(24, 'x')).size(), 24);
     EXPECT_TRUE(BodyPadded("").isEmpty());
+}
+
+TEST(TradeBodyCipher, SchedulesCopiedOutAndBackInCipherAsBefore)
+{
+    const BodyKey original("Sim#Trade$001");
+    ScheduleWords encipher;
+    ScheduleWords decipher;
+    original.copySchedulesOut(CipherMode::Encipher, encipher);
+    original.copySchedulesOut(CipherMode::Decipher, decipher);
+
+    // The area holds the key's schedules pass by pass.
+    const BlockSchedules expected = MakeBlockSchedules(u8(tripleKey("Sim#Trade$001")), CipherMode::Encipher);
+    for (CipherPass pass : kPasses)
+        EXPECT_TRUE(std::ranges::equal(encipher.pass(pass), expected.pass[size_t(pass)].words)) << int(pass);
+
+    BodyKey restored;   // the all-zero key until the schedules go in
+    const QByteArray block = testBlock();
+    ASSERT_NE(restored.enciphered(block), original.enciphered(block));
+    restored.copySchedulesIn(CipherMode::Encipher, encipher);
+    restored.copySchedulesIn(CipherMode::Decipher, decipher);
+    EXPECT_EQ(restored.enciphered(block), original.enciphered(block));
+    EXPECT_EQ(restored.deciphered(original.enciphered(block)), block);
+}
+
+TEST(TradeBodyCipher, OneScheduleCopiedInChangesOnlyItsPass)
+{
+    const QByteArray mine = tripleKey("Sim#Trade$001");
+    const QByteArray theirs = tripleKey("Other#Phrase$2");
+    const BodyKey other = BodyKey::fromBytes(keyArray(theirs));
+    const QByteArray block = testBlock();
+    for (CipherPass pass : kPasses) {
+        SCOPED_TRACE(int(pass));
+        BodyKey key = BodyKey::fromBytes(keyArray(mine));
+        ScheduleWords before;
+        key.copySchedulesOut(CipherMode::Encipher, before);
+
+        // Copying one pass out leaves the other passes of the area alone.
+        ScheduleWords area;
+        key.copySchedulesOut(CipherMode::Encipher, area);
+        other.copyScheduleOut(CipherMode::Encipher, pass, area);
+        ScheduleWords otherWords;
+        other.copySchedulesOut(CipherMode::Encipher, otherWords);
+        for (CipherPass each : kPasses) {
+            const ScheduleWords& source = each == pass ? otherWords : before;
+            EXPECT_TRUE(std::ranges::equal(area.pass(each), source.pass(each))) << "area pass " << int(each);
+        }
+
+        key.copyScheduleIn(CipherMode::Encipher, pass, area);
+        ScheduleWords after;
+        key.copySchedulesOut(CipherMode::Encipher, after);
+        EXPECT_EQ(after.words, area.words);
+
+        BlockSchedules mixed = MakeBlockSchedules(u8(mine), CipherMode::Encipher);
+        mixed.pass[size_t(pass)] = MakeBlockSchedules(u8(theirs), CipherMode::Encipher).pass[size_t(pass)];
+        QByteArray expected(24, '\0');
+        CryptBlock24(mixed, u8(block), u8(expected));
+        EXPECT_EQ(key.enciphered(block), expected);
+        // The other direction keeps its schedules.
+        EXPECT_EQ(key.deciphered(BodyKey::fromBytes(keyArray(mine)).enciphered(block)), block);
+    }
+}
+
+TEST(TradeBodyCipher, ByteOrderReversesWithinEachHalfOfABlock)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"0102030405060708", "0403020108070605"},
+        {"0000000000000000", "0000000000000000"},
+        {"A1B2C3D4E5F60718", "D4C3B2A11807F6E5"},
+    };
+    for (const auto& [in, out] : rows) {
+        QByteArray block = hex(in);
+        ReverseWordBytes(std::span<uint8_t, 8>(u8(block), 8));
+        EXPECT_EQ(block, hex(out)) << in;
+        ReverseWordBytes(std::span<uint8_t, 8>(u8(block), 8));
+        EXPECT_EQ(block, hex(in)) << in;
+    }
 }
 
 } // namespace
