@@ -5,6 +5,9 @@
 #include <functional>
 #include <span>
 
+// The zlib wrappers of the trade answers. None of them writes past its output
+// span, and zlib's own memory is wiped before it is freed.
+
 // Inflates zlib or gzip data (the header tells which) into the output span.
 // The stream must reach its end within the input and fit the output: a
 // stream that stops early, needs more room or is not such data gives -1.
@@ -14,3 +17,17 @@
 // length produced so far; false stops the inflation there (-1).
 int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced,
                 const std::function<bool(size_t)>& keepGoing = {});
+
+// Inflates a raw deflate stream (no header, window bits -15) into the output
+// span. A full output ends the inflation without an error, with what fits; a
+// stream that stops early or is not raw deflate data gives -1. On success
+// returns 0 and writes the produced length to *produced.
+int InflateRaw(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced);
+
+// Deflates into a raw stream: zlib's default level, method deflate, window
+// bits -15, memory level 8, default strategy. Returns 0 and writes the
+// produced length to *produced when the whole stream fits the output; when
+// the output fills up first, the count of input bytes not yet taken in, at
+// least 1 (the input was taken but the stream's end did not fit); -1 when
+// zlib fails or the input is longer than INT_MAX bytes.
+int DeflateRaw(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced);
