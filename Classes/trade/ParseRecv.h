@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -102,6 +103,11 @@ public:
     QString getFieldData(int row, int fieldId) const;
     // The column's visible position, 0 for a hidden one, -1 for an absent one.
     int getNuvIdIndex(int fieldId) const;
+    // Operations of the answer object that no flow calls; they read and change nothing.
+    int getRecvJx(const QVariant& object) const;        // 0
+    int setField() const;                               // 1
+    void getStockId(int id) const;
+    QByteArray GetSFieldColStr(int column) const;       // ""
     // The leading number of a cell, read without the locale; 0 when there is none.
     double getFieldNumber(int row, int fieldId) const { return number(row, fieldId); }
     // A cell's leading decimal number, read without the locale; 0 for "",

@@ -67,6 +67,25 @@ int ParseRecv::getNuvIdIndex(int fieldId) const
     return column < 0 || column >= sFieldColstr.size() ? -1 : sFieldColstr[column].nvisibleindex;
 }
 
+int ParseRecv::getRecvJx(const QVariant&) const
+{
+    return 0;
+}
+
+int ParseRecv::setField() const
+{
+    return 1;
+}
+
+void ParseRecv::getStockId(int) const
+{
+}
+
+QByteArray ParseRecv::GetSFieldColStr(int) const
+{
+    return QByteArray("");
+}
+
 TextColour ParseRecv::GetUIColorFromMmbz(QStringView mmbz)
 {
     if (mmbz == u"A")

@@ -226,4 +226,31 @@ TEST_F(TradeAnswerCells, CurrencyNames)
     EXPECT_EQ(ParseRecv::GetBzStr(7), u"人民币"_qs);
 }
 
+TEST_F(TradeAnswerCells, KeptOperationsAnswerTheirConstants)
+{
+    const ParseRecv filled = answerRow({{120, u"600000"_qs}, {130, u"1"_qs}});
+    const struct Row {
+        const char* name;
+        ParseRecv answer;
+        QVariant object;
+        int argument;
+    } rows[] = {
+        {"new answer", ParseRecv(), QVariant(), 0},
+        {"answer with a row", filled, QVariant(u"600000"_qs), 1},
+        {"negative argument", filled, QVariant(-1), -1},
+        {"argument past the columns", filled, QVariant(1000), 1000},
+    };
+    // They are const: reading is all they may do.
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ParseRecv& answer = row.answer;
+        EXPECT_EQ(answer.getRecvJx(row.object), 0);
+        EXPECT_EQ(answer.setField(), 1);
+        answer.getStockId(row.argument);
+        const QByteArray column = answer.GetSFieldColStr(row.argument);
+        EXPECT_TRUE(column.isEmpty());
+        EXPECT_FALSE(column.isNull());   // an empty text, not none
+    }
+}
+
 } // namespace
