@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
 
 namespace state {
@@ -40,6 +41,17 @@ struct TagReqHeader {
     int8_t priority = 0;
     int32_t packetLen = 10;
     int32_t rawLen = 10;
+};
+
+// One received trade answer kept for a reader.
+struct RecDataUnit {
+    int32_t threadName = 0;
+    QByteArray recData;       // the answer's bytes
+    int32_t httpFlag = 0;
+
+    RecDataUnit() = default;
+    // Keeps its own copy: the source may be a view of a buffer that goes on changing.
+    explicit RecDataUnit(QByteArrayView data) : recData(data.toByteArray()) {}
 };
 
 } // namespace state

@@ -109,3 +109,20 @@ TEST(RequestRecords, InitialValues)
     EXPECT_EQ(dates.nStartDate, 0);
     EXPECT_EQ(dates.nEndDate, 0);
 }
+
+TEST(RequestRecords, ReceivedAnswerKeepsItsOwnBytes)
+{
+    char buffer[] = "F|423|SESSION";
+    const QByteArray view = QByteArray::fromRawData(buffer, 13);   // shares the buffer
+    RecDataUnit unit(view);
+    buffer[0] = 'X';
+    EXPECT_EQ(unit.recData, QByteArray("F|423|SESSION"));
+    EXPECT_EQ(unit.threadName, 0);
+    EXPECT_EQ(unit.httpFlag, 0);
+
+    RecDataUnit copy = unit;
+    copy.recData[0] = 'Y';
+    EXPECT_EQ(unit.recData, QByteArray("F|423|SESSION"));
+    EXPECT_EQ(copy.recData, QByteArray("Y|423|SESSION"));
+    EXPECT_TRUE(RecDataUnit().recData.isEmpty());
+}
