@@ -301,7 +301,7 @@ struct TableFixture {
     std::unique_ptr<CustonTableView> owner{table};
 };
 
-TEST(TableClicks, APressIsReportedAFifthOfASecondLaterWithItsPosition)
+TEST(TableClicks, APressIsReportedATenthOfASecondLaterWithItsPosition)
 {
     TableFixture f;
     const QPoint where(40, 12);
