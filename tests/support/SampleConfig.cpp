@@ -18,7 +18,8 @@ QByteArray sampleConfig(const QList<std::pair<QString, QString>>& edits)
     return xml.toUtf8();
 }
 
-QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts)
+QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts,
+                           const QList<std::pair<QString, QString>>& edits)
 {
     auto items = [](const QList<quint16>& ports, const QString& extra) {
         QString text;
@@ -29,7 +30,7 @@ QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& 
                         .arg(extra);
         return text;
     };
-    QString xml = QString::fromUtf8(sampleConfig());
+    QString xml = QString::fromUtf8(sampleConfig(edits));
     const QRegularExpression hq(QStringLiteral("(<HQSite[^>]*>).*?(</HQSite>)"),
                                 QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression jy(QStringLiteral("(<Site[^>]*>).*?(</Site>)"), QRegularExpression::DotMatchesEverythingOption);

@@ -11,8 +11,10 @@ namespace testkit {
 // The sample configuration with each (from, to) text replaced; the test fails
 // when a text to replace is not there.
 QByteArray sampleConfig(const QList<std::pair<QString, QString>>& edits = {});
-// The sample configuration with these market and trade sites on 127.0.0.1.
-QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts);
+// The sample configuration, edited as sampleConfig() edits it, with these
+// market and trade sites on 127.0.0.1.
+QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& jyPorts,
+                           const QList<std::pair<QString, QString>>& edits = {});
 // A value of a keyed archive as Python's plistlib reads it, as text.
 QString plistValue(const QString& path, const QStringList& keys);
 

@@ -1,27 +1,31 @@
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include "tests/support/SampleConfig.h"
-#include "tests/support/SourceFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace testkit {
 
 HubOverSimulators::HubOverSimulators(const Options& options) : clock(options.start)
 {
-    const QDir bundled(sourcePath(QStringLiteral("resources")));
-    for (const QString& name : bundled.entryList(QDir::Files))
-        EXPECT_TRUE(resources.add(name, readSourceFile(QStringLiteral("resources/") + name)));
+    // The build's copy of the bundle, which holds the images drawn at build time too.
+    const QDir bundled(qEnvironmentVariable("QELMAR_RESOURCE_DIR"));
+    for (const QString& name : bundled.entryList(QDir::Files)) {
+        QFile file(bundled.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && resources.add(name, file.readAll())) << name.toStdString();
+    }
 
     hqsim = std::make_unique<sim::HqSimServer>(clock, scheduler, sim::HqSimServer::Options{});
     EXPECT_TRUE(hqsim->listen(0));
     hqsim->setServerTime(options.start);
     tradesim = std::make_unique<sim::TradeSimServer>(options.trade);
     EXPECT_TRUE(tradesim->listen({0}));
-    EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"), configWithSites({hqsim->port()}, {tradesim->port(0)})));
+    EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"),
+                              configWithSites({hqsim->port()}, {tradesim->port(0)}, options.configEdits)));
 
     comm = std::make_unique<EComm>();
     trade = std::make_unique<ETradeComm>();

@@ -50,12 +50,15 @@ public:
 // the application makes them, over an in-process hqsim and tradesim on free
 // ports that stand in the sample configuration's site lists, in a fresh
 // application folder, on manual time, with scripted alerts and a fake
-// credential store. The client state is built and the network reachable.
+// credential store. The resources are the build's (its generated images
+// included). The client state is built and the network reachable.
 class HubOverSimulators {
 public:
     struct Options {
         QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(10, 0));
         sim::TradeSimOptions trade;
+        // (from, to) replacements in the sample configuration, as sampleConfig() makes them.
+        QList<std::pair<QString, QString>> configEdits;
     };
     HubOverSimulators() : HubOverSimulators(Options{}) {}
     explicit HubOverSimulators(const Options& options);

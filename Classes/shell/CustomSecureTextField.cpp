@@ -1,0 +1,7 @@
+#include "Classes/shell/CustomSecureTextField.h"
+
+CustomSecureTextField::CustomSecureTextField(QWidget* parent) : CustonTextField(parent)
+{
+    setEchoMode(QLineEdit::Password);
+    setInputMethodHints(inputMethodHints() | Qt::ImhSensitiveData);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Classes/hub/asynclogindelegate.h"
+#include "Classes/shell/getFocusDelegate.h"
+#include "Classes/state/ConfigRecords.h"
+#include "Classes/views/EUBase.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class CustomCellBackground;
+class CustomSecureTextField;
+class CustonComboBox;
+class CustonTextField;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class customTextFieldFormatter;
+class showBodyDelegate;
+namespace state {
+struct JyConfig;
+struct LoginInfo;
+} // namespace state
+
+// The login window's view (500 x 320): the mode buttons "行情+交易" and
+// "独立行情", the trade login form in its box (login mode, branch, account,
+// "记住帐号", trade password, security mode with the verification code or
+// the second secret, "登 录", "取 消") and the tip line. It fills the form
+// from the broker configuration and the remembered login, reacts to the
+// user's choices, leads the focus through the form with Return, and holds the
+// form's state for the start-up and trade login sequences (their operations
+// live in files of their own). What it reads of the client state may be
+// absent: the form then offers nothing to choose. Main thread only.
+class EULogin : public EUBase, public asynclogindelegate, public getFocusDelegate {
+    Q_OBJECT
+public:
+    // Builds the form in a view of frame's size; the view becomes the hub's
+    // site-race delegate.
+    EULogin(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);
+
+    // Fills the form for showing it.
+    void onViewWillAppear();
+    // Takes the broker's login settings: its id into the client state, its
+    // login rules, the colour option of the verification code.
+    void InitLoginset();
+
+    // Form state.
+    void enableAllButton();
+    void disableAllbutton();
+    void startanimate();
+    void stopanimate();
+    bool IsCanQueryOther() const { return !m_bbusy; }
+
+    // The end of every alert of this screen: a default answer (1) moves the
+    // focus 0.1 s later as the tag says.
+    void handleResult(int32_t result, int32_t tag);
+    // tag: the tag in decimal.
+    void dealErrorFocus(const QString& tag);
+
+    // The branch id a login sends: the chosen branch's, or the branch map's
+    // range that holds the account's head (0 when none does).
+    int32_t SetVirtualYybID();
+
+    // getFocusDelegate: focus tips and the Return chain.
+    void getFocus(int32_t tag) override;
+    void getEnter(int32_t tag) override;
+    void getEsc(int32_t /*tag*/) override {}
+    void getKeyUp(const platform::KeyPress& /*event*/) override {}
+
+    // The four combo boxes' items, from the broker entry and the remembered
+    // logins, and the effect of the user's choice in one of them.
+    int numberOfItemsInComboBox(const QComboBox* box) const;
+    QString comboBox(const QComboBox* box, int index) const;
+    void comboBoxSelectionDidChange(QComboBox* box);
+    // Takes the box's items from the records again (before its list opens).
+    void fillBox(QComboBox* box);
+
+    // Button actions.
+    void initTradePara();
+    void cancelButtonClick();
+    void txSetClick();
+    void OnSaveZhClick() {}
+    // "登 录": the trade login.
+    virtual void doneButtonClick() {}
+    void controlTextDidEndEditing() {}
+
+    // asynclogindelegate: the site races of the login sequences.
+    void DoAfterFindBest() override {}
+    void DoAfterFindHqBest() override {}
+
+    showBodyDelegate* showDelegate() const { return showDelegate_; }
+    void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; }  // not owned
+    // Whether the main window exists: the mode buttons are then hidden.
+    bool loginType() const { return loginType_; }
+    void setLoginType(bool value) { loginType_ = value; }
+    bool bshowFlag() const { return bshowFlag_; }
+    void setBshowFlag(bool value) { bshowFlag_ = value; }
+
+protected:
+    // Keys typed in the login window go nowhere else.
+    void keyDown(const platform::KeyPress& /*event*/) override {}
+    // The view draws nothing itself: its background image covers it.
+    void drawRect(QPainter& /*painter*/, const QRectF& /*dirty*/) override {}
+    // Runs an alert of this screen ("提示", "确定") with alertFlag set, then handleResult.
+    void showAlert(const QString& text, int32_t tag);
+
+    QPushButton* hqButton = nullptr;
+    QLabel* loginTypeLabel = nullptr;
+    QLabel* showTips = nullptr;
+    std::optional<state::Yybs> m_pyyb;
+    std::optional<state::LoginMode> m_ploginmode;
+    std::optional<state::SecureMode> m_psecuremode;
+    std::optional<state::LoginSet> m_ploginset;  // held; no rule of it is applied
+    QFrame* tradeBox = nullptr;
+    QComboBox* zhlx_Combobox = nullptr;
+    QComboBox* yyb_Combobox = nullptr;  // only with login modes and branches
+    CustonComboBox* account_Combobox = nullptr;
+    QComboBox* aqfs_Combobox = nullptr;
+    QCheckBox* saveAccount = nullptr;
+    CustomSecureTextField* password_Text = nullptr;
+    CustonTextField* yz_Text = nullptr;
+    CustonTextField* authpass_Text = nullptr;
+    CustomCellBackground* m_yzmview = nullptr;
+    QPushButton* doneButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* tradeButtonnew = nullptr;
+    bool m_bLoginFlag = false;  // a sequence owns the form
+    bool m_bbusy = false;       // a trade login waits
+    bool initHQFlag = false;    // the market start-up has handed over
+    bool alertFlag = false;     // an alert of this screen is up
+    customTextFieldFormatter* formatter = nullptr;   // digits
+    customTextFieldFormatter* formatter1 = nullptr;  // digits and letters
+    int32_t nyybindex = 0;      // the chosen branch's place in the branch list
+    QRectF boxRect;             // tradeBox's frame
+
+private:
+    void makeControls();
+    void makeInitialChoices();
+    QComboBox* makeListBox(const QRectF& frame);
+    QLabel* makeLabel(const QString& text, const QRectF& frame);
+    QPushButton* makeButton(const QString& text, const QRectF& frame);
+    // The layout's frames, in the box.
+    QRectF modeButtonFrame(bool trade) const;
+
+    const state::JyConfig* brokerEntry() const;
+    const state::LoginInfo* rememberedLogin() const;
+    const QList<state::LoginInfo>* rememberedLogins() const;
+    int32_t tagOf(const QComboBox* box) const;
+    QList<QWidget*> formControls() const;
+
+    void fillBoxes();
+    // The box shows the text of its current choice (a list box) or keeps what
+    // is typed (the account box).
+    void showChoice(QComboBox* box);
+    QString choiceText(const QComboBox* box) const;
+    // The security mode whose ntype is naqfs, else the last one.
+    void chooseSecureMode(int32_t naqfs);
+    void chooseSecureModeAt(int index);
+    // The code field and the picture for ntype 0 (or no mode), else the
+    // second-secret field; the shown one follows the password field.
+    void showSecurityFields();
+    CustonTextField* secretOrCodeField() const;
+
+    showBodyDelegate* showDelegate_ = nullptr;
+    bool loginType_ = false;
+    bool bshowFlag_ = false;
+};

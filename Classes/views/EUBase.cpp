@@ -1,0 +1,66 @@
+#include "Classes/views/EUBase.h"
+
+#include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/views/OperProcessDelegate.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Geometry.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+EUBase::EUBase(const QRectF& frame, QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrame(frame);
+}
+
+EUBase::EUBase(const QRectF& frame, EGetData* theData, QWidget* parent) : EUBase(frame, parent)
+{
+    eGetData_ = theData;
+    drawFlag_ = true;
+    windindex_ = theData->g_pEComm()->areceiver().SetWinobjs(this);
+}
+
+void EUBase::setFrame(const QRectF& frame)
+{
+    if (parentWidget())
+        platform::setBottomLeftFrame(this, frame);
+    else
+        resize(frame.size().toSize());
+}
+
+void EUBase::OnScreenSizeChange(float /*width*/, float /*height*/) {}
+
+void EUBase::OnReceiveData(int32_t /*FuncID*/, int32_t /*reqIndex*/, const state::HqResultData& /*HqResult*/) {}
+
+bool EUBase::OnReceiveData(int32_t /*reqIndex*/, ParseRecv& /*parser*/) { return true; }
+
+void EUBase::OnReceiveKeyBoardEvent(const platform::KeyPress& /*event*/) {}
+
+void EUBase::dealKeyBoardEvent(const platform::KeyPress& /*event*/) {}
+
+void EUBase::keyDown(const platform::KeyPress& event)
+{
+    if (operProcessDelegate_)
+        operProcessDelegate_->getKeyBoardEvent(event);
+}
+
+void EUBase::drawRect(QPainter& painter, const QRectF& dirty)
+{
+    if (drawFlag_)
+        painter.fillRect(dirty, platform::colours::Background);
+}
+
+void EUBase::keyPressEvent(QKeyEvent* event)
+{
+    keyDown(platform::toKeyPress(*event));
+    event->accept();
+}
+
+void EUBase::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    drawRect(painter, event->rect());
+}

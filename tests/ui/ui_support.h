@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Classes/shell/getFocusDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace uitest {
+
+// Shows the widget's window and makes it the active one, so that focus
+// changes reach its widgets as they would on screen. False when it did not
+// become active.
+bool showActive(QWidget& widget);
+
+// Keeps what the shared controls report, as "focus 5", "enter 5", "esc 5".
+class RecordingFocus : public QObject, public getFocusDelegate {
+public:
+    void getFocus(int32_t tag) override;
+    void getEnter(int32_t tag) override { calls << QStringLiteral("enter %1").arg(tag); }
+    void getEsc(int32_t tag) override { calls << QStringLiteral("esc %1").arg(tag); }
+    void getKeyUp(const platform::KeyPress& event) override { keyUps << event; }
+
+    QStringList calls;
+    QList<platform::KeyPress> keyUps;
+    std::function<void(int32_t)> onFocus;  // runs inside getFocus
+};
+
+} // namespace uitest
