@@ -1,0 +1,50 @@
+#include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/shell/EUKey.h"
+#include "Classes/shell/EUMainView.h"
+#include "bench/font_measurer_setup.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Shanghai codes enough for the search to stop at 100 hits on "6".
+void fillCodeLists(EGetData& hub)
+{
+    CodeLists& lists = hub.codeLists();
+    lists.announce(0, 3000);
+    for (int i = 0; i < 3000; ++i) {
+        const QString code = QStringLiteral("60%1").arg(i, 4, 10, QLatin1Char('0'));
+        lists.append(state::StockInfo{1, code, QStringLiteral("名称%1").arg(i), QStringLiteral("MCAB")});
+    }
+}
+
+// One typed character: from the key handler to the wizard's finished repaint
+// with 100 hits.
+void BM_TypedCharacterToRepaint(benchmark::State& state)
+{
+    benchsupport::installWidgetApplication();
+    EComm comm;
+    EGetData hub(&comm, nullptr);
+    fillCodeLists(hub);
+    EUMainView view(QRectF(0, 0, 1200, 780), &hub);
+    view.show();
+    view.getHQProcess(QString(), -1, 6004, -1, -1);
+    platform::KeyPress six;
+    six.keyCode = 0x16;
+    six.characters = QStringLiteral("6");
+    EUKey* wizard = view.euKey();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.dismissKeyboard();
+        state.ResumeTiming();
+        view.getKeyBoardEvent(six);
+        wizard->repaint();
+    }
+    if (wizard->numberOfRows() != 100)
+        state.SkipWithError("the search did not give 100 hits");
+}
+BENCHMARK(BM_TypedCharacterToRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
