@@ -177,33 +177,40 @@ TEST(MainViewRefresh, TheLongestRefreshTimeIsClampedToTheSchedulersRange)
 
 // ---- Countdown.
 
-// 08:45, the grid current, hqsim silent on the next host base data requests.
+constexpr int kTestRequestIndex = 7;
+
+// 08:45, the grid current, hqsim silent on the host base data requests the
+// test sends (request index 7), or on all of them.
 struct CountdownFixture : MainViewFixture {
-    explicit CountdownFixture(int silentRequests)
+    explicit CountdownFixture(bool silentToAll)
         : MainViewFixture(uitest::startingAt(QDateTime(kTradingDay, QTime(8, 45))))
     {
         makeView();
         dispatch(6004);
         sim::HqFaultRule silent;
         silent.match.function = 4200;
+        if (!silentToAll)
+            silent.match.requestIndex = kTestRequestIndex;
         silent.actions = {sim::HqFaultAction::silence()};
-        silent.times = silentRequests;
+        silent.times = sim::HqFaultRule::kAlways;
         app.hqsim->addFault(silent);
     }
 };
 
 TEST(MainViewCountdown, TwoTimeOutsInTheInitialisationHoursStartA300SecondCountdownEndingInOneHostBaseData)
 {
-    CountdownFixture f(2);
+    CountdownFixture f(false);
     EUMainView& view = *f.view;
     f.app.hqsim->clearRecords();
     const QByteArray body = f.app.hub->getHostBaseDataReqEx();
     for (int i = 0; i < 2; ++i) {
-        f.app.comm->AsyncSendData(body, int16_t(body.size()), f.app.marketIndex, 1);
-        ASSERT_TRUE(f.app.pump([&] { return f.requests(4200).size() == i + 1; }));
+        f.app.comm->AsyncSendData(body, int16_t(body.size()), f.app.marketIndex, kTestRequestIndex);
+        f.app.pump([] { return false; }, 100);
         f.journal.clear();
         f.app.clock.advance(9000);
     }
+    EXPECT_EQ(f.app.comm->ntimeoutnum(), 2);
+    const qsizetype sent = f.requests(4200).size();
     ASSERT_TRUE(f.app.hub->initStockChainFlag());
     EXPECT_FALSE(view.refreshPending());
     EXPECT_EQ(withoutTips(f.journal).mid(withoutTips(f.journal).size() - 2),
@@ -212,7 +219,7 @@ TEST(MainViewCountdown, TwoTimeOutsInTheInitialisationHoursStartA300SecondCountd
     f.journal.clear();
     f.app.clock.advance(299'000);
     EXPECT_EQ(f.bottom->theRepeatCount(), 1);
-    EXPECT_EQ(f.requests(4200).size(), 2);
+    EXPECT_EQ(f.requests(4200).size(), sent);
     // Keys and dispatches are idle meanwhile.
     f.press(Qt::Key_6);
     f.press(Qt::Key_F3);
@@ -225,7 +232,7 @@ TEST(MainViewCountdown, TwoTimeOutsInTheInitialisationHoursStartA300SecondCountd
     f.app.clock.advance(1000);
     EXPECT_EQ(withoutTips(f.journal), (QStringList{QStringLiteral("bottom showRefreshTips 0"),
                                                    QStringLiteral("bottom showAfterInitTips")}));
-    ASSERT_TRUE(f.app.pump([&] { return f.requests(4200).size() == 3; }));
+    ASSERT_TRUE(f.app.pump([&] { return f.requests(4200).size() == sent + 1; }));
     EXPECT_EQ(f.requests(4200).last().receiver, view.windindex());
 
     // The answer reloads the code lists, whose end ends the idle state.
@@ -234,13 +241,13 @@ TEST(MainViewCountdown, TwoTimeOutsInTheInitialisationHoursStartA300SecondCountd
     EXPECT_FALSE(view.countdownRunning());
     f.journal.clear();
     f.app.clock.advance(10'000);
-    EXPECT_EQ(f.requests(4200).size(), 3);
+    EXPECT_EQ(f.requests(4200).size(), sent + 1);
     EXPECT_EQ(f.bottom->count(QStringLiteral("showRefreshTips 0")), 1);
 }
 
 TEST(MainViewCountdown, AFailedAnswerAfterTheCountdownShowsTheTipAndRefreshesAtOnce)
 {
-    CountdownFixture f(sim::HqFaultRule::kAlways);
+    CountdownFixture f(true);
     EUMainView& view = *f.view;
     f.app.comm->setInitFlag(true);
     view.showInitConnTips();

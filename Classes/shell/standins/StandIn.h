@@ -34,8 +34,8 @@ protected:
     {
         Role::drawRect(painter, dirty);
         painter.setPen(platform::colours::Flat);
-        painter.setFont(platform::arial(14));
-        painter.drawText(this->rect().adjusted(8, 6, -8, -6), Qt::AlignLeft | Qt::AlignTop,
+        painter.setFont(platform::arial(11));
+        painter.drawText(this->rect().adjusted(8, 3, -8, 0), Qt::AlignLeft | Qt::AlignTop,
                          lastCall_.isEmpty() ? className_ : className_ + QLatin1Char(' ') + lastCall_);
     }
 
