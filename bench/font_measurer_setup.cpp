@@ -4,18 +4,23 @@
 #include "platform/ui/FontTextMeasurer.h"
 #include "platform/ui/Fonts.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 namespace benchsupport {
 
-void installFontMeasurer()
+namespace {
+
+// Makes the application once, then the fonts and the measurer.
+template <typename Application>
+void install()
 {
     static bool installed = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench";
         static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
+        new Application(argc, argv);
         platform::setUpFonts();
         static platform::FontTextMeasurer measurer;
         platform::TextWidthCache::instance().setMeasurer(&measurer);
@@ -23,5 +28,11 @@ void installFontMeasurer()
     }();
     (void)installed;
 }
+
+} // namespace
+
+void installFontMeasurer() { install<QGuiApplication>(); }
+
+void installWidgetApplication() { install<QApplication>(); }
 
 } // namespace benchsupport

@@ -6,4 +6,8 @@ namespace benchsupport {
 // needs a GUI application; both live for the whole run.
 void installFontMeasurer();
 
+// The same over an offscreen QApplication, which screens need; for every
+// screen benchmark. A run installs one of the two.
+void installWidgetApplication();
+
 } // namespace benchsupport

@@ -14,7 +14,9 @@ qsizetype findEntry(const CodeLists::Market& market, const QString& gpcode, int3
     return -1;
 }
 
-state::ProcessInfo stockHit(const state::StockInfo& entry)
+} // namespace
+
+state::ProcessInfo CodeLists::stockHit(const state::StockInfo& entry)
 {
     state::ProcessInfo hit;
     hit.showcode = entry.gpcode;
@@ -26,8 +28,6 @@ state::ProcessInfo stockHit(const state::StockInfo& entry)
     hit.paraTwo = -1;
     return hit;
 }
-
-} // namespace
 
 void CodeLists::announce(int16_t szNum, int16_t shNum)
 {

@@ -39,6 +39,8 @@ public:
     // Appends at most room entries whose code (for a text starting with a
     // digit) or initials (starting with A-Z) match text; returns how many.
     qsizetype search(const QString& text, qsizetype room, QList<state::ProcessInfo>& hits) const;
+    // The hit that opens the security's minute chart.
+    static state::ProcessInfo stockHit(const state::StockInfo& entry);
 
 private:
     std::optional<state::StockInfo> neighbour(const QString& gpcode, int32_t setcode, int step) const;

@@ -45,6 +45,7 @@ struct Misc {
     bool bsupportlimitmode = false;
     QString urlapplyAuthpass;
     QString urlmodifyAuthpass;
+    QString newsurl;     // the news site, without the page's path
 };
 
 // Login input rules.

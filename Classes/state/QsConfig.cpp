@@ -66,6 +66,7 @@ Misc readMisc(const XmlNode& option)
     misc.bsupportlimitmode = option.GetAttrbuteBoolValue("SUPPORTLIMITMOD");
     misc.urlapplyAuthpass = option.GetAttributeStringValue("UrlApplyAuthPass");
     misc.urlmodifyAuthpass = option.GetAttributeStringValue("UrlModifyAuthPass");
+    misc.newsurl = option.GetAttributeStringValue("NewsUrl");
     return misc;
 }
 

@@ -1,0 +1,42 @@
+#include "Classes/shell/ScreenFactory.h"
+
+#include "Classes/shell/standins/ETradeMainViewStandIn.h"
+#include "Classes/shell/standins/EUBottomStandIn.h"
+#include "Classes/shell/standins/EUF10StandIn.h"
+#include "Classes/shell/standins/EUGridStandIn.h"
+#include "Classes/shell/standins/EUWebViewStandIn.h"
+#include "Classes/shell/standins/EUZstStandIn.h"
+#include "Classes/shell/standins/PlainStandIn.h"
+#include "Classes/shell/standins/StockArrayStandIn.h"
+
+namespace {
+
+template <typename Screen>
+ScreenFactory::Maker<Screen> make()
+{
+    return [](const QRectF& frame, EGetData* hub, QWidget* parent) { return new Screen(frame, hub, parent); };
+}
+
+ScreenFactory::Maker<EUBase> plain(const QString& className)
+{
+    return [className](const QRectF& frame, EGetData* hub, QWidget* parent) {
+        return new PlainStandIn(className, frame, hub, parent);
+    };
+}
+
+} // namespace
+
+ScreenFactory ScreenFactory::standard()
+{
+    ScreenFactory factory;
+    factory.grid = make<EUGridStandIn>();
+    factory.stock = make<EUZstStandIn>();
+    factory.statusBar = make<EUBottomStandIn>();
+    factory.f10 = make<EUF10StandIn>();
+    factory.web = make<EUWebViewStandIn>();
+    factory.tradePanel = make<ETradeMainViewStandIn>();
+    factory.fxt = plain(QStringLiteral("EUFxt"));
+    factory.mine = plain(QStringLiteral("EUMine"));
+    factory.watchList = [] { return std::make_unique<StockArrayStandIn>(); };
+    return factory;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Classes/views/EUBase.h"
+
+// The web page pane.
+class WebScreen : public EUBase {
+public:
+    using EUBase::EUBase;
+
+    virtual void showWeb(const QString& url) = 0;
+};
