@@ -45,6 +45,8 @@ struct Misc {
     bool bsupportlimitmode = false;
     QString urlapplyAuthpass;
     QString urlmodifyAuthpass;
+    QString probehost;   // the host the network watch is started for
+    QString webhost;     // the firm's web address, shown in the update texts
 };
 
 // Login input rules.

@@ -66,6 +66,8 @@ Misc readMisc(const XmlNode& option)
     misc.bsupportlimitmode = option.GetAttrbuteBoolValue("SUPPORTLIMITMOD");
     misc.urlapplyAuthpass = option.GetAttributeStringValue("UrlApplyAuthPass");
     misc.urlmodifyAuthpass = option.GetAttributeStringValue("UrlModifyAuthPass");
+    misc.probehost = option.GetAttributeStringValue("ProbeHost");
+    misc.webhost = option.GetAttributeStringValue("WebHost");
     return misc;
 }
 

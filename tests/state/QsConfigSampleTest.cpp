@@ -140,6 +140,8 @@ QList<Row> elementTable()
         {"Misc/Option", "SUPPORTLIMITMOD", Kind::Bool, [](const JyConfig& c, int) { return num(c.pmisc->bsupportlimitmode); }, kFirst},
         {"Misc/Option", "UrlApplyAuthPass", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->urlapplyAuthpass; }, kFirst},
         {"Misc/Option", "UrlModifyAuthPass", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->urlmodifyAuthpass; }, kFirst},
+        {"Misc/Option", "ProbeHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->probehost; }, kFirst},
+        {"Misc/Option", "WebHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->webhost; }, kFirst},
         {"BranchMap", "MAXACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->maxaccountlen); }, kFirst},
         {"BranchMap", "MUSTACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->mustaccountlen); }, kFirst},
         {"BranchMap", "HEADLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->headlen); }, kFirst},
