@@ -61,7 +61,9 @@ wait_for() {
   return 1
 }
 
-# The normal run.
+# The normal run. Job control, so that the demo does not start with SIGINT
+# ignored, as a non-interactive shell's background jobs otherwise do.
+set -m
 "$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1 &
 demo_pid=$!
 for port in "${ports[2]}" "${ports[3]}"; do
