@@ -94,6 +94,7 @@ void EULogin::makeControls()
 
     hqButton = makeButton(QStringLiteral("独立行情"), modeButtonFrame(false));
     hqButton->setCheckable(true);
+    connect(hqButton, &QPushButton::clicked, this, &EULogin::initHQPara);
     tradeButtonnew = makeButton(QStringLiteral("行情+交易"), modeButtonFrame(true));
     tradeButtonnew->setCheckable(true);
     tradeButtonnew->setChecked(true);
@@ -505,11 +506,7 @@ void EULogin::dealErrorFocus(const QString& tag)
         if (showDelegate_)
             showDelegate_->closeLogin();
         break;
-    case 11:
-        initHQFlag = true;
-        if (showDelegate_)
-            showDelegate_->afterInit();
-        break;
+    case 11: handOver(); break;
     default: break;
     }
 }

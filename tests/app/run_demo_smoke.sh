@@ -84,8 +84,10 @@ wait "$demo_pid"
 status=$?
 demo_pid=""
 [ "$status" -eq 0 ] || [ "$status" -eq 130 ] || fail "exit status $status after Ctrl-C"
+# An ended process may stay a zombie until init reaps it: that counts as gone.
+running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" | grep -q '^Z'; }
 for pid in $started; do
-  kill -0 "$pid" 2>/dev/null && fail "process $pid is still running"
+  running "$pid" && fail "process $pid is still running"
 done
 
 # The first market port taken.
