@@ -70,7 +70,6 @@ void nuvMacAppDelegate::applicationDidFinishLaunching()
 
     loginWin_->setWindowTitle(kProductTitle);
     loginWin_->show();
-    loginWin_->raise();
     loginWin_->activateWindow();
     loginView()->setBshowFlag(true);
     loginView()->onViewWillAppear();
@@ -195,7 +194,6 @@ void nuvMacAppDelegate::showLogin()
     view->onViewWillAppear();
     modalSession_ = true;
     loginWin_->show();
-    loginWin_->raise();
     loginWin_->activateWindow();
 }
 
@@ -229,8 +227,9 @@ void nuvMacAppDelegate::showFastWT(const QString& gpcode, int32_t bsFlag, const 
     if (!modalFastWTSession_) {
         modalFastWTSession_ = true;
         fastWT_.window->show();
+    } else {
+        fastWT_.window->raise();
     }
-    fastWT_.window->raise();
     fastWT_.window->activateWindow();
     form.onviewWillAppear();
 }

@@ -449,10 +449,10 @@ CustonTextField* EULogin::secretOrCodeField() const
 void EULogin::getFocus(int32_t tag)
 {
     switch (tag) {
-    case 2: showTips->setText(QStringLiteral("请输入%1信息").arg(loginTypeLabel->text())); break;
-    case 4: showTips->setText(QStringLiteral("请输入密码信息")); break;
-    case 5: showTips->setText(QStringLiteral("请输入图片中的4个数字")); break;
-    case 6: showTips->setText(QStringLiteral("请输入动态令牌口令")); break;
+    case 2: setTip(QStringLiteral("请输入%1信息").arg(loginTypeLabel->text())); break;
+    case 4: setTip(QStringLiteral("请输入密码信息")); break;
+    case 5: setTip(QStringLiteral("请输入图片中的4个数字")); break;
+    case 6: setTip(QStringLiteral("请输入动态令牌口令")); break;
     default: break;
     }
 }
@@ -536,16 +536,24 @@ void EULogin::disableAllbutton()
     m_bLoginFlag = true;
 }
 
+QString EULogin::tip() const { return showTips->text(); }
+
+void EULogin::setTip(const QString& text)
+{
+    showTips->setText(text);
+    emit tipChanged(text);
+}
+
 void EULogin::startanimate()
 {
     m_bbusy = true;
-    showTips->setText(QStringLiteral("正在验证用户信息......"));
+    setTip(QStringLiteral("正在验证用户信息......"));
 }
 
 void EULogin::stopanimate()
 {
     m_bbusy = false;
-    showTips->clear();
+    setTip(QString());
 }
 
 void EULogin::initTradePara()

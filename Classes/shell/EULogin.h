@@ -108,6 +108,9 @@ public:
     void DoAfterFindBest() override {}
     void DoAfterFindHqBest() override;
 
+    // The tip line's text.
+    QString tip() const;
+
     showBodyDelegate* showDelegate() const { return showDelegate_; }
     void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; }  // not owned
     // Whether the main window exists: the mode buttons are then hidden.
@@ -116,7 +119,13 @@ public:
     bool bshowFlag() const { return bshowFlag_; }
     void setBshowFlag(bool value) { bshowFlag_ = value; }
 
+signals:
+    // Every text the tip line is given, in order (an empty one clears it).
+    void tipChanged(const QString& text);
+
 protected:
+    // Shows the text in the tip line.
+    void setTip(const QString& text);
     // Keys typed in the login window go nowhere else.
     void keyDown(const platform::KeyPress& /*event*/) override {}
     // The view draws nothing itself: its background image covers it.

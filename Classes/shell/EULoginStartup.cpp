@@ -46,7 +46,7 @@ void EULogin::chooseHqSiteThenStart()
 {
     const state::ClientInfo* client = eGetData()->clientinfos();
     if (client && client->localhqsites.bfindbest && client->localhqsites.tradesites.size() >= 2) {
-        showTips->setText(QStringLiteral("正在查找最快行情主站......"));
+        setTip(QStringLiteral("正在查找最快行情主站......"));
         // The race always answers; its end comes back as DoAfterFindHqBest.
         eGetData()->FindFastedHqSite();
         return;
@@ -64,7 +64,7 @@ bool EULogin::sendHqRequest(const QByteArray& body)
 void EULogin::getBaseInfo()
 {
     if (sendHqRequest(eGetData()->getHostBaseDataReqEx())) {
-        showTips->setText(QStringLiteral("正在获取服务器信息......"));
+        setTip(QStringLiteral("正在获取服务器信息......"));
         return;
     }
     // The connection answers the request with a failure later, which runs
@@ -72,14 +72,14 @@ void EULogin::getBaseInfo()
     enableAllButton();
     tradeButtonnew->setChecked(true);
     hqButton->setChecked(false);
-    showTips->setText(QStringLiteral("连接主情主站失败......"));
+    setTip(QStringLiteral("连接主情主站失败......"));
 }
 
 void EULogin::getSoftVerInfo()
 {
     // A failed send comes back as a failure answer.
     sendHqRequest(eGetData()->getSoftVerReq());
-    showTips->setText(QStringLiteral("正在检查版本信息......"));
+    setTip(QStringLiteral("正在检查版本信息......"));
 }
 
 void EULogin::OnReceiveData(int32_t FuncID, int32_t /*reqIndex*/, const state::HqResultData& HqResult)
@@ -109,7 +109,7 @@ void EULogin::readHostBaseData(const state::HqResultData& answer)
         abandonStartup("the server announced no securities for a market");
         return;
     }
-    showTips->setText(QStringLiteral("正在获取股票信息......"));
+    setTip(QStringLiteral("正在获取股票信息......"));
     state::ClientInfo* client = hub->clientinfos();
     if (client && client->caches && client->caches->loadGpdml(&hub->gpdmlInfo())) {
         lists.sz.entries = hub->gpdmlInfo().szGPArray;
@@ -148,7 +148,7 @@ void EULogin::readCodePage(const state::HqResultData& answer)
     market.received = int16_t(market.received + read);
     const int32_t percent = (int32_t(lists.sz.received) + lists.sh.received) * 100 /
                             (int32_t(lists.sz.announced) + lists.sh.announced);
-    showTips->setText(QStringLiteral("正在获取股票信息%1％").arg(percent));
+    setTip(QStringLiteral("正在获取股票信息%1％").arg(percent));
 
     if (lists.sz.received < lists.sz.announced) {
         requestCodePage(0);
@@ -207,9 +207,9 @@ void EULogin::dealStartupFailure()
     EGetData* hub = eGetData();
     const int32_t minute = hub->serverMinuteOfDay();
     if (minute >= kInitialisingFrom && minute <= kInitialisingTo)
-        showTips->setText(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
+        setTip(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
     else
-        showTips->clear();
+        setTip(QString());
 
     if (hub->tradeLoginFlag()) {
         hub->logoutTrade();
