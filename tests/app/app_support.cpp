@@ -2,12 +2,11 @@
 
 #include "Classes/hub/EGetData.h"
 #include "tests/support/FakeReachability.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/SampleConfig.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QWidget>
@@ -93,15 +92,7 @@ void LaunchedApp::launch()
 
 bool LaunchedApp::pump(const std::function<bool()>& pred, int boundMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        scheduler.runPending();
-    }
-    return true;
+    return testkit::pumpUntil(scheduler, pred, boundMs);
 }
 
 QPushButton* LaunchedApp::button(const QString& text) const
