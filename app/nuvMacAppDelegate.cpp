@@ -83,7 +83,8 @@ void nuvMacAppDelegate::applicationDidFinishLaunching()
 void nuvMacAppDelegate::readServiceList()
 {
     serviceInfoArray_.clear();
-    const std::optional<QByteArray> bytes = platform::Resources::read(QStringLiteral("tradeFuncInfo"), QStringLiteral("plist"));
+    const std::optional<QByteArray> bytes =
+        platform::Resources::read(QStringLiteral("tradeFuncInfo"), QStringLiteral("plist"));
     if (!bytes)
         return;
     const std::optional<QVariant> root = platform::plist::read(*bytes);
@@ -163,10 +164,7 @@ void nuvMacAppDelegate::closeLogin()
     loginWin_->close();
 }
 
-void nuvMacAppDelegate::closeApp()
-{
-    terminate_();
-}
+void nuvMacAppDelegate::closeApp() { terminate_(); }
 
 void nuvMacAppDelegate::closeSession()
 {
@@ -241,10 +239,7 @@ void nuvMacAppDelegate::closeFastWT()
     setFastWTShowFlag(false);
 }
 
-void nuvMacAppDelegate::closeFastWTSession()
-{
-    modalFastWTSession_ = false;
-}
+void nuvMacAppDelegate::closeFastWTSession() { modalFastWTSession_ = false; }
 
 void nuvMacAppDelegate::setFastWTShowFlag(bool shown)
 {

@@ -82,7 +82,7 @@ private:
     Terminator terminate_;
     QuickOrderWindowMaker makeQuickOrder_;
     std::function<void(bool)> fastWTShowFlagHook_;
-    platform::Reachability* hostReach_ = nullptr;  // a child
+    platform::Reachability* hostReach_ = nullptr; // a child
     int32_t nowStatus_ = 0;
     // The hub after the connections: it goes first, as their delegate.
     std::unique_ptr<EComm> g_pEComm_;
@@ -91,8 +91,8 @@ private:
     QVariantList serviceInfoArray_;
     // The windows go before the hub their views use.
     std::unique_ptr<QWidget> loginWin_;
-    LoginWindowController* loginWindowsController_ = nullptr;  // a child of the login window
-    bool modalSession_ = false;          // a later trade login's session of the login window
+    LoginWindowController* loginWindowsController_ = nullptr; // a child of the login window
+    bool modalSession_ = false;                               // a later trade login's session of the login window
     QuickOrderWindow fastWT_;
     bool modalFastWTSession_ = false;
     bool mainWindowOpened_ = false;

@@ -138,7 +138,7 @@ void EULogin::readCodePage(const state::HqResultData& answer)
     const bool shenzhen = lists.sz.received < lists.sz.announced;
     CodeLists::Market& market = shenzhen ? lists.sz : lists.sh;
     if (!shenzhen && lists.sh.received >= lists.sh.announced)
-        return;  // both lists are complete
+        return; // both lists are complete
     const int32_t read = hub->getAllStockChainAsn(answer);
     if (read <= 0) {
         // Asking for the same page again would bring nothing again.
@@ -146,8 +146,8 @@ void EULogin::readCodePage(const state::HqResultData& answer)
         return;
     }
     market.received = int16_t(market.received + read);
-    const int32_t percent = (int32_t(lists.sz.received) + lists.sh.received) * 100 /
-                            (int32_t(lists.sz.announced) + lists.sh.announced);
+    const int32_t percent =
+        (int32_t(lists.sz.received) + lists.sh.received) * 100 / (int32_t(lists.sz.announced) + lists.sh.announced);
     setTip(QStringLiteral("正在获取股票信息%1％").arg(percent));
 
     if (lists.sz.received < lists.sz.announced) {
@@ -171,8 +171,7 @@ void EULogin::readSoftVer(const state::HqResultData& answer)
     const state::JyConfig* entry = brokerEntry();
     const int fv = entry ? state::leadingInt(entry->fversion) : 0;
     const int av = entry ? state::leadingInt(entry->assversion) : 0;
-    const bool update =
-        state::leadingInt(result.MAJORVER) > fv || (fv != 0 && state::leadingInt(result.MINORVER) > av);
+    const bool update = state::leadingInt(result.MAJORVER) > fv || (fv != 0 && state::leadingInt(result.MINORVER) > av);
     if (!update) {
         handOver();
         return;
@@ -180,8 +179,8 @@ void EULogin::readSoftVer(const state::HqResultData& answer)
     const QString webhost = entry && entry->pmisc ? entry->pmisc->webhost : QString();
     const bool mandatory = state::leadingInt(result.QUITFLAG) > 0;
     const QString text = (mandatory ? QStringLiteral("您的版本需要更新,请到Qelmar官网（")
-                                    : QStringLiteral("检测到新版本,请到Qelmar官网（")) +
-                         webhost + QStringLiteral("）下载新版本,谢谢");
+                                    : QStringLiteral("检测到新版本,请到Qelmar官网（"))
+        + webhost + QStringLiteral("）下载新版本,谢谢");
     showAlert(text, mandatory ? kMandatoryUpdateTag : kOptionalUpdateTag);
 }
 

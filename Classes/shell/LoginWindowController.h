@@ -24,7 +24,7 @@ public:
     QWidget* window() const { return window_; }
     EULogin* mainView() const { return mainView_; }
     showBodyDelegate* showDelegate() const { return showDelegate_; }
-    void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; }  // not owned
+    void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; } // not owned
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +33,6 @@ private:
     void windowWillClose();
 
     QWidget* window_;
-    EULogin* mainView_ = nullptr;  // a child of the window
+    EULogin* mainView_ = nullptr; // a child of the window
     showBodyDelegate* showDelegate_ = nullptr;
 };

@@ -26,7 +26,7 @@ public:
 // reports the window's closing to the delegate's closeFastWTSession.
 struct QuickOrderWindow {
     std::unique_ptr<QWidget> window;
-    QuickOrderForm* form = nullptr;  // the window's content
+    QuickOrderForm* form = nullptr; // the window's content
 };
 
 // Makes the window; the controller and the form get the delegate as their showDelegate.

@@ -1,8 +1,8 @@
 #include "tests/app/app_support.h"
 
 #include "Classes/hub/EGetData.h"
-#include "tests/support/FakeReachability.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FakeReachability.h"
 #include "tests/support/SampleConfig.h"
 
 #include <QCloseEvent>

@@ -40,7 +40,7 @@ public:
 struct FakeQuickOrder {
     QuickOrderWindowMaker maker();
     int made = 0;
-    RecordingQuickOrderForm* form = nullptr;  // the window's, once made
+    RecordingQuickOrderForm* form = nullptr; // the window's, once made
 };
 
 // The application launched as main() launches it, on the test kit: an
@@ -52,7 +52,7 @@ class LaunchedApp {
 public:
     struct Options {
         QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(10, 0));
-        int hqSites = 1;   // 0: none configured
+        int hqSites = 1; // 0: none configured
         QList<std::pair<QString, QString>> configEdits;
         // Runs before the launch, with the hqsim instances listening.
         std::function<void(LaunchedApp&)> beforeLaunch;
@@ -87,7 +87,7 @@ public:
     QList<std::shared_ptr<sim::HqSimServer>> hqsims;
     std::unique_ptr<sim::TradeSimServer> tradesim;
     int terminations = 0;
-    QStringList tips;   // every tip of the login view since launch
+    QStringList tips; // every tip of the login view since launch
     std::unique_ptr<nuvMacAppDelegate> app;
 };
 

@@ -31,7 +31,7 @@ const QString kInitialisingTip = QStringLiteral("行情主站正在进行初始�
 struct Seen {
     int function = 0;
     QList<int> page;
-    bool underTheView = false;   // the login view's index and request index 1
+    bool underTheView = false; // the login view's index and request index 1
     bool operator==(const Seen&) const = default;
 };
 
@@ -115,23 +115,27 @@ TEST(MarketStartUp, RacesTheSitesLoadsBothListsInPagesAndHandsOver)
     f.scheduler.advance(1000);
     ASSERT_TRUE(f.pump([&] { return f.login().loginType(); }));
 
-    EXPECT_EQ(f.tips, QStringList({QStringLiteral("正在查找最快行情主站......"), QStringLiteral("正在获取服务器信息......"),
-                                   QStringLiteral("正在获取股票信息......"), kProgressTip.arg(22), kProgressTip.arg(44),
-                                   kProgressTip.arg(55), kProgressTip.arg(77), kProgressTip.arg(100),
-                                   QStringLiteral("正在检查版本信息......")}));
+    EXPECT_EQ(f.tips,
+              QStringList({QStringLiteral("正在查找最快行情主站......"), QStringLiteral("正在获取服务器信息......"),
+                           QStringLiteral("正在获取股票信息......"), kProgressTip.arg(22), kProgressTip.arg(44),
+                           kProgressTip.arg(55), kProgressTip.arg(77), kProgressTip.arg(100),
+                           QStringLiteral("正在检查版本信息......")}));
     EXPECT_EQ(a.requests().size(), 1);
     EXPECT_EQ(b.requests().first().function, 4600);
     const int32_t windindex = f.login().windindex();
-    EXPECT_EQ(startupRequests(b, windindex),
-              QList<Seen>({{4200, {}, true}, page(0, 0), page(0, 500), page(0, 1000), page(1, 0), page(1, 500),
-                           {4622, {}, true}}));
+    EXPECT_EQ(
+        startupRequests(b, windindex),
+        QList<Seen>(
+            {{4200, {}, true}, page(0, 0), page(0, 500), page(0, 1000), page(1, 0), page(1, 500), {4622, {}, true}}));
     const state::localCache& cache = *f.hub().clientinfos()->caches;
     EXPECT_EQ(testkit::plistValue(cache.localhqsitecachefile(),
                                   {QStringLiteral("ClientHqSiteInfo"), QStringLiteral("TradeSiteInfonlastindex")}),
               QStringLiteral("1"));
-    EXPECT_EQ(testkit::plistLength(cache.gpdmlcachefile(), {QStringLiteral("ClientGpdmlinfo"), QStringLiteral("szGpdlm")}),
+    EXPECT_EQ(testkit::plistLength(cache.gpdmlcachefile(),
+                                   {QStringLiteral("ClientGpdmlinfo"), QStringLiteral("szGpdlm")}),
               1234);
-    EXPECT_EQ(testkit::plistLength(cache.gpdmlcachefile(), {QStringLiteral("ClientGpdmlinfo"), QStringLiteral("shGpdlm")}),
+    EXPECT_EQ(testkit::plistLength(cache.gpdmlcachefile(),
+                                   {QStringLiteral("ClientGpdmlinfo"), QStringLiteral("shGpdlm")}),
               1000);
     EXPECT_EQ(f.hub().searchStockName(QStringLiteral("600000"), 1), QStringLiteral("浦发银行"));
 
@@ -155,7 +159,7 @@ struct VersionCase {
     int16_t major, minor;
     int8_t quitFlag;
     QString mainVer;
-    QString alert;    // empty: none
+    QString alert; // empty: none
     bool terminates;
 };
 
@@ -164,7 +168,8 @@ class Version : public ::testing::TestWithParam<VersionCase> {};
 TEST_P(Version, AnUpdateIsAnnouncedAndAMandatoryOneEndsTheProgram)
 {
     const VersionCase c = GetParam();
-    LaunchedApp::Options options = oneSite([&](sim::HqSimServer& server) { server.setVersion(c.major, c.minor, c.quitFlag); });
+    LaunchedApp::Options options =
+        oneSite([&](sim::HqSimServer& server) { server.setVersion(c.major, c.minor, c.quitFlag); });
     if (c.mainVer != QStringLiteral("3"))
         options.configEdits = {{QStringLiteral("MainVer=\"3\""), QStringLiteral("MainVer=\"%1\"").arg(c.mainVer)}};
     LaunchedApp f(options);
@@ -271,7 +276,8 @@ TEST(MarketStartUpFailure, AnEmptyPageOrAMarketWithoutEntriesEndsTheStartUp)
 
 TEST(MarketStartUpFailure, ATradeLoginOfTheSameStartIsEndedAndTheFormFilledAgain)
 {
-    LaunchedApp f(oneSite([](sim::HqSimServer& server) { server.addFault(ruleFor(4200, sim::HqFaultAction::hold())); }));
+    LaunchedApp f(
+        oneSite([](sim::HqSimServer& server) { server.addFault(ruleFor(4200, sim::HqFaultAction::hold())); }));
     f.launch();
     state::LoginInfo remembered;
     remembered.bsavezh = true;
@@ -298,7 +304,8 @@ TEST(MarketStartUpFailure, ATradeLoginOfTheSameStartIsEndedAndTheFormFilledAgain
 
 TEST(LoginScreenshot, TheLoginWindowPartWayThroughTheCodeLists)
 {
-    LaunchedApp f(oneSite([](sim::HqSimServer& server) { server.addFault(ruleFor(4210, sim::HqFaultAction::hold(), 4)); }));
+    LaunchedApp f(
+        oneSite([](sim::HqSimServer& server) { server.addFault(ruleFor(4210, sim::HqFaultAction::hold(), 4)); }));
     f.launch();
     startMarketOnly(f);
     ASSERT_TRUE(f.pump([&] { return f.login().tip() == kProgressTip.arg(55); }));
@@ -308,7 +315,8 @@ TEST(LoginScreenshot, TheLoginWindowPartWayThroughTheCodeLists)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/login-startup.png");
     QSaveFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && f.loginWindow().grab().toImage().save(&file, "PNG") && file.commit());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && f.loginWindow().grab().toImage().save(&file, "PNG")
+                && file.commit());
     const QImage shot(path);
     EXPECT_EQ(shot.size(), QSize(500, 320));
     // The tip line along the bottom carries white text.

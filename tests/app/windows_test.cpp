@@ -143,8 +143,9 @@ TEST(QuickOrder, TheWindowIsTitledBySideAndTheFormFilledInOrder)
     EXPECT_EQ(quickOrder.made, 1);
     EXPECT_EQ(f.app->fastWTWin(), window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("闪电买入"));
-    EXPECT_EQ(quickOrder.form->calls, QStringList({QStringLiteral("cleanscreen"), QStringLiteral("setTag 0"),
-                                                   QStringLiteral("onviewWillAppear")}));
+    EXPECT_EQ(quickOrder.form->calls,
+              QStringList(
+                  {QStringLiteral("cleanscreen"), QStringLiteral("setTag 0"), QStringLiteral("onviewWillAppear")}));
 
     f.app->closeFastWT();
     EXPECT_FALSE(window->isVisible());
