@@ -291,13 +291,14 @@ TEST(MarketStartUpFailure, ATradeLoginOfTheSameStartIsEndedAndTheFormFilledAgain
     account->setEditText(QString());
 
     EGetDataTestSeam::tradeLoginFlag(f.hub()) = true;
-    const state::ClientInfo* before = f.hub().clientinfos();
+    // What the logged-in client state held; a new one does not.
+    f.hub().clientinfos()->m_zjzh = QStringLiteral("123456789");
     startMarketOnly(f);
     ASSERT_TRUE(f.pump([&] { return !f.hqsims.first()->requests().isEmpty(); }));
     f.scheduler.advance(9000);
     EXPECT_FALSE(f.hub().tradeLoginFlag());
-    EXPECT_NE(f.hub().clientinfos(), nullptr);
-    EXPECT_NE(f.hub().clientinfos(), before);
+    ASSERT_NE(f.hub().clientinfos(), nullptr);
+    EXPECT_EQ(f.hub().clientinfos()->m_zjzh, QString());
     EXPECT_EQ(account->currentText(), QStringLiteral("123456789"));
     EXPECT_TRUE(f.formEnabled());
 }
