@@ -144,7 +144,8 @@ public:
     // ---- Hub state, shared operations, command table, start-up requests,
     // ---- races, client-state set-up and logout.
     const CodeLists& codeLists() const { return codeLists_; }
-    // The main view reloads the lists page by page.
+    // The main view reloads the lists page by page; the market start-up counts
+    // the pages it received and may adopt saved lists.
     CodeLists& codeLists() { return codeLists_; }
 
     float refreshTime() const { return refreshTime_; }

@@ -94,6 +94,7 @@ void EULogin::makeControls()
 
     hqButton = makeButton(QStringLiteral("独立行情"), modeButtonFrame(false));
     hqButton->setCheckable(true);
+    connect(hqButton, &QPushButton::clicked, this, &EULogin::initHQPara);
     tradeButtonnew = makeButton(QStringLiteral("行情+交易"), modeButtonFrame(true));
     tradeButtonnew->setCheckable(true);
     tradeButtonnew->setChecked(true);
@@ -448,10 +449,10 @@ CustonTextField* EULogin::secretOrCodeField() const
 void EULogin::getFocus(int32_t tag)
 {
     switch (tag) {
-    case 2: showTips->setText(QStringLiteral("请输入%1信息").arg(loginTypeLabel->text())); break;
-    case 4: showTips->setText(QStringLiteral("请输入密码信息")); break;
-    case 5: showTips->setText(QStringLiteral("请输入图片中的4个数字")); break;
-    case 6: showTips->setText(QStringLiteral("请输入动态令牌口令")); break;
+    case 2: setTip(QStringLiteral("请输入%1信息").arg(loginTypeLabel->text())); break;
+    case 4: setTip(QStringLiteral("请输入密码信息")); break;
+    case 5: setTip(QStringLiteral("请输入图片中的4个数字")); break;
+    case 6: setTip(QStringLiteral("请输入动态令牌口令")); break;
     default: break;
     }
 }
@@ -505,11 +506,7 @@ void EULogin::dealErrorFocus(const QString& tag)
         if (showDelegate_)
             showDelegate_->closeLogin();
         break;
-    case 11:
-        initHQFlag = true;
-        if (showDelegate_)
-            showDelegate_->afterInit();
-        break;
+    case 11: handOver(); break;
     default: break;
     }
 }
@@ -539,16 +536,24 @@ void EULogin::disableAllbutton()
     m_bLoginFlag = true;
 }
 
+QString EULogin::tip() const { return showTips->text(); }
+
+void EULogin::setTip(const QString& text)
+{
+    showTips->setText(text);
+    emit tipChanged(text);
+}
+
 void EULogin::startanimate()
 {
     m_bbusy = true;
-    showTips->setText(QStringLiteral("正在验证用户信息......"));
+    setTip(QStringLiteral("正在验证用户信息......"));
 }
 
 void EULogin::stopanimate()
 {
     m_bbusy = false;
-    showTips->clear();
+    setTip(QString());
 }
 
 void EULogin::initTradePara()

@@ -89,9 +89,27 @@ public:
     virtual void doneButtonClick() {}
     void controlTextDidEndEditing() {}
 
+    // ---- The market start-up (EULoginStartup.cpp): an optional race of the
+    // ---- market sites, the server clock, the code lists in pages, the
+    // ---- version check, then the application delegate's afterInit.
+    // "独立行情": the market side alone.
+    void initHQPara();
+    // Races the market sites first when their list asks for it and holds two
+    // or more, else asks for the host base data at once.
+    void chooseHqSiteThenStart();
+    // Requests 4200 and 4622.
+    void getBaseInfo();
+    void getSoftVerInfo();
+    using EUBase::OnReceiveData;
+    // The start-up's answers; a failed one ends the start-up.
+    void OnReceiveData(int32_t FuncID, int32_t reqIndex, const state::HqResultData& HqResult) override;
+
     // asynclogindelegate: the site races of the login sequences.
     void DoAfterFindBest() override {}
-    void DoAfterFindHqBest() override {}
+    void DoAfterFindHqBest() override;
+
+    // The tip line's text.
+    QString tip() const;
 
     showBodyDelegate* showDelegate() const { return showDelegate_; }
     void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; }  // not owned
@@ -101,7 +119,13 @@ public:
     bool bshowFlag() const { return bshowFlag_; }
     void setBshowFlag(bool value) { bshowFlag_ = value; }
 
+signals:
+    // Every text the tip line is given, in order (an empty one clears it).
+    void tipChanged(const QString& text);
+
 protected:
+    // Shows the text in the tip line.
+    void setTip(const QString& text);
     // Keys typed in the login window go nowhere else.
     void keyDown(const platform::KeyPress& /*event*/) override {}
     // The view draws nothing itself: its background image covers it.
@@ -146,6 +170,19 @@ private:
     QPushButton* makeButton(const QString& text, const QRectF& frame);
     // The layout's frames, in the box.
     QRectF modeButtonFrame(bool trade) const;
+
+    // The start-up's steps.
+    bool sendHqRequest(const QByteArray& body);
+    void readHostBaseData(const state::HqResultData& answer);
+    void readCodePage(const state::HqResultData& answer);
+    void readSoftVer(const state::HqResultData& answer);
+    void requestCodePage(int32_t setcode);
+    // Back to idle with the failure tip; a trade login of this start is ended.
+    void dealStartupFailure();
+    // What the server sent cannot complete the start-up: a warning, then the failure handling.
+    void abandonStartup(const char* why);
+    // The start-up is done: the main window may open.
+    void handOver();
 
     const state::JyConfig* brokerEntry() const;
     const state::LoginInfo* rememberedLogin() const;

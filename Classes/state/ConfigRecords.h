@@ -46,6 +46,8 @@ struct Misc {
     QString urlapplyAuthpass;
     QString urlmodifyAuthpass;
     QString newsurl;     // the news site, without the page's path
+    QString probehost;   // the host the network watch is started for
+    QString webhost;     // the firm's web address, shown in the update texts
 };
 
 // Login input rules.

@@ -67,6 +67,8 @@ Misc readMisc(const XmlNode& option)
     misc.urlapplyAuthpass = option.GetAttributeStringValue("UrlApplyAuthPass");
     misc.urlmodifyAuthpass = option.GetAttributeStringValue("UrlModifyAuthPass");
     misc.newsurl = option.GetAttributeStringValue("NewsUrl");
+    misc.probehost = option.GetAttributeStringValue("ProbeHost");
+    misc.webhost = option.GetAttributeStringValue("WebHost");
     return misc;
 }
 

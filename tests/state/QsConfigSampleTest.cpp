@@ -141,6 +141,8 @@ QList<Row> elementTable()
         {"Misc/Option", "UrlApplyAuthPass", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->urlapplyAuthpass; }, kFirst},
         {"Misc/Option", "UrlModifyAuthPass", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->urlmodifyAuthpass; }, kFirst},
         {"Misc/Option", "NewsUrl", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->newsurl; }, kFirst},
+        {"Misc/Option", "ProbeHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->probehost; }, kFirst},
+        {"Misc/Option", "WebHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->webhost; }, kFirst},
         {"BranchMap", "MAXACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->maxaccountlen); }, kFirst},
         {"BranchMap", "MUSTACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->mustaccountlen); }, kFirst},
         {"BranchMap", "HEADLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->headlen); }, kFirst},

@@ -40,20 +40,36 @@ QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& 
     return xml.toUtf8();
 }
 
-QString plistValue(const QString& path, const QStringList& keys)
+namespace {
+
+// What Python prints of the value at keys, given as the expression shown.
+QString printedByPython(const QString& path, const QStringList& keys, const QString& shown)
 {
     QStringList args = {QStringLiteral("-c"),
                         QStringLiteral("import plistlib, sys\n"
                                        "value = plistlib.load(open(sys.argv[1], 'rb'))\n"
                                        "for key in sys.argv[2:]:\n"
                                        "    value = value[key]\n"
-                                       "print(value)\n"),
+                                       "print(%1)\n")
+                            .arg(shown),
                         path};
     QProcess python;
     python.start(QStringLiteral("python3"), args + keys);
     EXPECT_TRUE(python.waitForFinished(10000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString plistValue(const QString& path, const QStringList& keys)
+{
+    return printedByPython(path, keys, QStringLiteral("value"));
+}
+
+int plistLength(const QString& path, const QStringList& keys)
+{
+    return printedByPython(path, keys, QStringLiteral("len(value)")).toInt();
 }
 
 } // namespace testkit

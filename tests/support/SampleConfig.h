@@ -17,5 +17,7 @@ QByteArray configWithSites(const QList<quint16>& hqPorts, const QList<quint16>& 
                            const QList<std::pair<QString, QString>>& edits = {});
 // A value of a keyed archive as Python's plistlib reads it, as text.
 QString plistValue(const QString& path, const QStringList& keys);
+// The number of entries of the list or dictionary there, as plistlib reads it.
+int plistLength(const QString& path, const QStringList& keys);
 
 } // namespace testkit

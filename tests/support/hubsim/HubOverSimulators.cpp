@@ -1,10 +1,9 @@
 #include "tests/support/hubsim/HubOverSimulators.h"
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/SampleConfig.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -47,15 +46,7 @@ HubOverSimulators::~HubOverSimulators()
 
 bool HubOverSimulators::pump(const std::function<bool()>& pred, int boundMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        scheduler.runPending();
-    }
-    return true;
+    return pumpUntil(scheduler, pred, boundMs);
 }
 
 state::HqResultData HubOverSimulators::askMarket(const QByteArray& body, int16_t reqIndex)

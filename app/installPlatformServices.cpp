@@ -1,0 +1,17 @@
+#include "app/installPlatformServices.h"
+
+#include "platform/AlertService.h"
+#include "platform/TextWidthCache.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/FontTextMeasurer.h"
+#include "platform/ui/MessageBoxAlertService.h"
+
+void installPlatformServices()
+{
+    // Both live as long as the process: the services keep plain pointers.
+    static platform::FontTextMeasurer measurer;
+    static platform::MessageBoxAlertService alerts;
+    platform::setUpFonts();
+    platform::TextWidthCache::instance().setMeasurer(&measurer);
+    platform::AlertService::setInstance(&alerts);
+}

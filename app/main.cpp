@@ -1,0 +1,16 @@
+#include "app/installPlatformServices.h"
+#include "app/nuvMacAppDelegate.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Only the delegate ends the program; closing a window never does by itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installPlatformServices();
+    nuvMacAppDelegate delegate([] { QCoreApplication::quit(); });
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}

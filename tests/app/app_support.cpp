@@ -1,0 +1,112 @@
+#include "tests/app/app_support.h"
+
+#include "Classes/hub/EGetData.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/FakeReachability.h"
+#include "tests/support/SampleConfig.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace apptest {
+
+namespace {
+
+// The quick-order window: its close reports to the delegate as the controller's would.
+class QuickOrderWindowStandIn : public QWidget {
+public:
+    QuickOrderWindowStandIn(showBodyDelegate* delegate, std::unique_ptr<RecordingQuickOrderForm> form)
+        : delegate_(delegate), form_(std::move(form))
+    {
+        resize(236, 210);
+    }
+    RecordingQuickOrderForm* form() const { return form_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        delegate_->closeFastWTSession();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    showBodyDelegate* delegate_;
+    std::unique_ptr<RecordingQuickOrderForm> form_;
+};
+
+} // namespace
+
+QuickOrderWindowMaker FakeQuickOrder::maker()
+{
+    return [this](EGetData* /*hub*/, showBodyDelegate* delegate) {
+        ++made;
+        auto window = std::make_unique<QuickOrderWindowStandIn>(delegate, std::make_unique<RecordingQuickOrderForm>());
+        form = window->form();
+        return QuickOrderWindow{std::move(window), form};
+    };
+}
+
+LaunchedApp::LaunchedApp(const Options& options) : clock(options.start)
+{
+    testkit::FakeReachability::install();
+    // The build's copy of the bundle, with the images drawn at build time.
+    const QDir bundled(qEnvironmentVariable("QELMAR_RESOURCE_DIR"));
+    for (const QString& name : bundled.entryList(QDir::Files)) {
+        QFile file(bundled.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && resources.add(name, file.readAll())) << name.toStdString();
+    }
+    QList<quint16> hqPorts;
+    for (int i = 0; i < options.hqSites; ++i) {
+        auto hqsim = std::make_shared<sim::HqSimServer>(clock, scheduler, sim::HqSimServer::Options{});
+        EXPECT_TRUE(hqsim->listen(0));
+        hqsim->setServerTime(options.start);
+        hqPorts << hqsim->port();
+        hqsims << hqsim;
+    }
+    tradesim = std::make_unique<sim::TradeSimServer>(sim::TradeSimOptions{});
+    EXPECT_TRUE(tradesim->listen({0}));
+    EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"),
+                              testkit::configWithSites(hqPorts, {tradesim->port(0)}, options.configEdits)));
+    if (options.beforeLaunch)
+        options.beforeLaunch(*this);
+    app = std::make_unique<nuvMacAppDelegate>([this] { ++terminations; }, options.quickOrder);
+}
+
+LaunchedApp::~LaunchedApp()
+{
+    app.reset();
+    testkit::FakeReachability::uninstall();
+}
+
+void LaunchedApp::launch()
+{
+    app->applicationWillFinishLaunching();
+    app->applicationDidFinishLaunching();
+    QObject::connect(&login(), &EULogin::tipChanged, [this](const QString& text) { tips << text; });
+    scheduler.runPending();
+}
+
+bool LaunchedApp::pump(const std::function<bool()>& pred, int boundMs)
+{
+    return testkit::pumpUntil(scheduler, pred, boundMs);
+}
+
+QPushButton* LaunchedApp::button(const QString& text) const
+{
+    for (QPushButton* button : login().findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+bool LaunchedApp::formEnabled() const
+{
+    return button(QStringLiteral("登 录"))->isEnabled() && button(QStringLiteral("独立行情"))->isEnabled();
+}
+
+} // namespace apptest

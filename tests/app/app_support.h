@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Classes/shell/EULogin.h"
+#include "Classes/shell/QuickOrderWindow.h"
+#include "app/nuvMacAppDelegate.h"
+#include "tests/support/FakeCredentialStore.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ManualScheduler.h"
+#include "tests/support/ResourceFolder.h"
+#include "tests/support/ScriptedAlertService.h"
+#include "tests/support/TempAppFolder.h"
+#include "tools/sim/HqSimServer.h"
+#include "tools/sim/TradeSimServer.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QPushButton;
+class QWidget;
+
+namespace apptest {
+
+// The quick-order form, recording what the delegate does to it.
+class RecordingQuickOrderForm : public QuickOrderForm {
+public:
+    void cleanscreen() override { calls << QStringLiteral("cleanscreen"); }
+    void setTag(int32_t side) override { calls << QStringLiteral("setTag %1").arg(side); }
+    void setCode(const QString& code) override { calls << QStringLiteral("code ") + code; }
+    void setPrice(const QString& price) override { calls << QStringLiteral("price ") + price; }
+    void onviewWillAppear() override { calls << QStringLiteral("onviewWillAppear"); }
+    QStringList calls;
+};
+
+// A quick-order maker whose window reports its closing as the real
+// controller does; it counts the windows it made.
+struct FakeQuickOrder {
+    QuickOrderWindowMaker maker();
+    int made = 0;
+    RecordingQuickOrderForm* form = nullptr; // the window's, once made
+};
+
+// The application launched as main() launches it, on the test kit: an
+// offscreen 800 x 600 screen, manual time, scripted alerts, the fake network
+// watch and credential store, a fresh application folder, and the build's
+// resources with the market sites on in-process hqsim instances and the
+// trade site on an in-process tradesim. Terminations are counted.
+class LaunchedApp {
+public:
+    struct Options {
+        QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(10, 0));
+        int hqSites = 1; // 0: none configured
+        QList<std::pair<QString, QString>> configEdits;
+        // Runs before the launch, with the hqsim instances listening.
+        std::function<void(LaunchedApp&)> beforeLaunch;
+        QuickOrderWindowMaker quickOrder;
+    };
+
+    LaunchedApp() : LaunchedApp(Options{}) {}
+    explicit LaunchedApp(const Options& options);
+    ~LaunchedApp();
+    LaunchedApp(const LaunchedApp&) = delete;
+    LaunchedApp& operator=(const LaunchedApp&) = delete;
+
+    // Runs both launch callbacks and lets the network watch report.
+    void launch();
+    // Pumps socket events and due zero-delay calls until pred holds or
+    // boundMs of real time passed; manual time does not move.
+    bool pump(const std::function<bool()>& pred, int boundMs = 20000);
+
+    EGetData& hub() const { return *app->mainGetdata(); }
+    EULogin& login() const { return *app->loginView(); }
+    QWidget& loginWindow() const { return *app->loginWin(); }
+    // The login view's buttons, by their texts.
+    QPushButton* button(const QString& text) const;
+    bool formEnabled() const;
+
+    testkit::TempAppFolder folder;
+    testkit::ResourceFolder resources;
+    testkit::ManualClock clock;
+    testkit::ManualScheduler scheduler{&clock};
+    testkit::ScriptedAlertService alerts;
+    testkit::FakeCredentialStore credentials;
+    QList<std::shared_ptr<sim::HqSimServer>> hqsims;
+    std::unique_ptr<sim::TradeSimServer> tradesim;
+    int terminations = 0;
+    QStringList tips; // every tip of the login view since launch
+    std::unique_ptr<nuvMacAppDelegate> app;
+};
+
+} // namespace apptest
