@@ -67,6 +67,38 @@ TEST_F(TimeoutTest, FirstTimeOutFailsTheRequestAndRefreshesWhateverTheTimeOrNetw
     }
 }
 
+// A screen's failure handling sends its next request at once; it goes out
+// and its answer arrives, and the connection goes on as usual after it.
+TEST_F(HqFixture, ARequestTheFailureAnswerSendsIsAnsweredAndTheConnectionGoesOn)
+{
+    sim::HqFaultRule silentOnce;
+    silentOnce.actions = {sim::HqFaultAction::silence()};
+    silentOnce.times = 1;
+    hq1->addFault(silentOnce);
+    clock.setLocalNow(at(10, 0));
+    hub.setNetStat(1);
+    receiver(2).hook = [this](const hqcore::Got& got) {
+        if (got.result.resultStat == 0)
+            send(3, 9);
+    };
+    ASSERT_TRUE(send(2, 7));
+    pump(30);
+    advanceSeconds(9);
+    ASSERT_EQ(receiver(2).got.size(), 1);
+    for (int i = 0; i < 40 && receiver(3).got.isEmpty(); ++i)
+        pump(30);
+    ASSERT_EQ(receiver(3).got.size(), 1);
+    EXPECT_EQ(receiver(3).got.at(0).result.resultStat, 1);
+    EXPECT_EQ(comm.queuedCount(), 0);
+    EXPECT_FALSE(comm.brecvingflag());
+
+    ASSERT_TRUE(send(4, 11));
+    for (int i = 0; i < 40 && receiver(4).got.isEmpty(); ++i)
+        pump(30);
+    ASSERT_EQ(receiver(4).got.size(), 1);
+    EXPECT_EQ(receiver(4).got.at(0).result.resultStat, 1);
+}
+
 TEST_F(TimeoutTest, SecondTimeOutOffersTheNextSiteAndYesSwitchesToIt)
 {
     clock.setLocalNow(at(10, 0));
