@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     // Only the delegate ends the program; closing a window never does by itself.
     QApplication::setQuitOnLastWindowClosed(false);
     installPlatformServices();
-    nuvMacAppDelegate delegate([] { QCoreApplication::quit(); });
+    nuvMacAppDelegate delegate([] { QCoreApplication::quit(); }, ScreenFactory::standard());
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();

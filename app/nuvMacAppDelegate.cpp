@@ -2,8 +2,12 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
+#include "Classes/hub/NSReconnObject.h"
 #include "Classes/shell/EULogin.h"
+#include "Classes/shell/EUMainView.h"
 #include "Classes/shell/LoginWindowController.h"
+#include "Classes/shell/MyWindowController.h"
+#include "Classes/shell/TradePanelScreen.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/QsConfig.h"
 #include "Classes/trade/ETradeComm.h"
@@ -33,10 +37,20 @@ QRect mainScreenFrame()
     return screen ? screen->geometry() : QRect();
 }
 
+// What windows may cover of the main screen: the desktop's panels stay
+// visible; empty without a screen.
+QRect mainScreenAvailable()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
 
-nuvMacAppDelegate::nuvMacAppDelegate(Terminator terminate, QuickOrderWindowMaker makeQuickOrder, QObject* parent)
-    : QObject(parent), terminate_(std::move(terminate)), makeQuickOrder_(std::move(makeQuickOrder))
+nuvMacAppDelegate::nuvMacAppDelegate(Terminator terminate, ScreenFactory screens,
+                                     QuickOrderWindowMaker makeQuickOrder, QObject* parent)
+    : QObject(parent), terminate_(std::move(terminate)), screens_(std::move(screens)),
+      makeQuickOrder_(std::move(makeQuickOrder))
 {
 }
 
@@ -45,6 +59,11 @@ nuvMacAppDelegate::~nuvMacAppDelegate() = default;
 EULogin* nuvMacAppDelegate::loginView() const
 {
     return loginWindowsController_ ? loginWindowsController_->mainView() : nullptr;
+}
+
+EUMainView* nuvMacAppDelegate::mainView() const
+{
+    return myWindowsController_ ? myWindowsController_->mainView() : nullptr;
 }
 
 // ---- Launch.
@@ -151,11 +170,60 @@ bool nuvMacAppDelegate::eventFilter(QObject* watched, QEvent* event)
 
 void nuvMacAppDelegate::afterInit()
 {
-    if (mainWindowOpened_)
+    if (myWindowsController_)
         return;
-    mainWindowOpened_ = true;
+    makeMainWindow();
+    EUMainView* view = mainView();
+    view->setShowDelegate(this);
+    if (NSReconnObject* reconnect = view->tradeView()->reconObject())
+        reconnect->showDelegate = this;
+    myWindowsController_->setShowDelegate(this);
+
+    // From here on closing the login window only ends its session.
     loginView()->setLoginType(true);
     loginWin_->close();
+
+    window_->setWindowTitle(kProductTitle);
+    window_->show();
+    window_->activateWindow();
+    showTradePanel();
+    view->getHQProcess(QString(), 1, 6004, -1, -1);
+    openFundsQuery();
+}
+
+void nuvMacAppDelegate::makeMainWindow()
+{
+    window_ = std::make_unique<QWidget>();
+    window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                            Qt::WindowMinMaxButtonsHint);
+    window_->setGeometry(mainScreenAvailable());
+    myWindowsController_ = new MyWindowController(window_.get(), mainGetdata_.get(), screens_);
+}
+
+void nuvMacAppDelegate::showTradePanel()
+{
+    EUMainView* view = mainView();
+    if (mainGetdata_->tradeLoginFlag())
+        view->setTradeShowFlag(true);
+    view->dealTradeViewShow();
+}
+
+void nuvMacAppDelegate::openFundsQuery()
+{
+    if (mainGetdata_->tradeLoginFlag())
+        mainView()->getTradeProcess(QString(), -1, 6102, 6, -1, QString());
+}
+
+void nuvMacAppDelegate::dealTitleName(const QString& name)
+{
+    if (window_)
+        window_->setWindowTitle(kProductTitle + QLatin1Char(' ') + name);
+}
+
+void nuvMacAppDelegate::logoutTrade()
+{
+    if (EUMainView* view = mainView())
+        view->closeButtonClick();
 }
 
 void nuvMacAppDelegate::closeLogin()
@@ -199,6 +267,10 @@ void nuvMacAppDelegate::afterLogin()
 {
     loginWin_->close();
     dealTradeMenu();
+    if (!mainView())
+        return;
+    showTradePanel();
+    openFundsQuery();
 }
 
 // ---- The quick-order window.
@@ -206,7 +278,7 @@ void nuvMacAppDelegate::afterLogin()
 void nuvMacAppDelegate::showFastWT(const QString& gpcode, int32_t bsFlag, const QString& gpPrice)
 {
     if (!fastWT_.window && makeQuickOrder_) {
-        fastWT_ = makeQuickOrder_(mainGetdata_.get(), this);
+        fastWT_ = makeQuickOrder_(mainGetdata_.get(), this, mainView());
         fastWT_.window->setWindowModality(Qt::ApplicationModal);
     }
     if (!fastWT_.window) {
@@ -243,6 +315,6 @@ void nuvMacAppDelegate::closeFastWTSession() { modalFastWTSession_ = false; }
 
 void nuvMacAppDelegate::setFastWTShowFlag(bool shown)
 {
-    if (fastWTShowFlagHook_)
-        fastWTShowFlagHook_(shown);
+    if (EUMainView* view = mainView())
+        view->setFastWTShowFlag(shown);
 }

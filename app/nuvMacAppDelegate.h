@@ -2,6 +2,7 @@
 
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/QuickOrderWindow.h"
+#include "Classes/shell/ScreenFactory.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -13,7 +14,9 @@ class EComm;
 class EGetData;
 class ETradeComm;
 class EULogin;
+class EUMainView;
 class LoginWindowController;
+class MyWindowController;
 class QWidget;
 namespace platform {
 class Reachability;
@@ -31,9 +34,10 @@ public:
     // Ends the program (the application's quit); tests record it.
     using Terminator = std::function<void()>;
 
-    // Without a quick-order maker the quick-order window cannot open.
-    explicit nuvMacAppDelegate(Terminator terminate, QuickOrderWindowMaker makeQuickOrder = {},
-                               QObject* parent = nullptr);
+    // The main view's screens come from the factory; without a quick-order
+    // maker the quick-order window cannot open.
+    nuvMacAppDelegate(Terminator terminate, ScreenFactory screens, QuickOrderWindowMaker makeQuickOrder = {},
+                      QObject* parent = nullptr);
     ~nuvMacAppDelegate() override;
 
     // Before launching finishes: lists the fonts that write Simplified Chinese.
@@ -44,7 +48,8 @@ public:
 
     // showBodyDelegate.
     // The trade panel lives in the main window: before it exists there is nothing to log out of.
-    void logoutTrade() override {}
+    void logoutTrade() override;
+    void dealTitleName(const QString& name) override;
     void afterInit() override;
     void closeLogin() override;
     void closeApp() override;
@@ -55,15 +60,15 @@ public:
     void closeFastWT() override;
     void showFastWT(const QString& gpcode, int32_t bsFlag, const QString& gpPrice) override;
 
-    // Where the main view's fastWTShowFlag goes once the main window exists.
-    void setFastWTShowFlagHook(std::function<void(bool)> hook) { fastWTShowFlagHook_ = std::move(hook); }
-
     EComm* g_pEComm() const { return g_pEComm_.get(); }
     ETradeComm* g_TradeComm() const { return g_TradeComm_.get(); }
     EGetData* mainGetdata() const { return mainGetdata_.get(); }
     LoginWindowController* loginWindowsController() const { return loginWindowsController_; }
     QWidget* loginWin() const { return loginWin_.get(); }
     EULogin* loginView() const;
+    MyWindowController* myWindowsController() const { return myWindowsController_; }
+    QWidget* window() const { return window_.get(); }
+    EUMainView* mainView() const;
     QWidget* fastWTWin() const { return fastWT_.window.get(); }
     int32_t nowStatus() const { return nowStatus_; }
     const QVariantList& serviceInfoArray() const { return serviceInfoArray_; }
@@ -77,11 +82,16 @@ private:
     void makeLoginWindow();
     void watchNetwork();
     void reachabilityChanged(int status);
+    void makeMainWindow();
+    // The trade panel shown when logged in, hidden otherwise.
+    void showTradePanel();
+    // The funds-and-positions query, when logged in.
+    void openFundsQuery();
     void setFastWTShowFlag(bool shown);
 
     Terminator terminate_;
+    ScreenFactory screens_;
     QuickOrderWindowMaker makeQuickOrder_;
-    std::function<void(bool)> fastWTShowFlagHook_;
     platform::Reachability* hostReach_ = nullptr; // a child
     int32_t nowStatus_ = 0;
     // The hub after the connections: it goes first, as their delegate.
@@ -93,7 +103,9 @@ private:
     std::unique_ptr<QWidget> loginWin_;
     LoginWindowController* loginWindowsController_ = nullptr; // a child of the login window
     bool modalSession_ = false;                               // a later trade login's session of the login window
+    std::unique_ptr<QWidget> window_;                   // the main window, made by afterInit
+    MyWindowController* myWindowsController_ = nullptr; // a child of the main window
+    // Goes before the main view its form works for.
     QuickOrderWindow fastWT_;
     bool modalFastWTSession_ = false;
-    bool mainWindowOpened_ = false;
 };

@@ -1,6 +1,6 @@
 // The delegate's launch up to the login window shown, and the resident set
 // after "独立行情" and the market start-up against an in-process hqsim with
-// large code lists. Offscreen, with an in-memory credential store so that the
+// large code lists, the main window open on the shipped screens. Offscreen, with an in-memory credential store so that the
 // desktop's secret service is not timed.
 #include "Classes/shell/EULogin.h"
 #include "app/installPlatformServices.h"
@@ -104,7 +104,7 @@ void BM_LaunchToLoginWindow(benchmark::State& state)
     setUpApplication();
     platform::Resources::setFolder(QStringLiteral(QELMAR_BENCH_RESOURCE_DIR));
     for (auto _ : state) {
-        nuvMacAppDelegate app([] {});
+        nuvMacAppDelegate app([] {}, ScreenFactory::standard());
         app.applicationWillFinishLaunching();
         app.applicationDidFinishLaunching();
         benchmark::DoNotOptimize(app.loginWin()->isVisible());
@@ -124,7 +124,7 @@ void BM_ResidentAfterMarketStartUp(benchmark::State& state)
         hqsim.padCodeLists(3000, 2500);
         const std::unique_ptr<QTemporaryDir> resources = resourcesWithMarketPort(hqsim.port());
         platform::Resources::setFolder(resources->path());
-        nuvMacAppDelegate app([] {});
+        nuvMacAppDelegate app([] {}, ScreenFactory::standard());
         app.applicationWillFinishLaunching();
         app.applicationDidFinishLaunching();
         for (QPushButton* button : app.loginView()->findChildren<QPushButton*>())
@@ -134,8 +134,9 @@ void BM_ResidentAfterMarketStartUp(benchmark::State& state)
         bound.start();
         while (!app.loginView()->loginType() && bound.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!app.loginView()->loginType())
-            state.SkipWithError("the market start-up did not finish");
+        if (!app.window() || !app.window()->isVisible())
+            state.SkipWithError("the market start-up did not open the main window");
+        QApplication::processEvents();
         state.counters["VmRSS_MiB"] = double(residentKiB()) / 1024.0;
         platform::Resources::setFolder(QString());
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class EGetData;
+class OperProcessDelegate;
 class QWidget;
 class showBodyDelegate;
 
@@ -29,5 +30,7 @@ struct QuickOrderWindow {
     QuickOrderForm* form = nullptr; // the window's content
 };
 
-// Makes the window; the controller and the form get the delegate as their showDelegate.
-using QuickOrderWindowMaker = std::function<QuickOrderWindow(EGetData* hub, showBodyDelegate* delegate)>;
+// Makes the window; the controller and the form get the delegate as their
+// showDelegate, and the form the main view as its operProcessDelegate.
+using QuickOrderWindowMaker =
+    std::function<QuickOrderWindow(EGetData* hub, showBodyDelegate* delegate, OperProcessDelegate* mainView)>;

@@ -1,6 +1,7 @@
 #include "tests/app/app_support.h"
 
 #include "Classes/hub/EGetData.h"
+#include "Classes/hub/NSReconnObject.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeReachability.h"
 #include "tests/support/SampleConfig.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -42,8 +44,9 @@ private:
 
 QuickOrderWindowMaker FakeQuickOrder::maker()
 {
-    return [this](EGetData* /*hub*/, showBodyDelegate* delegate) {
+    return [this](EGetData* /*hub*/, showBodyDelegate* delegate, OperProcessDelegate* mainView) {
         ++made;
+        operProcessDelegate = mainView;
         auto window = std::make_unique<QuickOrderWindowStandIn>(delegate, std::make_unique<RecordingQuickOrderForm>());
         form = window->form();
         return QuickOrderWindow{std::move(window), form};
@@ -73,7 +76,23 @@ LaunchedApp::LaunchedApp(const Options& options) : clock(options.start)
                               testkit::configWithSites(hqPorts, {tradesim->port(0)}, options.configEdits)));
     if (options.beforeLaunch)
         options.beforeLaunch(*this);
-    app = std::make_unique<nuvMacAppDelegate>([this] { ++terminations; }, options.quickOrder);
+    app = std::make_unique<nuvMacAppDelegate>([this] {
+                                                  ++terminations;
+                                                  journal << QStringLiteral("terminate");
+                                              },
+                                              options.standIns ? ScreenFactory::standard() : recordingScreens(),
+                                              options.quickOrder);
+}
+
+ScreenFactory LaunchedApp::recordingScreens()
+{
+    ScreenFactory factory = screens.factory(journal);
+    factory.tradePanel = [makePanel = factory.tradePanel](const QRectF& frame, EGetData* hub, QWidget* parent) {
+        TradePanelScreen* panel = makePanel(frame, hub, parent);
+        static_cast<uitest::FakePanel*>(panel)->recon = new NSReconnObject(hub, panel);
+        return panel;
+    };
+    return factory;
 }
 
 LaunchedApp::~LaunchedApp()
@@ -107,6 +126,17 @@ QPushButton* LaunchedApp::button(const QString& text) const
 bool LaunchedApp::formEnabled() const
 {
     return button(QStringLiteral("登 录"))->isEnabled() && button(QStringLiteral("独立行情"))->isEnabled();
+}
+
+QImage saveScreenshot(QWidget& widget, const QString& name)
+{
+    const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    QSaveFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && widget.grab().toImage().save(&file, "PNG") && file.commit())
+        << path.toStdString();
+    return QImage(path);
 }
 
 } // namespace apptest

@@ -9,10 +9,12 @@
 #include "tests/support/ResourceFolder.h"
 #include "tests/support/ScriptedAlertService.h"
 #include "tests/support/TempAppFolder.h"
+#include "tests/ui/main_view_support.h"
 #include "tools/sim/HqSimServer.h"
 #include "tools/sim/TradeSimServer.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -40,14 +42,17 @@ public:
 struct FakeQuickOrder {
     QuickOrderWindowMaker maker();
     int made = 0;
-    RecordingQuickOrderForm* form = nullptr; // the window's, once made
+    RecordingQuickOrderForm* form = nullptr;         // the window's, once made
+    OperProcessDelegate* operProcessDelegate = nullptr; // the form's, as the maker got it
 };
 
 // The application launched as main() launches it, on the test kit: an
 // offscreen 800 x 600 screen, manual time, scripted alerts, the fake network
 // watch and credential store, a fresh application folder, and the build's
 // resources with the market sites on in-process hqsim instances and the
-// trade site on an in-process tradesim. Terminations are counted.
+// trade site on an in-process tradesim. The main view's screens are
+// recording fakes, the trade panel with a reconnection controller.
+// Terminations are counted.
 class LaunchedApp {
 public:
     struct Options {
@@ -57,6 +62,8 @@ public:
         // Runs before the launch, with the hqsim instances listening.
         std::function<void(LaunchedApp&)> beforeLaunch;
         QuickOrderWindowMaker quickOrder;
+        // The main view over the shipped stand-ins instead of recording fakes.
+        bool standIns = false;
     };
 
     LaunchedApp() : LaunchedApp(Options{}) {}
@@ -74,10 +81,17 @@ public:
     EGetData& hub() const { return *app->mainGetdata(); }
     EULogin& login() const { return *app->loginView(); }
     QWidget& loginWindow() const { return *app->loginWin(); }
+    // Once afterInit ran.
+    QWidget& mainWindow() const { return *app->window(); }
+    EUMainView& mainView() const { return *app->mainView(); }
     // The login view's buttons, by their texts.
     QPushButton* button(const QString& text) const;
     bool formEnabled() const;
 
+private:
+    ScreenFactory recordingScreens();
+
+public:
     testkit::TempAppFolder folder;
     testkit::ResourceFolder resources;
     testkit::ManualClock clock;
@@ -86,9 +100,14 @@ public:
     testkit::FakeCredentialStore credentials;
     QList<std::shared_ptr<sim::HqSimServer>> hqsims;
     std::unique_ptr<sim::TradeSimServer> tradesim;
+    uitest::Journal journal;
+    uitest::RecordedScreens screens;
     int terminations = 0;
     QStringList tips; // every tip of the login view since launch
     std::unique_ptr<nuvMacAppDelegate> app;
 };
+
+// Writes the widget's picture to build/screens/<name> and reads it back.
+QImage saveScreenshot(QWidget& widget, const QString& name);
 
 } // namespace apptest

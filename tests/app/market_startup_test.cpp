@@ -13,10 +13,8 @@
 #include "tests/support/SampleConfig.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -139,9 +137,13 @@ TEST(MarketStartUp, RacesTheSitesLoadsBothListsInPagesAndHandsOver)
               1000);
     EXPECT_EQ(f.hub().searchStockName(QStringLiteral("600000"), 1), QStringLiteral("浦发银行"));
 
-    // Handed over: the login window closed for good, the program runs on.
+    // Handed over: the login window closed for good, the program runs on in
+    // the main window on the quote grid.
     EXPECT_FALSE(f.loginWindow().isVisible());
     EXPECT_EQ(f.terminations, 0);
+    ASSERT_NE(f.app->window(), nullptr);
+    EXPECT_TRUE(f.mainWindow().isVisible());
+    EXPECT_EQ(f.screens.grid->calls, QStringList({QStringLiteral("getTheData -1 -1")}));
 
     // Afterwards "独立行情" does nothing, and a late page changes nothing.
     const qsizetype seen = b.requests().size();
@@ -312,13 +314,7 @@ TEST(LoginScreenshot, TheLoginWindowPartWayThroughTheCodeLists)
     ASSERT_TRUE(f.pump([&] { return f.login().tip() == kProgressTip.arg(55); }));
     ASSERT_TRUE(f.pump([&] { return f.hqsims.first()->requests().size() == 5; }));
 
-    const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/login-startup.png");
-    QSaveFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && f.loginWindow().grab().toImage().save(&file, "PNG")
-                && file.commit());
-    const QImage shot(path);
+    const QImage shot = apptest::saveScreenshot(f.loginWindow(), QStringLiteral("login-startup.png"));
     EXPECT_EQ(shot.size(), QSize(500, 320));
     // The tip line along the bottom carries white text.
     bool white = false;

@@ -2,6 +2,7 @@
 // window: the launch login window, a later trade login, the quick-order
 // window and the activity stamp.
 #include "Classes/hub/EGetData.h"
+#include "Classes/shell/EUMainView.h"
 #include "Classes/shell/LoginWindowController.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
@@ -11,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,29 @@ TEST(Termination, ClosingTheLoginWindowAfterTheMarketStartUpOnlyEndsItsSession)
     EXPECT_TRUE(f.loginWindow().isVisible());
 }
 
+TEST(Termination, ClosingTheMainWindowEndsTheProgramAfterATradeLogoutWhenLoggedIn)
+{
+    for (const bool loggedIn : {false, true}) {
+        LaunchedApp f;
+        f.launch();
+        f.app->afterInit();
+        EGetDataTestSeam::tradeLoginFlag(f.hub()) = loggedIn;
+        f.journal.clear();
+        f.mainWindow().close();
+        EXPECT_EQ(f.terminations, 1) << loggedIn;
+        // The trade panel is emptied by the logout, before the end.
+        const QStringList expected = loggedIn ? QStringList({QStringLiteral("panel cleandata"),
+                                                             QStringLiteral("terminate")})
+                                              : QStringList({QStringLiteral("terminate")});
+        EXPECT_EQ(f.journal.filter(QRegularExpression(QStringLiteral("^(panel cleandata|terminate)$"))), expected)
+            << loggedIn;
+        EXPECT_FALSE(f.hub().tradeLoginFlag()) << loggedIn;
+        // Only the logout on the way out marks the exit, so the client state stays gone.
+        EXPECT_EQ(f.hub().bexitsysflag(), loggedIn) << loggedIn;
+        EXPECT_EQ(f.hub().clientinfos() == nullptr, loggedIn) << loggedIn;
+    }
+}
+
 TEST(Termination, ClosingTheQuickOrderWindowDoesNotEndTheProgram)
 {
     apptest::FakeQuickOrder quickOrder;
@@ -104,7 +129,7 @@ TEST(LaterLogin, ShowLoginOpensTheTradeFormModalAndASecondOnlyRaisesIt)
     EXPECT_FALSE(f.button(QStringLiteral("登 录"))->isEnabled());
 }
 
-TEST(LaterLogin, AfterLoginClosesTheLoginWindow)
+TEST(LaterLogin, AfterLoginClosesTheLoginWindowAndShowsTheTradeSide)
 {
     LaunchedApp f;
     f.launch();
@@ -115,6 +140,10 @@ TEST(LaterLogin, AfterLoginClosesTheLoginWindow)
     EXPECT_FALSE(f.loginWindow().isVisible());
     EXPECT_FALSE(f.login().bshowFlag());
     EXPECT_EQ(f.terminations, 0);
+    // The trade side shows with the funds and positions.
+    EXPECT_TRUE(f.screens.panel->isVisible());
+    EXPECT_EQ(f.screens.panel->calls.filter(QStringLiteral("dealTradeProcess")),
+              QStringList({QStringLiteral("dealTradeProcess \"\" -1 6102 6 -1 \"\"")}));
 }
 
 TEST(QuickOrder, TheWindowIsTitledBySideAndTheFormFilledInOrder)
@@ -124,11 +153,13 @@ TEST(QuickOrder, TheWindowIsTitledBySideAndTheFormFilledInOrder)
     options.quickOrder = quickOrder.maker();
     LaunchedApp f(options);
     f.launch();
-    QList<bool> shownFlags;
-    f.app->setFastWTShowFlagHook([&](bool shown) { shownFlags << shown; });
+    f.app->afterInit();
+    EUMainView& mainView = f.mainView();
 
+    mainView.setFastWTShowFlag(true);
     f.app->showFastWT(QStringLiteral("600000"), 1, QStringLiteral("10.50"));
     ASSERT_EQ(quickOrder.made, 1);
+    EXPECT_EQ(quickOrder.operProcessDelegate, &mainView);
     QWidget* window = f.app->fastWTWin();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("闪电卖出"));
     EXPECT_TRUE(window->isVisible());
@@ -149,7 +180,7 @@ TEST(QuickOrder, TheWindowIsTitledBySideAndTheFormFilledInOrder)
 
     f.app->closeFastWT();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(shownFlags, QList<bool>({false}));
+    EXPECT_FALSE(mainView.fastWTShowFlag());
     // Opened again after closing: the same window, shown again.
     f.app->showFastWT(QStringLiteral("000001"), 0, QString());
     EXPECT_EQ(quickOrder.made, 1);
@@ -161,11 +192,11 @@ TEST(QuickOrder, WithoutAMakerTheFlagGoesBackAtOnce)
     testkit::LogCapture log(QStringLiteral("qelmar.ui.debug=true"));
     LaunchedApp f;
     f.launch();
-    QList<bool> shownFlags;
-    f.app->setFastWTShowFlagHook([&](bool shown) { shownFlags << shown; });
+    f.app->afterInit();
+    f.mainView().setFastWTShowFlag(true);
     f.app->showFastWT(QStringLiteral("600000"), 0, QString());
     EXPECT_EQ(f.app->fastWTWin(), nullptr);
-    EXPECT_EQ(shownFlags, QList<bool>({false}));
+    EXPECT_FALSE(f.mainView().fastWTShowFlag());
     EXPECT_TRUE(log.anyContains(QStringLiteral("showFastWT")));
 }
 

@@ -96,36 +96,41 @@ MainViewFixture::~MainViewFixture()
     view.reset();
 }
 
-EUMainView& MainViewFixture::makeView(bool show, bool standIns)
+ScreenFactory RecordedScreens::factory(Journal& journal)
 {
     ScreenFactory factory;
-    factory.grid = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.grid = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return grid = new FakeGrid(QStringLiteral("grid"), journal, frame, hub, parent);
     };
-    factory.stock = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.stock = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return stock = new FakeStock(QStringLiteral("stock"), journal, frame, hub, parent);
     };
-    factory.statusBar = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.statusBar = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return bottom = new FakeStatusBar(QStringLiteral("bottom"), journal, frame, hub, parent);
     };
-    factory.f10 = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.f10 = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return f10 = new FakeF10(QStringLiteral("f10"), journal, frame, hub, parent);
     };
-    factory.web = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.web = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return web = new FakeWeb(QStringLiteral("web"), journal, frame, hub, parent);
     };
-    factory.tradePanel = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
+    factory.tradePanel = [this, &journal](const QRectF& frame, EGetData* hub, QWidget* parent) {
         return panel = new FakePanel(QStringLiteral("panel"), journal, frame, hub, parent);
     };
     factory.fxt = [](const QRectF& frame, EGetData* hub, QWidget* parent) { return new EUBase(frame, hub, parent); };
     factory.mine = factory.fxt;
-    factory.watchList = [this] {
+    factory.watchList = [this, &journal] {
         auto made = std::make_unique<FakeStore>(journal);
         store = made.get();
         return made;
     };
+    return factory;
+}
+
+EUMainView& MainViewFixture::makeView(bool show, bool standIns)
+{
     view = std::make_unique<EUMainView>(QRectF(0, 0, 1200, 780), app.hub.get(),
-                                        standIns ? ScreenFactory::standard() : factory);
+                                        standIns ? ScreenFactory::standard() : factory(journal));
     view->setShowDelegate(&delegate);
     view->setControllerDelegate(&controller);
     if (show) {

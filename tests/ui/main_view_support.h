@@ -140,12 +140,13 @@ public:
     void cleandata() override { record(QStringLiteral("cleandata")); }
     int32_t bodyCurrFunc() const override { return currFunc; }
     int32_t orderFormTag() const override { return tag; }
-    NSReconnObject* reconObject() const override { return nullptr; }
+    NSReconnObject* reconObject() const override { return recon; }
     void setTradeDelegate(TradeDelegate* delegate) override { tradeDelegate = delegate; }
     void setScreensDelegate(OperProcessDelegate* delegate) override { screensDelegate = delegate; }
 
     int32_t currFunc = 6102;
     int32_t tag = -1;
+    NSReconnObject* recon = nullptr; // none unless a test gives one
     TradeDelegate* tradeDelegate = nullptr;
     OperProcessDelegate* screensDelegate = nullptr;
 };
@@ -191,10 +192,24 @@ public:
     bool fullScreen = false;
 };
 
+// The main view's screens as recording fakes, kept as they are made.
+struct RecordedScreens {
+    // Makes the fakes, each writing its calls to the journal.
+    ScreenFactory factory(Journal& journal);
+
+    FakeGrid* grid = nullptr;
+    FakeStock* stock = nullptr;
+    FakeStatusBar* bottom = nullptr;
+    FakeF10* f10 = nullptr;
+    FakeWeb* web = nullptr;
+    FakePanel* panel = nullptr;
+    FakeStore* store = nullptr;
+};
+
 // The hub over the simulators (hqsim the only market site, 2025-03-03 10:00),
 // the server clock read from hqsim, and a main view of 1200 x 780 over
 // recording fakes.
-struct MainViewFixture {
+struct MainViewFixture : RecordedScreens {
     explicit MainViewFixture(const testkit::HubOverSimulators::Options& options = {});
     ~MainViewFixture();
 
@@ -217,13 +232,6 @@ struct MainViewFixture {
 
     testkit::HubOverSimulators app;
     Journal journal;
-    FakeGrid* grid = nullptr;
-    FakeStock* stock = nullptr;
-    FakeStatusBar* bottom = nullptr;
-    FakeF10* f10 = nullptr;
-    FakeWeb* web = nullptr;
-    FakePanel* panel = nullptr;
-    FakeStore* store = nullptr;
     RecordingShowDelegate delegate{journal};
     RecordingController controller{journal};
     std::unique_ptr<EUMainView> view;

@@ -1,0 +1,70 @@
+#include "Classes/shell/MyWindowController.h"
+
+#include "Classes/hub/EGetData.h"
+#include "Classes/hub/showBodyDelegate.h"
+#include "Classes/shell/EUMainView.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// The main view's size before the first resize.
+const QRectF kFirstFrame(0, 0, 1024, 680);
+
+} // namespace
+
+MyWindowController::MyWindowController(QWidget* window, EGetData* hub, const ScreenFactory& screens)
+    : QObject(window), window_(window), mainGetdata_(hub)
+{
+    mainView_ = new EUMainView(kFirstFrame, hub, screens, window);
+    mainView_->setControllerDelegate(this);
+    // Every mouse move reaches the application, which stamps the trade activity.
+    window->setMouseTracking(true);
+    mainView_->setMouseTracking(true);
+    window->installEventFilter(this);
+}
+
+bool MyWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_) {
+        if (event->type() == QEvent::Resize)
+            windowDidResize();
+        else if (event->type() == QEvent::Close)
+            windowWillClose();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MyWindowController::windowDidResize()
+{
+    // The main view covers the window's content and lays its screens out for it.
+    mainView_->setFrame(QRectF(QPointF(0, 0), window_->size()));
+    mainView_->OnScreenSizeChange(float(mainView_->width()), float(mainView_->height()));
+}
+
+void MyWindowController::dealFullScreen()
+{
+    fullScreenFlag_ = !fullScreenFlag_;
+    if (fullScreenFlag_) {
+        window_->showFullScreen();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
+        mainView_->OnScreenSizeChange(float(size.width()), float(size.height()));
+    } else {
+        window_->showNormal();
+        mainView_->OnScreenSizeChange(float(window_->width()), float(window_->height()));
+    }
+    // The keys keep reaching the main view.
+    mainView_->setFocus();
+}
+
+void MyWindowController::windowWillClose()
+{
+    if (mainGetdata_->tradeLoginFlag())
+        mainView_->closeButtonClick();
+    if (showDelegate_)
+        showDelegate_->closeApp();
+}
