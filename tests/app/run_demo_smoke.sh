@@ -51,9 +51,11 @@ our_processes() {
   done
 }
 
+# Waits are measured by the wall clock: on a busy machine each poll takes
+# longer than its sleep.
 wait_for() {
-  local text="$1" seconds="$2" i
-  for ((i = 0; i < seconds * 10; i++)); do
+  local text="$1" deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     grep -qF "$text" "$work/out.log" && return 0
     kill -0 "$demo_pid" 2>/dev/null || return 1
     sleep 0.1
@@ -75,8 +77,8 @@ wait_for "launch finished" 60 || fail "the client did not finish its launch"
 started="$(our_processes)"
 [ "$(echo "$started" | wc -w)" -ge 4 ] || fail "expected the client and three simulators, found: $started"
 kill -INT "$demo_pid"
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$demo_pid" 2>/dev/null || break
+deadline=$((SECONDS + 10))
+while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$demo_pid" 2>/dev/null; do
   sleep 0.1
 done
 kill -0 "$demo_pid" 2>/dev/null && fail "the demo still runs 10 s after Ctrl-C"
