@@ -76,9 +76,16 @@ wait_for "site 1 listening on 127.0.0.1:${ports[1]}" 20 || fail "no trade site 1
 wait_for "launch finished" 60 || fail "the client did not finish its launch"
 started="$(our_processes)"
 [ "$(echo "$started" | wc -w)" -ge 4 ] || fail "expected the client and three simulators, found: $started"
+# An ended process may stay a zombie until init reaps it: that counts as gone.
+running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" | grep -q '^Z'; }
+any_running() {
+  local pid
+  for pid in $started; do running "$pid" && { echo "$pid"; return 0; }; done
+  return 1
+}
 kill -INT "$demo_pid"
 deadline=$((SECONDS + 10))
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$demo_pid" 2>/dev/null; do
+while [ "$SECONDS" -lt "$deadline" ] && { kill -0 "$demo_pid" 2>/dev/null || any_running >/dev/null; }; do
   sleep 0.1
 done
 kill -0 "$demo_pid" 2>/dev/null && fail "the demo still runs 10 s after Ctrl-C"
@@ -86,11 +93,7 @@ wait "$demo_pid"
 status=$?
 demo_pid=""
 [ "$status" -eq 0 ] || [ "$status" -eq 130 ] || fail "exit status $status after Ctrl-C"
-# An ended process may stay a zombie until init reaps it: that counts as gone.
-running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" | grep -q '^Z'; }
-for pid in $started; do
-  running "$pid" && fail "process $pid is still running"
-done
+left="$(any_running)" && fail "process $left is still running 10 s after Ctrl-C"
 
 # The first market port taken.
 python3 -c '
