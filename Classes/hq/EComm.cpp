@@ -257,7 +257,7 @@ void EComm::onRecvTimeOut(int16_t objIndex, int16_t reqIndex)
         } else if (!networkOk) {
             balertflag_ = true;
             handleResult(platform::runAlert(QStringLiteral("未检测到可用网络,请检查网络设置"), {kOk}, kTipTitle));
-        } else if (minuteOfDay >= 511 && minuteOfDay <= 539) {
+        } else if (serverInitialising(minuteOfDay)) {
             if (!initFlag_) {
                 initFlag_ = true;
                 if (SystemMenuDelegate* menu = menuDelegate())

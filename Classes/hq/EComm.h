@@ -28,6 +28,9 @@ class EComm : public QObject {
 public:
     static constexpr int kRequestHeaderLength = 10;
     static constexpr int kConnTipsDelayMs = 3000;
+    // Whether a server minute of the day lies in the market servers'
+    // preparation of the day (08:31 to 08:59).
+    static constexpr bool serverInitialising(int minuteOfDay) { return minuteOfDay >= 511 && minuteOfDay <= 539; }
 
     explicit EComm(QObject* parent = nullptr);
     ~EComm() override;

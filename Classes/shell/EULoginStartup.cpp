@@ -26,9 +26,6 @@ constexpr int32_t kPageSize = 500;
 constexpr int16_t kRequestIndex = 1;
 constexpr int32_t kMandatoryUpdateTag = 10;
 constexpr int32_t kOptionalUpdateTag = 11;
-// Server minutes of the day while the market servers prepare the day (08:31 to 08:59).
-constexpr int32_t kInitialisingFrom = 511;
-constexpr int32_t kInitialisingTo = 539;
 
 } // namespace
 
@@ -204,8 +201,7 @@ void EULogin::dealStartupFailure()
     enableAllButton();
 
     EGetData* hub = eGetData();
-    const int32_t minute = hub->serverMinuteOfDay();
-    if (minute >= kInitialisingFrom && minute <= kInitialisingTo)
+    if (EComm::serverInitialising(hub->serverMinuteOfDay()))
         setTip(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
     else
         setTip(QString());
