@@ -17,9 +17,11 @@
 #include "platform/Resources.h"
 #include "platform/ui/Geometry.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 
@@ -86,6 +88,7 @@ void nuvMacAppDelegate::applicationDidFinishLaunching()
     mainGetdata_->InitClientInfo();
     copySettingsIntoHub();
     makeLoginWindow();
+    makeSheets();
 
     loginWin_->setWindowTitle(kProductTitle);
     loginWin_->show();
@@ -140,6 +143,7 @@ void nuvMacAppDelegate::makeLoginWindow()
     loginWindowsController_ = new LoginWindowController(loginWin_.get(), mainGetdata_.get());
     loginWindowsController_->setShowDelegate(this);
     loginView()->setShowDelegate(this);
+    loginMenuBar_ = makeSystemMenuBar(loginWin_.get(), false);
 }
 
 // ---- The network watch.
@@ -161,6 +165,12 @@ void nuvMacAppDelegate::reachabilityChanged(int status)
 
 bool nuvMacAppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize) {
+        // A menu bar spans its window.
+        for (QMenuBar* bar : {menuBar_, loginMenuBar_})
+            if (bar && watched == bar->parent())
+                bar->resize(bar->parentWidget()->width(), bar->height());
+    }
     if (mainGetdata_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress))
         mainGetdata_->jyhasoper();
     return QObject::eventFilter(watched, event);
@@ -182,6 +192,7 @@ void nuvMacAppDelegate::afterInit()
     // From here on closing the login window only ends its session.
     loginView()->setLoginType(true);
     loginWin_->close();
+    initFuncMenu();
 
     window_->setWindowTitle(kProductTitle);
     window_->show();

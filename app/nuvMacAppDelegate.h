@@ -17,7 +17,14 @@ class EULogin;
 class EUMainView;
 class LoginWindowController;
 class MyWindowController;
+class QAction;
+class QActionGroup;
+class QDialog;
+class QMenu;
+class QMenuBar;
 class QWidget;
+class SysConfigWindowController;
+class SysStatWindowController;
 namespace platform {
 class Reachability;
 }
@@ -59,6 +66,28 @@ public:
     void closeSession() override;
     void closeFastWT() override;
     void showFastWT(const QString& gpcode, int32_t bsFlag, const QString& gpPrice) override;
+    void dealTradeMenu() override;
+    void dealSortSelect(int32_t domain, int32_t sortType) override;
+    void closeSysStat() override;
+    void closeSysConfig() override;
+    void onTeleSet() override;
+
+    // ---- The menu bar and the sheets (nuvMacAppDelegateMenus.cpp).
+    // The main window's menus after "系统": "功能", "报价", "分析", "交易",
+    // and the service menu of broker 22 or the help menu of broker 16.
+    void initFuncMenu();
+    // A command item's tag: the main view's dispatchers, the trade login and
+    // logout, the lock, the panel switch, full screen; other tags do nothing.
+    void menuClick(int32_t tag);
+    // The service entry's address in the web page screen.
+    void serviceClick(int32_t index);
+    // The end of the trade logout's confirmation: 1 logs out.
+    void handleResult(int32_t result);
+    // The settings and the status sheet on the window whose menu was chosen.
+    void sysConfig(QWidget* parent);
+    void sysPara(QWidget* parent);
+    // The end of both sheets: the sheet window closes, whatever the code.
+    void saveSheetDidEnd(QWidget* sheet, int returnCode);
 
     EComm* g_pEComm() const { return g_pEComm_.get(); }
     ETradeComm* g_TradeComm() const { return g_TradeComm_.get(); }
@@ -72,6 +101,14 @@ public:
     QWidget* fastWTWin() const { return fastWT_.window.get(); }
     int32_t nowStatus() const { return nowStatus_; }
     const QVariantList& serviceInfoArray() const { return serviceInfoArray_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QMenuBar* loginMenuBar() const { return loginMenuBar_; }
+    QActionGroup* coltGroup() const { return coltGroup_; }
+    QActionGroup* sortGroup() const { return sortGroup_; }
+    SysStatWindowController* sysStatWindowsController() const { return sysStatWindowsController_; }
+    SysConfigWindowController* sysConfigWindowsController() const { return sysConfigWindowsController_; }
+    QDialog* sysStatWin() const { return sysStatWin_.get(); }
+    QDialog* sysConfigWin() const { return sysConfigWin_.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +125,15 @@ private:
     // The funds-and-positions query, when logged in.
     void openFundsQuery();
     void setFastWTShowFlag(bool shown);
+    void makeSheets();
+    // A menu bar whose "系统" menu opens the sheets on the window; the main
+    // window's menu also ends the program.
+    QMenuBar* makeSystemMenuBar(QWidget* window, bool withExit);
+    QMenu* makeTradeMenu(QWidget* parent);
+    QAction* addCommand(QMenu* menu, const QString& title, int32_t tag);
+    void beginSheet(QDialog* sheet, QWidget* parent);
+    void toggleTradePanel();
+    QString helpUrl() const;
 
     Terminator terminate_;
     ScreenFactory screens_;
@@ -108,4 +154,13 @@ private:
     // Goes before the main view its form works for.
     QuickOrderWindow fastWT_;
     bool modalFastWTSession_ = false;
+    QMenuBar* menuBar_ = nullptr;      // a child of the main window
+    QMenuBar* loginMenuBar_ = nullptr; // a child of the login window
+    QActionGroup* coltGroup_ = nullptr; // the "沪深分类" marks, by domain
+    QActionGroup* sortGroup_ = nullptr; // the "栏目排名" marks, in the menu's order
+    // The sheets go first: one may be a child of the login or the main window.
+    std::unique_ptr<QDialog> sysStatWin_;
+    SysStatWindowController* sysStatWindowsController_ = nullptr; // a child of its window
+    std::unique_ptr<QDialog> sysConfigWin_;
+    SysConfigWindowController* sysConfigWindowsController_ = nullptr; // a child of its window
 };

@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class customTextFieldFormatter;
 class showBodyDelegate;
+class ParseRecv;
 namespace state {
 struct JyConfig;
 struct LoginInfo;
@@ -85,9 +86,28 @@ public:
     void cancelButtonClick();
     void txSetClick();
     void OnSaveZhClick() {}
-    // "登 录": the trade login.
-    virtual void doneButtonClick() {}
     void controlTextDidEndEditing() {}
+
+    // ---- The trade login (EULoginTrade.cpp): validation, the login input
+    // ---- with its secrets enciphered, an optional race of the trade sites,
+    // ---- the connect, the login request and its answers, the shareholder
+    // ---- accounts, then the market start-up or the delegate's afterLogin.
+    // "登 录" and Return in the last field.
+    virtual void doneButtonClick();
+    // Validates the form and fills the login input; false after an alert.
+    bool doLogin();
+    void doasynclogin();
+    void doasynclogin4();
+    void doasynclogin2();
+    using EUBase::OnReceiveData;
+    // The login (request index 1) and shareholder (2) answers; always true.
+    bool OnReceiveData(int32_t reqIndex, ParseRecv& parser) override;
+    void doAfterLoginFailed();
+    void dologinsuccess();
+    // The secure-session handshake's result: true sends the login request.
+    void StartLogin(bool ok);
+    // Sent by nothing: the connection's own time-out answer does its work.
+    void tradeLoginTimeOut() {}
 
     // ---- The market start-up (EULoginStartup.cpp): an optional race of the
     // ---- market sites, the server clock, the code lists in pages, the
@@ -100,12 +120,11 @@ public:
     // Requests 4200 and 4622.
     void getBaseInfo();
     void getSoftVerInfo();
-    using EUBase::OnReceiveData;
     // The start-up's answers; a failed one ends the start-up.
     void OnReceiveData(int32_t FuncID, int32_t reqIndex, const state::HqResultData& HqResult) override;
 
     // asynclogindelegate: the site races of the login sequences.
-    void DoAfterFindBest() override {}
+    void DoAfterFindBest() override;
     void DoAfterFindHqBest() override;
 
     // The tip line's text.
@@ -160,6 +179,8 @@ protected:
     customTextFieldFormatter* formatter = nullptr;   // digits
     customTextFieldFormatter* formatter1 = nullptr;  // digits and letters
     int32_t nyybindex = 0;      // the chosen branch's place in the branch list
+    int32_t m_nfirstindex = -1; // the first and the current trade site of an attempt
+    int32_t m_ncurindex = -1;
     QRectF boxRect;             // tradeBox's frame
 
 private:
@@ -170,6 +191,22 @@ private:
     QPushButton* makeButton(const QString& text, const QRectF& frame);
     // The layout's frames, in the box.
     QRectF modeButtonFrame(bool trade) const;
+
+    // The trade login's steps.
+    void fillInputSave();
+    bool keepSecrets();
+    void takeLoginAnswer(ParseRecv& answer);
+    void takeShareholderAnswer(const ParseRecv& answer);
+    void rememberLogin();
+    void loadTradeSettings();
+    void dealLoginFailure(int32_t reqIndex, const ParseRecv& answer);
+    // The form back to idle after an attempt that sent nothing.
+    void endAttempt();
+    // In security mode 0 the code field is cleared and a new code drawn.
+    void renewCode();
+    // Logged in at the trade server's word, but the login cannot complete:
+    // the session is dropped and the client state built again.
+    void dropHalfLogin();
 
     // The start-up's steps.
     bool sendHqRequest(const QByteArray& body);

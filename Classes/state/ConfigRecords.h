@@ -48,6 +48,7 @@ struct Misc {
     QString newsurl;     // the news site, without the page's path
     QString probehost;   // the host the network watch is started for
     QString webhost;     // the firm's web address, shown in the update texts
+    QString helpurl;     // the help menu's page
 };
 
 // Login input rules.

@@ -69,6 +69,7 @@ Misc readMisc(const XmlNode& option)
     misc.newsurl = option.GetAttributeStringValue("NewsUrl");
     misc.probehost = option.GetAttributeStringValue("ProbeHost");
     misc.webhost = option.GetAttributeStringValue("WebHost");
+    misc.helpurl = option.GetAttributeStringValue("HelpUrl");
     return misc;
 }
 

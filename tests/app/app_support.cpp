@@ -2,6 +2,10 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/NSReconnObject.h"
+#include "Classes/shell/CustomCellBackground.h"
+#include "Classes/shell/CustomSecureTextField.h"
+#include "Classes/shell/CustonComboBox.h"
+#include "Classes/shell/CustonTextField.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeReachability.h"
 #include "tests/support/SampleConfig.h"
@@ -11,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -71,9 +76,12 @@ LaunchedApp::LaunchedApp(const Options& options) : clock(options.start)
         hqsims << hqsim;
     }
     tradesim = std::make_unique<sim::TradeSimServer>(sim::TradeSimOptions{});
-    EXPECT_TRUE(tradesim->listen({0}));
+    EXPECT_TRUE(tradesim->listen(QList<quint16>(options.jySites, 0)));
+    QList<quint16> jyPorts;
+    for (int i = 0; i < options.jySites; ++i)
+        jyPorts << tradesim->port(i);
     EXPECT_TRUE(resources.add(QStringLiteral("eTrade.xml"),
-                              testkit::configWithSites(hqPorts, {tradesim->port(0)}, options.configEdits)));
+                              testkit::configWithSites(hqPorts, jyPorts, options.configEdits)));
     if (options.beforeLaunch)
         options.beforeLaunch(*this);
     app = std::make_unique<nuvMacAppDelegate>([this] {
@@ -126,6 +134,59 @@ QPushButton* LaunchedApp::button(const QString& text) const
 bool LaunchedApp::formEnabled() const
 {
     return button(QStringLiteral("登 录"))->isEnabled() && button(QStringLiteral("独立行情"))->isEnabled();
+}
+
+QComboBox& LaunchedApp::accountBox() const { return *login().findChild<CustonComboBox*>(); }
+
+QLineEdit& LaunchedApp::passwordField() const { return *login().findChild<CustomSecureTextField*>(); }
+
+namespace {
+
+QLineEdit& fieldOfTag(const EULogin& view, int32_t tag)
+{
+    for (CustonTextField* field : view.findChildren<CustonTextField*>())
+        if (field->tag() == tag)
+            return *field;
+    ADD_FAILURE() << "no field of tag " << tag;
+    return *view.findChild<CustonTextField*>();
+}
+
+// Presses and releases a key on the widget, as the keyboard does.
+void typeKey(QWidget& widget, Qt::Key key)
+{
+    QTest::keyPress(&widget, key);
+    QTest::keyRelease(&widget, key);
+}
+
+} // namespace
+
+QLineEdit& LaunchedApp::codeField() const { return fieldOfTag(login(), 5); }
+
+QLineEdit& LaunchedApp::secondSecretField() const { return fieldOfTag(login(), 6); }
+
+QString LaunchedApp::pictureCode() const
+{
+    return login().findChild<CustomCellBackground*>()->yzmstr().value_or(QString());
+}
+
+void LaunchedApp::typeLogin(const QString& account, const QString& password, const QString& code)
+{
+    accountBox().setEditText(account);
+    passwordField().setText(password);
+    codeField().setText(code);
+    // Return in the last field of the form: the code, or the second secret.
+    QLineEdit& last = codeField().isVisible() ? codeField() : secondSecretField();
+    last.setFocus();
+    typeKey(last, Qt::Key_Return);
+}
+
+void LaunchedApp::loginAsDemoCustomer()
+{
+    const bool atLaunch = !login().loginType();
+    typeLogin(QStringLiteral("123456789"), QStringLiteral("135790"), pictureCode());
+    EXPECT_TRUE(pump([&] {
+        return atLaunch ? app->window() != nullptr : !loginWindow().isVisible() && hub().tradeLoginFlag();
+    }));
 }
 
 QImage saveScreenshot(QWidget& widget, const QString& name)

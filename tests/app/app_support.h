@@ -21,6 +21,8 @@
 #include <memory>
 #include <utility>
 
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -58,6 +60,7 @@ public:
     struct Options {
         QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(10, 0));
         int hqSites = 1; // 0: none configured
+        int jySites = 1; // the trade sites, all on the one tradesim
         QList<std::pair<QString, QString>> configEdits;
         // Runs before the launch, with the hqsim instances listening.
         std::function<void(LaunchedApp&)> beforeLaunch;
@@ -87,6 +90,19 @@ public:
     // The login view's buttons, by their texts.
     QPushButton* button(const QString& text) const;
     bool formEnabled() const;
+    // The login form's fields: the account box's text, the password, the
+    // code (tag 5) and the second secret (tag 6).
+    QComboBox& accountBox() const;
+    QLineEdit& passwordField() const;
+    QLineEdit& codeField() const;
+    QLineEdit& secondSecretField() const;
+    // The code the picture shows now.
+    QString pictureCode() const;
+    // Types the form as the user does and releases Return in the code field.
+    void typeLogin(const QString& account, const QString& password, const QString& code);
+    // The demo customer with the picture's code: the login, then the market
+    // start-up, up to the main window (at launch) or afterLogin.
+    void loginAsDemoCustomer();
 
 private:
     ScreenFactory recordingScreens();

@@ -143,6 +143,7 @@ QList<Row> elementTable()
         {"Misc/Option", "NewsUrl", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->newsurl; }, kFirst},
         {"Misc/Option", "ProbeHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->probehost; }, kFirst},
         {"Misc/Option", "WebHost", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->webhost; }, kFirst},
+        {"Misc/Option", "HelpUrl", Kind::Text, [](const JyConfig& c, int) { return c.pmisc->helpurl; }, kFirst},
         {"BranchMap", "MAXACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->maxaccountlen); }, kFirst},
         {"BranchMap", "MUSTACCOUNTLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->mustaccountlen); }, kFirst},
         {"BranchMap", "HEADLEN", Kind::Int, [](const JyConfig& c, int) { return num(c.vyybs->headlen); }, kFirst},
