@@ -1,0 +1,368 @@
+// The settings and the status sheets: what each control keeps and saves,
+// the sites chosen, the proxy's secret, the status rows before and after a
+// login, the keys that close the status sheet, and pictures of both sheets
+// and of the logged-in main window in build/screens.
+#include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/shell/CustomSecureTextField.h"
+#include "Classes/shell/CustonComboBox.h"
+#include "Classes/shell/CustonTextField.h"
+#include "Classes/shell/EUMainView.h"
+#include "Classes/shell/EUSysConfig.h"
+#include "Classes/shell/EUSysStat.h"
+#include "Classes/shell/SysConfigWindowController.h"
+#include "Classes/shell/SysStatWindowController.h"
+#include "Classes/state/ClientInfo.h"
+#include "Classes/state/localCache.h"
+#include "Classes/trade/ETradeComm.h"
+#include "platform/ui/Geometry.h"
+#include "tests/app/app_support.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SampleConfig.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using apptest::LaunchedApp;
+using Row = std::pair<QString, QString>;
+
+LaunchedApp::Options twoSitesEach()
+{
+    LaunchedApp::Options options;
+    options.hqSites = 2;
+    options.jySites = 2;
+    return options;
+}
+
+EUSysConfig& settings(const LaunchedApp& f) { return *f.app->sysConfigWindowsController()->mainView(); }
+EUSysStat& status(const LaunchedApp& f) { return *f.app->sysStatWindowsController()->mainView(); }
+
+// Types the text into the field and ends its editing, as Return does.
+void enter(CustonTextField* field, const QString& text)
+{
+    field->setText(text);
+    emit field->editingFinished();
+}
+
+QString hqParam(const LaunchedApp& f, const QString& field)
+{
+    return testkit::plistValue(f.hub().clientinfos()->caches->localhqparamcachefile(),
+                               {QStringLiteral("ClientHqParamInfo"), QStringLiteral("HqParamInfo") + field});
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A launch that opens the main window on the market side and the settings sheet on it.
+struct SettingsFixture {
+    explicit SettingsFixture(const LaunchedApp::Options& options = {}) : f(options)
+    {
+        f.launch();
+        f.app->afterInit();
+        f.app->sysConfig(&f.mainWindow());
+    }
+    LaunchedApp f;
+};
+
+TEST(Settings, TheSheetOpensOnTheWindowWhoseMenuWasChosen)
+{
+    LaunchedApp f;
+    f.launch();
+    f.app->loginMenuBar()->actions().first()->menu()->actions().at(0)->trigger();
+    QDialog& sheet = *f.app->sysConfigWin();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.parentWidget(), &f.loginWindow());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet.size(), QSize(500, 320));
+    settings(f).cancelButton()->click();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(f.terminations, 0);
+
+    // The login screen's own way in.
+    f.login().txSetClick();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.parentWidget(), &f.loginWindow());
+    settings(f).cancelButton()->click();
+
+    f.app->afterInit();
+    f.app->menuBar()->actions().first()->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(sheet.parentWidget(), &f.mainWindow());
+    EXPECT_TRUE(sheet.isVisible());
+}
+
+TEST(Settings, TheRefreshAndLockFieldsKeepTheirMinimaAndSaveOnConfirmation)
+{
+    SettingsFixture s;
+    LaunchedApp& f = s.f;
+    EUSysConfig& view = settings(f);
+
+    // Refresh 3, confirmed.
+    view.refreshCountText()->setText(QStringLiteral("3"));
+    view.doneButton()->click();
+    EXPECT_FALSE(f.app->sysConfigWin()->isVisible());
+    EXPECT_EQ(f.hub().refreshTime(), 5.0F);
+    EXPECT_EQ(view.refreshCountText()->text(), QStringLiteral("5"));
+    EXPECT_EQ(hqParam(f, QStringLiteral("nhqrefreshspan")), QStringLiteral("5"));
+
+    // Lock 2 at the end of editing; lock 3 confirmed.
+    f.app->sysConfig(&f.mainWindow());
+    enter(view.lockspanText(), QStringLiteral("2"));
+    EXPECT_EQ(f.hub().njylockspan(), 3.0F);
+    EXPECT_EQ(view.lockspanText()->text(), QStringLiteral("3"));
+    view.lockspanText()->setText(QStringLiteral("3"));
+    view.doneButton()->click();
+    EXPECT_EQ(hqParam(f, QStringLiteral("njylockspan")), QStringLiteral("3"));
+
+    // Refresh 12, then "取消": the hub keeps it, the file does not change.
+    const QByteArray saved = bytesOf(f.hub().clientinfos()->caches->localhqparamcachefile());
+    f.app->sysConfig(&f.mainWindow());
+    enter(view.refreshCountText(), QStringLiteral("12"));
+    view.cancelButton()->click();
+    EXPECT_EQ(f.hub().refreshTime(), 12.0F);
+    EXPECT_EQ(bytesOf(f.hub().clientinfos()->caches->localhqparamcachefile()), saved);
+
+    // An empty field changes nothing.
+    f.app->sysConfig(&f.mainWindow());
+    view.refreshCountText()->clear();
+    view.doneButton()->click();
+    EXPECT_EQ(f.hub().refreshTime(), 12.0F);
+
+    // Letters cannot be typed; 100 digits saturate.
+    f.app->sysConfig(&f.mainWindow());
+    view.refreshCountText()->clear();
+    QTest::keyClicks(view.refreshCountText(), QStringLiteral("1a2"));
+    EXPECT_EQ(view.refreshCountText()->text(), QStringLiteral("12"));
+    enter(view.refreshCountText(), QString(100, QLatin1Char('9')));
+    EXPECT_EQ(f.hub().refreshTime(), float(std::numeric_limits<int>::max()));
+    view.doneButton()->click();
+    EXPECT_EQ(hqParam(f, QStringLiteral("nhqrefreshspan")), QStringLiteral("2147483647"));
+    f.app->sysConfig(&f.mainWindow());
+    EXPECT_EQ(view.refreshCountText()->text(), QStringLiteral("2147483647"));
+    f.scheduler.advance(60000);
+    EXPECT_TRUE(f.mainView().refreshPending());
+}
+
+TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheStore)
+{
+    SettingsFixture s;
+    LaunchedApp& f = s.f;
+    EUSysConfig& view = settings(f);
+
+    // The sample races the sites: both boxes disabled until it is switched off.
+    ASSERT_TRUE(view.autoFindbest()->isChecked());
+    EXPECT_FALSE(view.hqSiteComboBox()->isEnabled());
+    EXPECT_FALSE(view.jySiteComboBox()->isEnabled());
+    view.autoFindbest()->click();
+    EXPECT_TRUE(view.hqSiteComboBox()->isEnabled());
+    EXPECT_TRUE(view.jySiteComboBox()->isEnabled());
+    view.autoFindbest()->click();
+    EXPECT_FALSE(view.hqSiteComboBox()->isEnabled());
+
+    // Proxy off, its four fields still stored; the password only in the store.
+    EXPECT_FALSE(view.httpAgentFlag()->isChecked());
+    EXPECT_FALSE(view.agentAddressText()->isEnabled());
+    view.httpAgentFlag()->click();
+    EXPECT_TRUE(view.agentPasswordText()->isEnabled());
+    view.agentAddressText()->setText(QStringLiteral("10.0.0.1"));
+    view.agentPortText()->setText(QStringLiteral("3128"));
+    view.agentUserText()->setText(QStringLiteral("u"));
+    view.agentPasswordText()->setText(QStringLiteral("p&=w"));
+    view.httpAgentFlag()->click();
+    EXPECT_FALSE(view.agentAddressText()->isEnabled());
+
+    // Automatic refresh off: the field disabled with its text.
+    const QString refresh = view.refreshCountText()->text();
+    view.autoRefresh()->click();
+    EXPECT_FALSE(view.refreshCountText()->isEnabled());
+    EXPECT_EQ(view.refreshCountText()->text(), refresh);
+    view.doneButton()->click();
+
+    const state::ClientInfo& client = *f.hub().clientinfos();
+    const state::HttpProxyInfo& proxy = *client.httpProxyInfo;
+    EXPECT_FALSE(proxy.beUsedFlag);
+    EXPECT_EQ(proxy.httpProxyAddress, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(proxy.httpProxyPort, QStringLiteral("3128"));
+    EXPECT_EQ(proxy.httpProxyUsername, QStringLiteral("u"));
+    EXPECT_EQ(f.credentials.stored(QStringLiteral("qelmar"), QStringLiteral("HttpProxyPassword")),
+              std::optional<QByteArray>("p&=w"));
+    EXPECT_FALSE(bytesOf(client.caches->httpproxyinfoparamcachefile()).contains("p&amp;=w"));
+    EXPECT_FALSE(bytesOf(client.caches->httpproxyinfoparamcachefile()).contains("p&=w"));
+    EXPECT_EQ(hqParam(f, QStringLiteral("bautorefreshhq")), QStringLiteral("False"));
+    EXPECT_TRUE(client.localhqsites.bfindbest);
+
+    // Shown again: every control from the current state.
+    view.autoFindbest()->setChecked(false);
+    view.agentUserText()->clear();
+    view.lockspanText()->clear();
+    f.app->sysConfig(&f.mainWindow());
+    EXPECT_TRUE(view.autoFindbest()->isChecked());
+    EXPECT_FALSE(view.autoRefresh()->isChecked());
+    EXPECT_FALSE(view.refreshCountText()->isEnabled());
+    EXPECT_TRUE(view.refreshCountText()->text().isEmpty());
+    EXPECT_EQ(view.lockspanText()->text(), QString::number(int(f.hub().njylockspan())));
+    EXPECT_EQ(view.agentUserText()->text(), QStringLiteral("u"));
+    EXPECT_EQ(view.agentPasswordText()->text(), QStringLiteral("p&=w"));
+    EXPECT_FALSE(view.httpAgentFlag()->isChecked());
+}
+
+TEST(Settings, AChosenSiteIsSavedAndAppliedAtOnce)
+{
+    LaunchedApp f(twoSitesEach());
+    f.launch();
+    f.loginAsDemoCustomer();
+    ASSERT_TRUE(f.hub().tradeLoginFlag());
+    f.app->sysConfig(&f.mainWindow());
+    EUSysConfig& view = settings(f);
+    view.autoFindbest()->click();
+    state::ClientInfo& client = *f.hub().clientinfos();
+
+    // The other market site: saved at once, the market connection closed, even when cancelled.
+    ASSERT_TRUE(f.app->g_pEComm()->connFlag());
+    const int otherHq = 1 - client.localhqsites.nlastindex;
+    view.hqSiteComboBox()->setCurrentIndex(otherHq);
+    emit view.hqSiteComboBox()->activated(otherHq);
+    view.cancelButton()->click();
+    EXPECT_EQ(testkit::plistValue(client.caches->localhqsitecachefile(),
+                                  {QStringLiteral("ClientHqSiteInfo"), QStringLiteral("TradeSiteInfonlastindex")}),
+              QString::number(otherHq));
+    EXPECT_FALSE(f.app->g_pEComm()->connFlag());
+
+    // The other trade site: a reconnect when logged in, none when logged out.
+    ETradeComm& trade = *f.app->g_TradeComm();
+    f.app->sysConfig(&f.mainWindow());
+    view.autoFindbest()->click();
+    const int otherJy = 1 - client.localjysites.nlastindex;
+    ASSERT_FALSE(trade.breloginflag);
+    view.jySiteComboBox()->setCurrentIndex(otherJy);
+    emit view.jySiteComboBox()->activated(otherJy);
+    EXPECT_TRUE(trade.breloginflag);
+    EXPECT_EQ(client.localjysites.nlastindex, otherJy);
+    view.cancelButton()->click();
+
+    f.alerts.expect(1);
+    f.app->menuClick(7101);
+    state::ClientInfo& after = *f.hub().clientinfos();
+    trade.breloginflag = false;
+    f.app->sysConfig(&f.mainWindow());
+    view.autoFindbest()->click();
+    const int back = 1 - after.localjysites.nlastindex;
+    view.jySiteComboBox()->setCurrentIndex(back);
+    emit view.jySiteComboBox()->activated(back);
+    EXPECT_FALSE(trade.breloginflag);
+    EXPECT_EQ(after.localjysites.nlastindex, back);
+
+    // Filling the boxes is no choice.
+    const int saved = after.localjysites.nlastindex;
+    view.showInfo();
+    EXPECT_EQ(after.localjysites.nlastindex, saved);
+}
+
+// ---- The status sheet.
+
+TEST(Status, BeforeAnyConnectionTheSitesAreNotConnected)
+{
+    LaunchedApp f;
+    f.launch();
+    f.app->loginMenuBar()->actions().first()->menu()->actions().at(1)->trigger();
+    QDialog& sheet = *f.app->sysStatWin();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.parentWidget(), &f.loginWindow());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(status(f).rows(),
+              QList<Row>({{QStringLiteral("程序名"), QStringLiteral("Qelmar证券Vosk版")},
+                          {QStringLiteral("行情主站"), QStringLiteral("未连接行情主站")},
+                          {QStringLiteral("行情地址"), QString()},
+                          {QStringLiteral("交易主站"), QStringLiteral("未连接交易主站")},
+                          {QStringLiteral("交易地址"), QString()}}));
+
+    // Layout, top-left, in its 300 x 150 content.
+    EUSysStat& view = status(f);
+    EXPECT_EQ(view.size(), QSize(300, 150));
+    EXPECT_EQ(view.cancelButton()->geometry(), QRect(230, 120, 60, 30));
+    EXPECT_EQ(view.cancelButton()->text(), QStringLiteral("关 闭"));
+    EXPECT_EQ(platform::toQtRect(view.tableFrame(), view.height()), QRectF(1, 0, 300, 120));
+    ASSERT_EQ(view.columns().size(), 2);
+    EXPECT_EQ(view.columns().at(0).identifier, QStringLiteral("name"));
+    EXPECT_EQ(view.columns().at(0).width, 70);
+    EXPECT_EQ(view.columns().at(1).identifier, QStringLiteral("value"));
+    EXPECT_EQ(view.columns().at(1).width, 220);
+    EXPECT_TRUE(view.columns().at(0).headerCell.title().isEmpty());
+    EXPECT_TRUE(view.columns().at(1).headerCell.title().isEmpty());
+    EXPECT_TRUE(view.objectValue(QStringLiteral("other"), 0).isEmpty());
+    EXPECT_TRUE(view.objectValue(QStringLiteral("value"), 5).isEmpty());
+
+    // Return and Escape released close it, "a" does not, nor does a press alone.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        f.app->sysPara(&f.loginWindow());
+        QTest::keyRelease(&view, Qt::Key_A);
+        EXPECT_TRUE(sheet.isVisible());
+        QTest::keyRelease(&view, key);
+        EXPECT_FALSE(sheet.isVisible()) << key;
+    }
+    f.app->sysPara(&f.loginWindow());
+    view.cancelButton()->click();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(f.loginWindow().isVisible());
+    EXPECT_EQ(f.terminations, 0);
+}
+
+// The main window with the "交易" menu open over it.
+QImage mainWindowWithTradeMenu(LaunchedApp& f)
+{
+    QMenu* trade = f.app->menuBar()->actions().at(4)->menu();
+    f.app->menuBar()->setActiveAction(f.app->menuBar()->actions().at(4));
+    EXPECT_TRUE(testkit::waitUntil([&] { return trade->isVisible(); }));
+    QImage picture = f.mainWindow().grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(f.mainWindow().mapFromGlobal(trade->pos()), trade->grab().toImage());
+    painter.end();
+    trade->hide();
+    return picture;
+}
+
+TEST(Status, AfterTheLoginTheSitesThatWonTheRacesShowWithTheirAddresses)
+{
+    LaunchedApp f(twoSitesEach());
+    f.launch();
+    f.loginAsDemoCustomer();
+    ASSERT_NE(f.app->window(), nullptr);
+    const state::ClientInfo& client = *f.hub().clientinfos();
+    const int hq = client.localhqsites.nlastindex;
+    const int jy = client.localjysites.nlastindex;
+    f.app->sysPara(&f.mainWindow());
+    EXPECT_EQ(f.app->sysStatWin()->parentWidget(), &f.mainWindow());
+    const QList<Row> rows = status(f).rows();
+    EXPECT_EQ(rows.at(1), Row(QStringLiteral("行情主站"), client.localhqsites.tradesites.at(hq).sname));
+    EXPECT_EQ(rows.at(2), Row(QStringLiteral("行情地址"), QStringLiteral("127.0.0.1(%1)").arg(f.hqsims.at(hq)->port())));
+    EXPECT_EQ(rows.at(3), Row(QStringLiteral("交易主站"), client.localjysites.tradesites.at(jy).sname));
+    EXPECT_EQ(rows.at(4), Row(QStringLiteral("交易地址"), QStringLiteral("127.0.0.1(%1)").arg(f.tradesim->port(jy))));
+
+    const QImage statusShot = apptest::saveScreenshot(*f.app->sysStatWin(), QStringLiteral("status.png"));
+    EXPECT_EQ(statusShot.size(), QSize(300, 150));
+    status(f).cancelButton()->click();
+
+    f.app->sysConfig(&f.mainWindow());
+    const QImage settingsShot = apptest::saveScreenshot(*f.app->sysConfigWin(), QStringLiteral("settings.png"));
+    EXPECT_EQ(settingsShot.size(), QSize(500, 320));
+    settings(f).cancelButton()->click();
+
+    const QImage main = mainWindowWithTradeMenu(f);
+    const QString path = QStringLiteral(QELMAR_SCREENS_DIR) + QStringLiteral("/main-window-trade.png");
+    ASSERT_TRUE(main.save(path, "PNG"));
+    EXPECT_EQ(QImage(path).size(), f.mainWindow().size());
+}
+
+} // namespace
