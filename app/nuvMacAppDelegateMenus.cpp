@@ -186,10 +186,11 @@ void nuvMacAppDelegate::dealTradeMenu()
 {
     if (!menuBar_ || menuBar_->actions().size() <= kTradeMenuPosition)
         return;
+    // A top-level item is its menu's own action: the new menu takes the old one's place.
     QAction* item = menuBar_->actions().at(kTradeMenuPosition);
-    QMenu* old = item->menu();
-    item->setMenu(makeTradeMenu(menuBar_));
-    if (old)
+    menuBar_->insertMenu(item, makeTradeMenu(menuBar_));
+    menuBar_->removeAction(item);
+    if (QMenu* old = item->menu())
         old->deleteLater();
 }
 

@@ -22,7 +22,12 @@ QStringList titles(const QList<QAction*>& actions)
     return shown;
 }
 
-QMenu* menuAt(const LaunchedApp& f, int position) { return f.app->menuBar()->actions().at(position)->menu(); }
+// The menu at the position, once the menus that were replaced are gone.
+QMenu* menuAt(const LaunchedApp& f, int position)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return f.app->menuBar()->actions().at(position)->menu();
+}
 
 QMenu* submenu(QMenu* menu, const QString& title)
 {
@@ -212,6 +217,11 @@ TEST(MenuTags, TheCompanyDataTheTradeSideFullScreenAndUnknownTags)
     EXPECT_TRUE(f.app->myWindowsController()->getFullScreenFlag());
     f.app->menuClick(7105);
     EXPECT_FALSE(f.app->myWindowsController()->getFullScreenFlag());
+
+    // "退出" closes the main window: logged out first, then the end.
+    menuAt(f, 0)->actions().at(3)->trigger();
+    EXPECT_FALSE(f.hub().tradeLoginFlag());
+    EXPECT_EQ(f.terminations, 1);
 }
 
 TEST(TradeMenu, ItFollowsTheLoginAndAsksBeforeTheLogout)
@@ -227,6 +237,7 @@ TEST(TradeMenu, ItFollowsTheLoginAndAsksBeforeTheLogout)
     const QStringList loggedIn = {QStringLiteral("显示/隐藏\tF2"), QStringLiteral("交易锁定"),
                                   QStringLiteral("切换用户"), QStringLiteral("退出交易")};
     EXPECT_EQ(titles(menuAt(f, 4)->actions()), loggedIn);
+    EXPECT_EQ(f.app->menuBar()->actions().size(), 5);
     EXPECT_EQ(f.app->menuBar()->actions().at(4)->text(), QStringLiteral("交易"));
 
     // "取消" changes nothing.
@@ -245,6 +256,7 @@ TEST(TradeMenu, ItFollowsTheLoginAndAsksBeforeTheLogout)
     menuAt(f, 4)->actions().at(3)->trigger();
     EXPECT_FALSE(f.hub().tradeLoginFlag());
     EXPECT_EQ(titles(menuAt(f, 4)->actions()), QStringList({QStringLiteral("交易登录\tF2")}));
+    EXPECT_EQ(f.app->menuBar()->actions().size(), 5);
     EXPECT_EQ(f.terminations, 0);
 }
 
