@@ -2,8 +2,6 @@
 // gate of the body, the idle lock, and the customer's story with its pictures.
 #include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
-#include "Classes/state/YhxxInfo.h"
-#include "Classes/state/localCache.h"
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "Classes/tradeui/LockScreen.h"
@@ -14,6 +12,7 @@
 #include <QDirIterator>
 #include <QEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,14 +40,29 @@ private:
     EGetData& hub_;
 };
 
+// The number of banks and the first bank's code, as Python's plistlib reads the cache file.
+QString savedBanks(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys\n"
+                                 "banks = plistlib.load(open(sys.argv[1], 'rb'))['ClientYhInfo']['YhxxInfoyhmxs']\n"
+                                 "print(len(banks), banks[0]['Yhxxmxyhdm'])\n"),
+                  path});
+    EXPECT_TRUE(python.waitForFinished(10000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 // The real main view and panel; the body's screens are recording fakes, the
 // market screens too.
 struct TradeEndToEnd : ::testing::Test {
-    TradeEndToEnd()
+    void SetUp() override
     {
         ScreenFactory factory = f.factory(f.journal);
         factory.tradePanel = [this](const QRectF& frame, EGetData* hub, QWidget* parent) {
-            return panel = new ETradeMainView(frame, hub, parent, screens.factory(f.journal));
+            return panel = new ETradeMainView(frame, hub, parent, bodyScreens());
         };
         f.view = std::make_unique<EUMainView>(QRectF(0, 0, 1200, 780), f.app.hub.get(), factory);
         f.view->setShowDelegate(&f.delegate);
@@ -56,6 +70,7 @@ struct TradeEndToEnd : ::testing::Test {
         EXPECT_TRUE(uitest::showActive(*f.view));
     }
 
+    virtual TradeBodyScreenFactory bodyScreens() { return screens.factory(f.journal); }
     EGetData& hub() const { return *f.app.hub; }
     EUMainView& view() const { return *f.view; }
 
@@ -106,6 +121,11 @@ struct TradeEndToEnd : ::testing::Test {
     ETradeMainView* panel = nullptr;
 };
 
+// The body's own stand-ins, as a customer sees them until the screens land.
+struct TradeEndToEndOnStandIns : TradeEndToEnd {
+    TradeBodyScreenFactory bodyScreens() override { return TradeBodyScreenFactory::standard(); }
+};
+
 TEST_F(TradeEndToEnd, TheBankListIsFetchedOncePerLoginBeforeTheFirstBankFunction)
 {
     logIn();
@@ -130,10 +150,7 @@ TEST_F(TradeEndToEnd, TheBankListIsFetchedOncePerLoginBeforeTheFirstBankFunction
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QFileInfo(file).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
-    state::YhxxInfo cached;
-    ASSERT_TRUE(hub().clientinfos()->caches->loadYhxx(&cached));
-    ASSERT_EQ(cached.yhmxs.size(), 3);
-    EXPECT_EQ(cached.yhmxs.first().yhdm, QStringLiteral("0102"));
+    EXPECT_EQ(savedBanks(file), QStringLiteral("3 0102"));
 
     open(6103, 50);
     EXPECT_TRUE(bankOpened(13));
@@ -266,7 +283,6 @@ TEST_F(TradeEndToEnd, TheCustomersStory)
     EXPECT_EQ(panel->titleText()->text(), QStringLiteral("资金股份"));
     EXPECT_TRUE(panel->button(QStringLiteral("持仓"))->isChecked());
     EXPECT_EQ(panel->funcList()->selectedRow(), 4);
-    const QImage loggedIn = panel->grab().toImage();
 
     panel->button(QStringLiteral("转账"))->click();
     f.app.pump([&] {
@@ -277,11 +293,6 @@ TEST_F(TradeEndToEnd, TheCustomersStory)
     EXPECT_EQ(panel->titleText()->text(), QStringLiteral("银证转账"));
     EXPECT_EQ(panel->funcList()->selectedRow(), 13);
 
-    view().lockButtonClick();
-    const QImage locked = panel->grab().toImage();
-    panel->m_lockscreen()->passwordText()->setText(kPassword);
-    panel->m_lockscreen()->doneButton()->click();
-
     f.app.alerts.expect(1);
     panel->button(QStringLiteral("退出"))->click();
     EXPECT_FALSE(panel->isVisible());
@@ -291,6 +302,15 @@ TEST_F(TradeEndToEnd, TheCustomersStory)
     f.app.scheduler.advance(30000);
     f.app.pump([] { return false; }, 200);
     EXPECT_EQ(f.app.tradesim->requests().size(), sent);
+}
+
+TEST_F(TradeEndToEndOnStandIns, PicturesOfThePanelAfterLoginAndUnderTheOverlay)
+{
+    logIn();
+    const QImage loggedIn = panel->grab().toImage();
+    view().lockButtonClick();
+    const QImage locked = panel->grab().toImage();
+    EXPECT_EQ(loggedIn.size(), QSize(1200, 285));
 
     const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
