@@ -132,9 +132,10 @@ void ETradeMainView::layoutChildren()
     for (const FunctionButton& function : functionButtons_)
         left << function.button;
     left.insert(5, refreshButton_);
-    for (qsizetype i = 0; i < left.size(); ++i)
-        platform::setBottomLeftFrame(left.at(i),
-                                     QRectF(kButtonsLeft + kButtonStep * qreal(i), buttonsY, kButtonWidth, kButtonHeight));
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        const qreal x = kButtonsLeft + kButtonStep * qreal(i);
+        platform::setBottomLeftFrame(left.at(i), QRectF(x, buttonsY, kButtonWidth, kButtonHeight));
+    }
     platform::setBottomLeftFrame(closeButton_, QRectF(w - 54, buttonsY, kButtonWidth, kButtonHeight));
     platform::setBottomLeftFrame(minButton_, QRectF(w - 98, buttonsY, kButtonWidth, kButtonHeight));
     platform::setBottomLeftFrame(lockButton_, QRectF(w - 142, buttonsY, kButtonWidth, kButtonHeight));
@@ -157,25 +158,25 @@ void ETradeMainView::drawRect(QPainter& painter, const QRectF& /*dirty*/)
 
 // ---- Buttons and titles.
 
-void ETradeMainView::light(QPushButton* button, const QColor& colour)
+void ETradeMainView::setLit(const FunctionButton& function, bool on)
 {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, colour);
-    button->setPalette(palette);
-    button->setChecked(colour != QColor(Qt::black));
+    QPalette palette = function.button->palette();
+    palette.setColor(QPalette::ButtonText, on ? litColour(function.tag) : QColor(Qt::black));
+    function.button->setPalette(palette);
+    function.button->setChecked(on);
 }
 
 void ETradeMainView::resetAllButton()
 {
     for (const FunctionButton& function : functionButtons_)
-        light(function.button, Qt::black);
+        setLit(function, false);
 }
 
 void ETradeMainView::buttonClick(const FunctionButton& pressed)
 {
     resetAllButton();
     const int32_t previous = currIndex_;
-    light(pressed.button, litColour(pressed.tag));
+    setLit(pressed, true);
     if (previous == pressed.tag)
         return;
     currIndex_ = pressed.tag;
@@ -202,7 +203,7 @@ void ETradeMainView::dealTitleAndButton(int32_t typeID, int32_t paraOne)
         titleText_->setText(QString::fromUtf16(title.title));
         for (const FunctionButton& function : functionButtons_)
             if (function.tag == title.lit)
-                light(function.button, litColour(function.tag));
+                setLit(function, true);
         return;
     }
 }

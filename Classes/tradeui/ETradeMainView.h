@@ -67,7 +67,8 @@ private:
     };
     void layoutChildren();
     void buttonClick(const FunctionButton& pressed);
-    void light(QPushButton* button, const QColor& colour);
+    // On: checked, its title red, green or blue; off: unchecked, black.
+    void setLit(const FunctionButton& function, bool on);
 
     std::unique_ptr<NSReconnObject> reconObject_;
     ETradeFuncListView* funcList_ = nullptr;

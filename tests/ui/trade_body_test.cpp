@@ -78,8 +78,8 @@ TEST(TradeBody, EachFunctionShowsExactlyItsScreens)
         body.dealTradeProcess(QStringLiteral("600000"), 1, 6101, 0, -1, QString());
         f.journal.clear();
         body.dealTradeProcess(QString(), -1, c.id, c.pareOne, -1, QString());
-        const QStringList expected = QStringList{QStringLiteral("grid cleardsdata"), QStringLiteral("cancel cleardsdata")}
-                                     + c.calls;
+        const QStringList dropped = {QStringLiteral("grid cleardsdata"), QStringLiteral("cancel cleardsdata")};
+        const QStringList expected = dropped + c.calls;
         EXPECT_EQ(f.screenCalls(), expected) << c.id << " " << c.pareOne;
         ASSERT_EQ(f.visible().size(), 1) << c.id;
         EXPECT_EQ(f.visible().first()->parentWidget(), &body);

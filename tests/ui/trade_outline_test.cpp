@@ -289,8 +289,9 @@ TEST(TradeOutline, WebEntriesOpenTheirPagesWithTheAccount)
     f.clickNamed(QStringLiteral("专家在线"));
     f.clickNamed(QStringLiteral("理财专区"));
     EXPECT_EQ(f.main.calls,
-              (QStringList{QStringLiteral("getHQProcess \"http://127.0.0.1:7780/zj/index.html?khh=12%203%26x\" -1 6007 -1 -1"),
-                           QStringLiteral("getHQProcess \"http://127.0.0.1:7780/lc/index.html\" -1 6007 -1 -1")}));
+              (QStringList{
+                  QStringLiteral("getHQProcess \"http://127.0.0.1:7780/zj/index.html?khh=12%203%26x\" -1 6007 -1 -1"),
+                  QStringLiteral("getHQProcess \"http://127.0.0.1:7780/lc/index.html\" -1 6007 -1 -1")}));
 }
 
 TEST(TradeOutline, TheGuideOpensTheHelpPageOrNothing)

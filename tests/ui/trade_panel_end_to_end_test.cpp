@@ -88,7 +88,8 @@ struct TradeEndToEnd : ::testing::Test {
         ASSERT_EQ(f.app.trade->connect(true, true), 1);
         ASSERT_TRUE(f.app.pump([&] { return f.app.trade->m_bconokflag; }));
         ParseRecv login = f.app.askTrade(1, [&](int16_t i) { return hub().sendTradeQueryData(1, i, 0); });
-        ASSERT_TRUE(hub().getKHJYInfo(&login)) << login.psErrorSign.toStdString() << login.psErrorNum.toStdString() << login.psErrorData.toStdString();
+        ASSERT_TRUE(hub().getKHJYInfo(&login))
+            << login.psErrorSign.toStdString() << login.psErrorNum.toStdString() << login.psErrorData.toStdString();
         hub().initCHBThread();
         hub().jyhasoper();
         view().setTradeShowFlag(true);
@@ -148,8 +149,8 @@ TEST_F(TradeEndToEnd, TheBankListIsFetchedOncePerLoginBeforeTheFirstBankFunction
 
     const QString file = bankCacheFile();
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_EQ(QFileInfo(file).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
-              QFile::Permissions());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFileInfo(file).permissions() & ~ownerOnly, QFile::Permissions());
     EXPECT_EQ(savedBanks(file), QStringLiteral("3 0102"));
 
     open(6103, 50);
