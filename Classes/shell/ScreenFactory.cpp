@@ -1,6 +1,5 @@
 #include "Classes/shell/ScreenFactory.h"
 
-#include "Classes/shell/standins/ETradeMainViewStandIn.h"
 #include "Classes/shell/standins/EUBottomStandIn.h"
 #include "Classes/shell/standins/EUF10StandIn.h"
 #include "Classes/shell/standins/EUGridStandIn.h"
@@ -8,6 +7,7 @@
 #include "Classes/shell/standins/EUZstStandIn.h"
 #include "Classes/shell/standins/PlainStandIn.h"
 #include "Classes/shell/standins/StockArrayStandIn.h"
+#include "Classes/tradeui/ETradeMainView.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ ScreenFactory ScreenFactory::standard()
     factory.statusBar = make<EUBottomStandIn>();
     factory.f10 = make<EUF10StandIn>();
     factory.web = make<EUWebViewStandIn>();
-    factory.tradePanel = make<ETradeMainViewStandIn>();
+    factory.tradePanel = make<ETradeMainView>();
     factory.fxt = plain(QStringLiteral("EUFxt"));
     factory.mine = plain(QStringLiteral("EUMine"));
     factory.watchList = [] { return std::make_unique<StockArrayStandIn>(); };

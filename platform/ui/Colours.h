@@ -22,5 +22,6 @@ inline const QColor FallingBar{84, 255, 255};      // K-line falling bar, negati
 inline const QColor ChartFrame{190, 0, 0};         // chart frames and grid
 inline const QColor Purple{128, 0, 128};
 inline const QColor Blue{0, 0, 255};
+inline const QColor Green{0, 255, 0};
 
 } // namespace platform::colours

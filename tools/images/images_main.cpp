@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
+#include <QFont>
 #include <QPainter>
 #include <cstdio>
 #include <functional>
@@ -23,8 +24,70 @@ QImage loginBackground()
     return image;
 }
 
+// A trade function's icon, 16 x 16: a rounded square of the function's colour
+// with a white mark (a letter, or bars for the queries).
+QImage functionIcon(const QColor& colour, char mark)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+    painter.setPen(QPen(Qt::white, 1.6));
+    if (mark == '=') {
+        for (int y : {5, 8, 11})
+            painter.drawLine(QPointF(4, y), QPointF(12, y));
+        return image;
+    }
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString(QChar::fromLatin1(mark)));
+    return image;
+}
+
+std::function<QImage()> icon(QColor colour, char mark)
+{
+    return [colour, mark] { return functionIcon(colour, mark); };
+}
+
+const QColor kTrade(200, 40, 40);
+const QColor kSell(20, 150, 60);
+const QColor kQuery(40, 90, 190);
+const QColor kBank(190, 120, 20);
+const QColor kAccount(110, 80, 160);
+const QColor kWeb(60, 140, 150);
+
 const std::pair<const char*, std::function<QImage()>> kImages[] = {
     {"login_bg.png", loginBackground},
+    {"trade_buy.png", icon(kTrade, 'B')},
+    {"trade_sell.png", icon(kSell, 'S')},
+    {"trade_cancel.png", icon(kTrade, 'X')},
+    {"trade_query.png", icon(kQuery, '=')},
+    {"trade_funds.png", icon(kQuery, 'F')},
+    {"trade_orders.png", icon(kQuery, 'O')},
+    {"trade_fills.png", icon(kQuery, 'D')},
+    {"trade_history_orders.png", icon(kQuery, 'H')},
+    {"trade_history_fills.png", icon(kQuery, 'K')},
+    {"trade_fill_summary.png", icon(kQuery, 'T')},
+    {"trade_funds_flow.png", icon(kQuery, 'L')},
+    {"trade_ipo_numbers.png", icon(kQuery, 'N')},
+    {"trade_bank.png", icon(kBank, '=')},
+    {"trade_transfer.png", icon(kBank, 'Z')},
+    {"trade_bank_balance.png", icon(kBank, 'Y')},
+    {"trade_transfer_query.png", icon(kBank, 'Q')},
+    {"trade_holders.png", icon(kAccount, 'G')},
+    {"trade_password.png", icon(kAccount, 'P')},
+    {"trade_ipo_quota.png", icon(kAccount, 'E')},
+    {"trade_wealth.png", icon(kWeb, 'W')},
+    {"trade_expert.png", icon(kWeb, 'E')},
+    {"trade_adviser.png", icon(kWeb, 'A')},
+    {"trade_sms.png", icon(kWeb, 'M')},
+    {"trade_account.png", icon(kWeb, 'C')},
+    {"trade_guide.png", icon(kWeb, '?')},
 };
 
 } // namespace

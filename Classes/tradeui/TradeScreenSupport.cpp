@@ -1,0 +1,26 @@
+#include "Classes/tradeui/TradeScreenSupport.h"
+
+#include "Classes/hub/EGetData.h"
+#include "Classes/trade/ETradeComm.h"
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/views/EUBase.h"
+#include "platform/AlertService.h"
+
+void TradeScreenSupport::registerWithTradeRouter(EUBase& screen)
+{
+    ETradeComm* trade = screen.eGetData() ? screen.eGetData()->tradeComm() : nullptr;
+    screen.setTradeindex(trade ? trade->areceiver().SetWinobjs(&screen) : 0);
+}
+
+void TradeScreenSupport::adoptSession(EGetData& hub, const ParseRecv& answer)
+{
+    if (!answer.IsTimeOut())
+        hub.SetSessionID(answer.sessionID);
+}
+
+bool TradeScreenSupport::sentOrAlerted(bool sent)
+{
+    if (!sent)
+        platform::runAlert(QStringLiteral("请求内容无效,请求未发送!"));
+    return sent;
+}

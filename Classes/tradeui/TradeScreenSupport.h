@@ -1,0 +1,17 @@
+#pragma once
+
+class EGetData;
+class EUBase;
+class ParseRecv;
+
+// The steps every trade screen shares.
+struct TradeScreenSupport {
+    // Registers the screen with the trade answer router and keeps the index as
+    // its tradeindex; index 0 when the hub has no real trade connection.
+    static void registerWithTradeRouter(EUBase& screen);
+    // Adopts the answer's session id, unless the connection made the answer itself.
+    static void adoptSession(EGetData& hub, const ParseRecv& answer);
+    // For a request the hub's builder refused (nothing sent, no answer to
+    // come): the alert that says so. Returns sent.
+    static bool sentOrAlerted(bool sent);
+};
