@@ -152,8 +152,7 @@ void nuvMacAppDelegate::watchNetwork()
 {
     hostReach_ = platform::Reachability::create(this);
     connect(hostReach_, &platform::Reachability::statusChanged, this, &nuvMacAppDelegate::reachabilityChanged);
-    const state::ClientInfo* client = mainGetdata_->clientinfos();
-    const state::JyConfig* entry = client && client->qsconfigs ? client->qsconfigs->entry() : nullptr;
+    const state::JyConfig* entry = mainGetdata_->brokerEntry();
     hostReach_->start(entry && entry->pmisc ? entry->pmisc->probehost : QString());
 }
 

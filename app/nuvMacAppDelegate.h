@@ -133,7 +133,6 @@ private:
     QAction* addCommand(QMenu* menu, const QString& title, int32_t tag);
     void beginSheet(QDialog* sheet, QWidget* parent);
     void toggleTradePanel();
-    QString helpUrl() const;
 
     Terminator terminate_;
     ScreenFactory screens_;

@@ -102,8 +102,8 @@ QAction* nuvMacAppDelegate::addCommand(QMenu* menu, const QString& title, int32_
 QMenuBar* nuvMacAppDelegate::makeSystemMenuBar(QWidget* window, bool withExit)
 {
     auto* bar = new QMenuBar(window);
-    // Under the Mac's global menu bar no window lost room to it: it lies over
-    // the window's top edge, where the views keep nothing the user needs.
+    // In the window, not the desktop's global bar, which not every Linux desktop has. The main window's
+    // controller gives it its own room; over the login window it covers only background.
     bar->setNativeMenuBar(false);
     QMenu* system = bar->addMenu(QStringLiteral("系统"));
     connect(system->addAction(QStringLiteral("系统设置…")), &QAction::triggered, this,
@@ -168,6 +168,7 @@ void nuvMacAppDelegate::initFuncMenu()
         QMenu* help = menuBar_->addMenu(QStringLiteral("帮助"));
         addCommand(help, QStringLiteral("软件操作向导"), 7106);
     }
+    myWindowsController_->setMenuBar(menuBar_);
 }
 
 QMenu* nuvMacAppDelegate::makeTradeMenu(QWidget* parent)
@@ -258,7 +259,7 @@ void nuvMacAppDelegate::menuClick(int32_t tag)
     case 7103: view->lockButtonClick(); break;
     case 7104: toggleTradePanel(); break;
     case 7105: myWindowsController_->dealFullScreen(); break;
-    case 7106: view->getHQProcess(helpUrl(), -1, kWebPage, -1, -1); break;
+    case 7106: view->getHQProcess(mainGetdata_->helpUrl(), -1, kWebPage, -1, -1); break;
     default: break;
     }
 }
@@ -270,13 +271,6 @@ void nuvMacAppDelegate::toggleTradePanel()
         return;
     view->setTradeShowFlag(!view->tradeShowFlag());
     view->dealTradeViewShow();
-}
-
-QString nuvMacAppDelegate::helpUrl() const
-{
-    const state::ClientInfo* client = mainGetdata_->clientinfos();
-    const state::JyConfig* entry = client && client->qsconfigs ? client->qsconfigs->entry() : nullptr;
-    return entry && entry->pmisc ? entry->pmisc->helpurl : QString();
 }
 
 void nuvMacAppDelegate::serviceClick(int32_t index)

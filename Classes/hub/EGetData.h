@@ -65,6 +65,10 @@ public:
     TradeConnection* g_TradeComm() const { return g_TradeComm_; }
     // Absent until built, and between a logout and the next build.
     state::ClientInfo* clientinfos() const { return clientinfos_.get(); }
+    // The broker's configuration entry; null before the configuration is read.
+    const state::JyConfig* brokerEntry() const;
+    // The broker's help page ("HelpUrl"); empty when none is set.
+    QString helpUrl() const;
     int32_t netStat() const { return netStat_; }
     void setNetStat(int32_t stat) { netStat_ = stat; }
     bool tradeLoginFlag() const { return tradeLoginFlag_; }
@@ -464,7 +468,6 @@ private:
     static float refreshSpan(float seconds);
     std::array<int32_t, 6> clockDiffs() const;
     bool readServerClock(int32_t date, int32_t time);
-    const state::JyConfig* brokerEntry() const;
     QString hqCodeDigits() const;
     QByteArray hostBaseBody(uint16_t function) const;
     void startRace(SiteRace& race, state::TradeSiteInfo* list, const QByteArray& frame);

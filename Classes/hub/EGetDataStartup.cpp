@@ -56,6 +56,12 @@ const state::JyConfig* EGetData::brokerEntry() const
     return clientinfos_ && clientinfos_->qsconfigs ? clientinfos_->qsconfigs->entry() : nullptr;
 }
 
+QString EGetData::helpUrl() const
+{
+    const state::JyConfig* entry = brokerEntry();
+    return entry && entry->pmisc ? entry->pmisc->helpurl : QString();
+}
+
 QString EGetData::hqCodeDigits() const
 {
     const state::JyConfig* entry = brokerEntry();

@@ -225,8 +225,7 @@ QRectF EULogin::modeButtonFrame(bool trade) const
 
 const state::JyConfig* EULogin::brokerEntry() const
 {
-    const state::ClientInfo* client = eGetData()->clientinfos();
-    return client && client->qsconfigs ? client->qsconfigs->entry() : nullptr;
+    return eGetData()->brokerEntry();
 }
 
 const state::LoginInfo* EULogin::rememberedLogin() const

@@ -314,8 +314,7 @@ void EUMainView::leaveWebPage()
 
 QString EUMainView::newsUrl(const QString& gpcode) const
 {
-    const state::ClientInfo* client = eGetData()->clientinfos();
-    const state::JyConfig* entry = client && client->qsconfigs ? client->qsconfigs->entry() : nullptr;
+    const state::JyConfig* entry = eGetData()->brokerEntry();
     if (!entry || !entry->pmisc || entry->pmisc->newsurl.isEmpty())
         return QString();
     // Encoded as a query value, the code cannot change the address.

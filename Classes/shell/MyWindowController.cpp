@@ -6,8 +6,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +40,24 @@ bool MyWindowController::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void MyWindowController::setMenuBar(QMenuBar* bar)
+{
+    menuBar_ = bar;
+    windowDidResize();
+}
+
+int MyWindowController::menuBarHeight() const
+{
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
+
 void MyWindowController::windowDidResize()
 {
-    // The main view covers the window's content and lays its screens out for it.
-    mainView_->setFrame(QRectF(QPointF(0, 0), window_->size()));
+    // The main view covers the window's content below the menu bar and lays its screens out for it.
+    const int top = menuBarHeight();
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, window_->width(), top);
+    mainView_->setFrame(QRectF(0, top, window_->width(), std::max(0, window_->height() - top)));
     mainView_->OnScreenSizeChange(float(mainView_->width()), float(mainView_->height()));
 }
 
@@ -52,10 +68,10 @@ void MyWindowController::dealFullScreen()
         window_->showFullScreen();
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->geometry().size() : QSize(0, 0);
-        mainView_->OnScreenSizeChange(float(size.width()), float(size.height()));
+        mainView_->OnScreenSizeChange(float(size.width()), float(std::max(0, size.height() - menuBarHeight())));
     } else {
         window_->showNormal();
-        mainView_->OnScreenSizeChange(float(window_->width()), float(window_->height()));
+        mainView_->OnScreenSizeChange(float(window_->width()), float(std::max(0, window_->height() - menuBarHeight())));
     }
     // The keys keep reaching the main view.
     mainView_->setFocus();

@@ -8,11 +8,12 @@
 
 class EGetData;
 class EUMainView;
+class QMenuBar;
 class QWidget;
 class showBodyDelegate;
 
 // The main window's controller: makes the main view as the window's content
-// and keeps it covering the window, hands it its own size on every resize,
+// and keeps it covering the window below its menu bar, hands it its own size on every resize,
 // switches full screen for it, and on closing logs out of trading when
 // logged in before asking the application delegate to end the program.
 // The window is the caller's. Main thread only.
@@ -26,6 +27,9 @@ public:
     EUMainView* mainView() const { return mainView_; }
     showBodyDelegate* showDelegate() const { return showDelegate_; }
     void setShowDelegate(showBodyDelegate* value) { showDelegate_ = value; } // not owned
+    // The window's menu bar (a child of the window), kept along the top; the
+    // main view takes the rest.
+    void setMenuBar(QMenuBar* bar);
 
     // ControllerDelegate.
     void dealFullScreen() override;
@@ -36,11 +40,13 @@ protected:
 
 private:
     void windowDidResize();
+    int menuBarHeight() const;
     void windowWillClose();
 
     QWidget* window_;
     EGetData* mainGetdata_;
     EUMainView* mainView_ = nullptr; // a child of the window
+    QMenuBar* menuBar_ = nullptr;    // a child of the window
     showBodyDelegate* showDelegate_ = nullptr;
     bool fullScreenFlag_ = false;
 };

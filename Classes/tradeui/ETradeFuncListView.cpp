@@ -394,10 +394,11 @@ void ETradeFuncListView::startFunction(const Node& node)
 
 void ETradeFuncListView::openPage(const QString& name)
 {
-    QString address = name == kGuide ? (helpUrl_ ? helpUrl_() : QString()) : textOf(pages_.value(name));
+    const EGetData* hub = eGetData();
+    QString address = name == kGuide ? (hub ? hub->helpUrl() : QString()) : textOf(pages_.value(name));
     if (address.isEmpty())
         return;
-    const QString account = eGetData() ? eGetData()->inputSave().accout : QString();
+    const QString account = hub ? hub->inputSave().accout : QString();
     address.replace(QStringLiteral("%@"), QString::fromLatin1(QUrl::toPercentEncoding(account)));
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {

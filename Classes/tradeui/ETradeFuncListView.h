@@ -7,7 +7,6 @@
 #include <QModelIndex>
 #include <QPushButton>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,9 +52,6 @@ public:
     // Expands both groups; starts nothing.
     void segmentClick();
 
-    // The help page the guide entry opens; empty opens nothing.
-    void setHelpUrl(std::function<QString()> source) { helpUrl_ = std::move(source); }
-
     // The tree as shown.
     QTreeView* funcList() const { return funcList_; }
     QPushButton* segment() const { return segment_; }
@@ -95,6 +91,5 @@ private:
     std::unique_ptr<Node> serviceNode_;
     QVariantMap pages_;
     FuncTreeModel* model_ = nullptr;
-    std::function<QString()> helpUrl_;
     bool clickFlag_ = false;
 };

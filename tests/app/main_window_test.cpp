@@ -10,6 +10,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -102,22 +103,30 @@ TEST(AfterInit, TheReconnectionsLogoutGoesThroughTheMainViewOnceItExists)
 // screens: the grid above the 20-point status bar along the bottom.
 QRect gridArea(const LaunchedApp& f) { return f.screens.grid->geometry(); }
 QRect statusBarArea(const LaunchedApp& f) { return f.screens.bottom->geometry(); }
+// The menu bar keeps the window's top; the main view covers the rest.
+int barHeight(const LaunchedApp& f) { return f.app->menuBar()->height(); }
 
-TEST(MainWindowController, EveryResizeHandsTheMainViewItsOwnSize)
+TEST(MainWindowController, EveryResizeHandsTheMainViewTheRoomBelowTheMenuBar)
 {
     testkit::LogCapture log(QStringLiteral("qelmar.ui.debug=true"));
     LaunchedApp f;
     f.launch();
     f.app->afterInit();
+    const int bar = barHeight(f);
+    ASSERT_GT(bar, 0);
     // Shown, it covers the screen's available area.
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600); }));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 580, 800, 20));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600 - bar); }));
+    EXPECT_EQ(f.mainView().pos(), QPoint(0, bar));
+    EXPECT_EQ(f.app->menuBar()->geometry(), QRect(0, 0, 800, bar));
+    EXPECT_EQ(statusBarArea(f), QRect(0, 580 - bar, 800, 20));
 
     f.mainWindow().resize(1200, 780);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(1200, 780); }));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 760, 1200, 20));
-    EXPECT_EQ(gridArea(f), QRect(0, 0, 1200, 760));
-    EXPECT_TRUE(log.texts(QStringLiteral("qelmar.ui")).contains(QStringLiteral("OnScreenSizeChange  and height is 780.000000")));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(1200, 780 - bar); }));
+    EXPECT_EQ(f.app->menuBar()->width(), 1200);
+    EXPECT_EQ(statusBarArea(f), QRect(0, 760 - bar, 1200, 20));
+    EXPECT_EQ(gridArea(f), QRect(0, 0, 1200, 760 - bar));
+    EXPECT_TRUE(log.texts(QStringLiteral("qelmar.ui"))
+                    .contains(QStringLiteral("OnScreenSizeChange  and height is %1.000000").arg(780 - bar)));
 }
 
 TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
@@ -127,24 +136,25 @@ TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
     f.app->afterInit();
     MyWindowController& controller = *f.app->myWindowsController();
     QWidget& window = f.mainWindow();
+    const int bar = barHeight(f);
     window.resize(700, 500);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500); }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500 - bar); }));
     EXPECT_FALSE(controller.getFullScreenFlag());
 
     controller.dealFullScreen();
     EXPECT_TRUE(controller.getFullScreenFlag());
     EXPECT_TRUE(window.isFullScreen());
     EXPECT_EQ(statusBarArea(f).width(), 800);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600); }));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 580, 800, 20));
-    EXPECT_EQ(gridArea(f), QRect(0, 0, 800, 580));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600 - bar); }));
+    EXPECT_EQ(statusBarArea(f), QRect(0, 580 - bar, 800, 20));
+    EXPECT_EQ(gridArea(f), QRect(0, 0, 800, 580 - bar));
 
     controller.dealFullScreen();
     EXPECT_FALSE(controller.getFullScreenFlag());
     EXPECT_FALSE(window.isFullScreen());
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500); }));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 480, 700, 20));
-    EXPECT_EQ(gridArea(f), QRect(0, 0, 700, 480));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500 - bar); }));
+    EXPECT_EQ(statusBarArea(f), QRect(0, 480 - bar, 700, 20));
+    EXPECT_EQ(gridArea(f), QRect(0, 0, 700, 480 - bar));
 }
 
 TEST(MainWindowController, MouseMovesAndKeysInTheMainWindowStampTheActivityOnlyWhenLoggedIn)

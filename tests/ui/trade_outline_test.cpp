@@ -298,13 +298,13 @@ TEST(TradeOutline, TheGuideOpensTheHelpPageOrNothing)
 {
     OutlineFixture f;
     f.clickNamed(QStringLiteral("软件操作向导"));
-    EXPECT_TRUE(f.main.calls.isEmpty());
-    f.outline->setHelpUrl([] { return QStringLiteral("http://127.0.0.1:7780/mac/index.html"); });
+    EXPECT_EQ(f.main.calls,
+              QStringList{QStringLiteral("getHQProcess \"http://127.0.0.1:7780/mac/index.html\" -1 6007 -1 -1")});
+    f.app.hub->clientinfos()->qsconfigs->jyconfigs.first().pmisc->helpurl.clear();
     f.clickNamed(QStringLiteral("买入"));
     f.main.calls.clear();
     f.clickNamed(QStringLiteral("软件操作向导"));
-    EXPECT_EQ(f.main.calls,
-              QStringList{QStringLiteral("getHQProcess \"http://127.0.0.1:7780/mac/index.html\" -1 6007 -1 -1")});
+    EXPECT_TRUE(f.main.calls.isEmpty());
 }
 
 TEST(TradeOutline, AnAddressThatIsNotAWebPageOpensNothingAndIsNotLogged)
