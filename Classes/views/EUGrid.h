@@ -78,7 +78,7 @@ public:
     QComboBox* sortButton() const { return sortButton_; }
     // The five domain buttons: "A股", "中小", "创业", "B股", "自选".
     const std::array<QPushButton*, 5>& domainButtons() const { return buttons_; }
-    QMenu* rightMenuForTest() const { return rightMenu_; }
+    QMenu* contextMenu() const { return rightMenu_; }
     int lastColumn() const { return lastColumn_; }
 
     // ---- Columns and cells.

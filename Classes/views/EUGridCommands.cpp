@@ -54,7 +54,6 @@ void EUGrid::buildDomainControls()
         button->setFont(font(12));
         button->setStyleSheet(kButtonStyle);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setProperty("tag", kButtons[i].domain);
         connect(button, &QPushButton::clicked, this, [this, i] { domainMenu(kButtons[i].domain); });
         buttons_[i] = button;
     }

@@ -2,7 +2,10 @@
 
 #include "Classes/views/EUGrid.h"
 
-EUGridModel::EUGridModel(const EUGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+EUGridModel::EUGridModel(const EUGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid), font_(EUGrid::font(15))
+{
+}
 
 void EUGridModel::reload()
 {
@@ -24,7 +27,7 @@ QVariant EUGridModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return grid_.cellColour(index.row(), index.column());
     case Qt::FontRole:
-        return EUGrid::font(15);
+        return font_;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     default:

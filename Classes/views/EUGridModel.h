@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 class EUGrid;
 
@@ -24,4 +25,5 @@ public:
 
 private:
     const EUGrid& grid_;
+    const QFont font_;  // made once: a font per cell and paint costs more than its text
 };

@@ -53,7 +53,7 @@ void GridFixture::settle()
     EXPECT_TRUE(app.pump([&] {
         QCoreApplication::processEvents();
         return app.comm->queuedCount() == 0;
-    }));
+    }, kSettleBoundMs));
 }
 
 QList<PageRequest> GridFixture::pageRequests() const

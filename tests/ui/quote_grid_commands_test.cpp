@@ -189,7 +189,7 @@ void trigger(QMenu* menu, const QString& title)
 TEST(QuoteGridCommands, TheContextMenuActsOnTheRowUnderThePointer)
 {
     CommandFixture f;
-    QMenu* menu = f.grid->rightMenuForTest();
+    QMenu* menu = f.grid->contextMenu();
     const QStringList common = {QStringLiteral("打开\t\tF5"), QStringLiteral("基本资料"), QStringLiteral("-"),
                                 QStringLiteral("上一页\t\t["), QStringLiteral("下一页\t\t]"), QStringLiteral("-")};
     EXPECT_EQ(menuTitles(menu), common + QStringList{QStringLiteral("加入自选\tCtrl+Z")});

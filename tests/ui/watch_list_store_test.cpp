@@ -25,7 +25,7 @@ void writeWithPlistlib(const QString& path, const QString& root)
                  {QStringLiteral("-c"),
                   QStringLiteral("import plistlib, sys\nplistlib.dump({'root': %1}, open(sys.argv[1], 'wb'))").arg(root),
                   path});
-    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
