@@ -29,7 +29,7 @@ QVariant EUGridModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         return font_;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return int(Qt::AlignCenter);
     default:
         return {};
     }

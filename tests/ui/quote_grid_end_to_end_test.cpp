@@ -37,7 +37,7 @@ struct EndToEnd : uitest::MainViewFixture {
         EXPECT_TRUE(app.pump([&] {
             QCoreApplication::processEvents();
             return app.comm->queuedCount() == 0;
-        }));
+        }, uitest::kSettleBoundMs));
     }
     QList<sim::HqRequestRecord> sent(int function) const { return requests(function); }
     QString watchListFile() const { return app.folder.applicationFolder() + QStringLiteral("/ZXG.rtf"); }
