@@ -3,6 +3,7 @@
 #include "Classes/shell/EUKey.h"
 #include "Classes/shell/EUMainView.h"
 #include "bench/font_measurer_setup.h"
+#include "bench/paint_counter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,17 +23,6 @@ void fillCodeLists(EGetData& hub)
     }
 }
 
-// Counts the paint events of the object it watches.
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-    int64_t paints = 0;
-};
-
 // One typed character: from the key handler to the wizard's finished repaint
 // with 100 hits.
 void BM_TypedCharacterToRepaint(benchmark::State& state)
@@ -50,7 +40,7 @@ void BM_TypedCharacterToRepaint(benchmark::State& state)
     six.keyCode = 0x16;
     six.characters = QStringLiteral("6");
     EUKey* wizard = view.euKey();
-    PaintCounter counter;
+    benchsupport::PaintCounter counter;
     wizard->installEventFilter(&counter);
     for (auto _ : state) {
         state.PauseTiming();

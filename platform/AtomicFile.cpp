@@ -90,12 +90,20 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         file.cancelWriting();
         return report(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
     }
+    // The bytes are buffered: only the flush meets a full disk or a size
+    // limit, and commit() would rename the cut file into place regardless.
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         // A short write (disk full, size limit) sets no error of its own.
         const QString reason = file.error() != QFileDevice::NoError
             ? file.errorString()
             : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        return report(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    }
+    if (!file.flush()) {
+        // Qt names no reason for a failed flush; the system does.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return report(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
     }

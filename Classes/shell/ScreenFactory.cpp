@@ -2,12 +2,13 @@
 
 #include "Classes/shell/standins/EUBottomStandIn.h"
 #include "Classes/shell/standins/EUF10StandIn.h"
-#include "Classes/shell/standins/EUGridStandIn.h"
 #include "Classes/shell/standins/EUWebViewStandIn.h"
 #include "Classes/shell/standins/EUZstStandIn.h"
 #include "Classes/shell/standins/PlainStandIn.h"
-#include "Classes/shell/standins/StockArrayStandIn.h"
 #include "Classes/tradeui/ETradeMainView.h"
+#include "Classes/views/EUFxt.h"
+#include "Classes/views/EUGrid.h"
+#include "Classes/views/StockArray.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ ScreenFactory::Maker<EUBase> plain(const QString& className)
 ScreenFactory ScreenFactory::standard()
 {
     ScreenFactory factory;
-    factory.grid = make<EUGridStandIn>();
+    factory.grid = make<EUGrid>();
     factory.stock = make<EUZstStandIn>();
     factory.statusBar = make<EUBottomStandIn>();
     factory.f10 = make<EUF10StandIn>();
     factory.web = make<EUWebViewStandIn>();
     factory.tradePanel = make<ETradeMainView>();
-    factory.fxt = plain(QStringLiteral("EUFxt"));
+    factory.fxt = make<EUFxt>();
     factory.mine = plain(QStringLiteral("EUMine"));
-    factory.watchList = [] { return std::make_unique<StockArrayStandIn>(); };
+    factory.watchList = [] { return std::make_unique<StockArray>(); };
     return factory;
 }

@@ -31,6 +31,27 @@ void EUBase::setFrame(const QRectF& frame)
         resize(frame.size().toSize());
 }
 
+bool EUBase::sendHqRequest(const QByteArray& body, int16_t reqIndex)
+{
+    if (!eGetData_ || !eGetData_->clientinfos())
+        return false;
+    return eGetData_->g_pEComm()->AsyncSendData(body, int16_t(body.size()), int16_t(windindex_), reqIndex);
+}
+
+bool EUBase::routeHqAnswer(int32_t FuncID, int32_t reqIndex, const state::HqResultData& answer,
+                           std::initializer_list<HqRoute> routes)
+{
+    if (answer.resultStat < 1)
+        return false;
+    for (const HqRoute& route : routes) {
+        if (route.function == FuncID && (route.reqIndex == HqRoute::kAnyIndex || route.reqIndex == reqIndex)) {
+            route.run(answer);
+            return true;
+        }
+    }
+    return false;
+}
+
 void EUBase::OnScreenSizeChange(float /*width*/, float /*height*/) {}
 
 void EUBase::OnReceiveData(int32_t /*FuncID*/, int32_t /*reqIndex*/, const state::HqResultData& /*HqResult*/) {}

@@ -4,15 +4,27 @@
 #include "Classes/net/TradeAnswerReceiver.h"
 #include "platform/ui/KeyEvent.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 class EGetData;
 class OperProcessDelegate;
 class OperZXGDelegate;
 class QPainter;
+
+// One way an answer may go: its function, the request index it must carry
+// (kAnyIndex takes every one) and what runs with it.
+struct HqRoute {
+    static constexpr int32_t kAnyIndex = -1;
+    int32_t function = 0;
+    int32_t reqIndex = kAnyIndex;
+    std::function<void(const state::HqResultData&)> run;
+};
 
 // The base of every screen: the hub, the view's index in the market answer
 // router, its index in the trade router once a trade screen registers, the
@@ -30,7 +42,15 @@ public:
     EUBase(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);
 
     // The frame in the parent, bottom-left; kept there when the parent is resized.
-    void setFrame(const QRectF& frame);
+    virtual void setFrame(const QRectF& frame);
+
+    // Sends a market request under this view's router index; false, with
+    // nothing sent, while the hub has no client state or the view no hub.
+    bool sendHqRequest(const QByteArray& body, int16_t reqIndex);
+    // Hands a market answer to the first route of its function and index;
+    // a failed answer (resultStat below 1) goes nowhere. True when one ran.
+    static bool routeHqAnswer(int32_t FuncID, int32_t reqIndex, const state::HqResultData& answer,
+                              std::initializer_list<HqRoute> routes);
 
     EGetData* eGetData() const { return eGetData_; }
     void setEGetData(EGetData* value) { eGetData_ = value; }  // not owned: the hub outlives every screen

@@ -24,6 +24,7 @@ KeyPress toKeyPress(const QKeyEvent& event);
 // Mac virtual key codes the screens compare against.
 namespace keycode {
 inline constexpr uint16_t A = 0x00, S = 0x01, Z = 0x06, Digit1 = 0x12, Digit0 = 0x1D;
+inline constexpr uint16_t BracketRight = 0x1E, BracketLeft = 0x21;
 inline constexpr uint16_t Return = 0x24, Tab = 0x30, Space = 0x31, Backspace = 0x33, Escape = 0x35;
 inline constexpr uint16_t KeypadEnter = 0x4C, Delete = 0x75, Home = 0x73, End = 0x77;
 inline constexpr uint16_t PageUp = 0x74, PageDown = 0x79;

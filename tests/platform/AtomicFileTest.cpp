@@ -134,12 +134,15 @@ TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntactAndReportsIt)
         const char* name;
         std::function<void(const QString& dir)> prepare;  // breaks the write; none: size limit
         bool skip;
+        QByteArray bytes = QByteArray(1 << 20, 'x');
+        rlim_t limit = 4096;
     };
-    const QByteArray big(1 << 20, 'x');
     const Case cases[] = {
         {"folder not writable", [](const QString& d) { ::chmod(QFile::encodeName(d).constData(), 0500); },
          ::geteuid() == 0},  // root writes anyway
         {"file size limit reached", {}, false},
+        // Small enough to sit in the file's buffer until the flush.
+        {"buffered write over the size limit", {}, false, QByteArray(1000, 'x'), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,10 +155,10 @@ TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntactAndReportsIt)
         bool written = true;
         if (c.prepare) {
             c.prepare(dir.path());
-            written = writeFileAtomically(path, big, &error);
+            written = writeFileAtomically(path, c.bytes, &error);
             ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
         } else {
-            withFileSizeLimit(4096, [&] { written = writeFileAtomically(path, big, &error); });
+            withFileSizeLimit(c.limit, [&] { written = writeFileAtomically(path, c.bytes, &error); });
         }
         EXPECT_FALSE(written);
         EXPECT_TRUE(error.contains(path)) << error.toStdString();

@@ -11,7 +11,7 @@
 #include "Classes/shell/TradePanelScreen.h"
 #include "Classes/shell/WatchListStore.h"
 #include "Classes/shell/WebScreen.h"
-#include "Classes/shell/standins/StockArrayStandIn.h"
+#include "tests/ui/in_memory_watch_list.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include <QStringList>
@@ -152,7 +152,7 @@ public:
 };
 
 // The watch list over a "file" held in memory, whose save can be made to fail.
-class FakeStore : public StockArrayStandIn, public CallRecorder {
+class FakeStore : public InMemoryWatchList, public CallRecorder {
 public:
     explicit FakeStore(Journal& journal) : CallRecorder(QStringLiteral("store"), journal) {}
     void readData() override;

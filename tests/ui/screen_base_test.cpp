@@ -3,7 +3,6 @@
 // and the hooks.
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/views/EUBase.h"
-#include "Classes/views/OperProcessDelegate.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 #include "tests/ui/ui_support.h"
 
@@ -12,23 +11,7 @@
 
 namespace {
 
-// The main view's side of the keys; the rest of its role answers nothing.
-class RecordingMainView : public OperProcessDelegate {
-public:
-    void getKeyBoardEvent(const platform::KeyPress& event) override { keys << event; }
-    void getHQProcess(const QString&, int32_t, int32_t, int32_t, int32_t) override {}
-    void getTradeProcess(const QString&, int32_t, int32_t, int32_t, int32_t, const QString&) override {}
-    void getTheTitleName(const QString&) override {}
-    void getTheGridType() override {}
-    std::optional<state::StockInfo> getNextStockInfo(const QString&, int32_t) override { return {}; }
-    std::optional<state::StockInfo> getPreStockInfo(const QString&, int32_t) override { return {}; }
-    void closeKeyBoard() override {}
-    void startReconnect() override {}
-    int32_t getHQCurrFunc() override { return -1; }
-    int32_t getTradeCurrFunc() override { return -1; }
-
-    QList<platform::KeyPress> keys;
-};
+using uitest::RecordingMainView;
 
 // A screen that keeps the market answers it is handed.
 class RecordingView : public EUBase {

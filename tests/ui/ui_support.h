@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/shell/getFocusDelegate.h"
+#include "Classes/views/OperProcessDelegate.h"
 
 #include <QList>
 #include <QObject>
@@ -14,6 +15,24 @@ namespace uitest {
 // changes reach its widgets as they would on screen. False when it did not
 // become active.
 bool showActive(QWidget& widget);
+
+// The main view's side of the keys; the rest of its role answers nothing.
+class RecordingMainView : public OperProcessDelegate {
+public:
+    void getKeyBoardEvent(const platform::KeyPress& event) override { keys << event; }
+    void getHQProcess(const QString&, int32_t, int32_t, int32_t, int32_t) override {}
+    void getTradeProcess(const QString&, int32_t, int32_t, int32_t, int32_t, const QString&) override {}
+    void getTheTitleName(const QString&) override {}
+    void getTheGridType() override {}
+    std::optional<state::StockInfo> getNextStockInfo(const QString&, int32_t) override { return {}; }
+    std::optional<state::StockInfo> getPreStockInfo(const QString&, int32_t) override { return {}; }
+    void closeKeyBoard() override {}
+    void startReconnect() override {}
+    int32_t getHQCurrFunc() override { return -1; }
+    int32_t getTradeCurrFunc() override { return -1; }
+
+    QList<platform::KeyPress> keys;
+};
 
 // Keeps what the shared controls report, as "focus 5", "enter 5", "esc 5".
 class RecordingFocus : public QObject, public getFocusDelegate {

@@ -61,8 +61,39 @@ const QColor kBank(190, 120, 20);
 const QColor kAccount(110, 80, 160);
 const QColor kWeb(60, 140, 150);
 
+// The dark tables' header background, 2 x 18: a gradient from (70, 70, 70)
+// down to (30, 30, 30) over rows 0-16, and a lighter line in row 17.
+QImage titleBackground()
+{
+    QImage image(2, 18, QImage::Format_RGB32);
+    for (int y = 0; y < 17; ++y) {
+        const int grey = 70 - (40 * y + 8) / 16;
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(grey, grey, grey));
+    }
+    for (int x = 0; x < image.width(); ++x)
+        image.setPixelColor(x, 17, QColor(110, 110, 110));
+    return image;
+}
+
+// The sort marks, 9 x 5: a light triangle on transparency, pointing up or down.
+QImage sortMark(bool up)
+{
+    QImage image(9, 5, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int row = 0; row < 5; ++row) {
+        const int halfWidth = up ? row : 4 - row;
+        for (int x = 4 - halfWidth; x <= 4 + halfWidth; ++x)
+            image.setPixelColor(x, row, QColor(220, 220, 220));
+    }
+    return image;
+}
+
 const std::pair<const char*, std::function<QImage()>> kImages[] = {
     {"login_bg.png", loginBackground},
+    {"titleBg.png", titleBackground},
+    {"sortUp.png", [] { return sortMark(true); }},
+    {"sortDown.png", [] { return sortMark(false); }},
     {"trade_buy.png", icon(kTrade, 'B')},
     {"trade_sell.png", icon(kSell, 'S')},
     {"trade_cancel.png", icon(kTrade, 'X')},

@@ -1,0 +1,77 @@
+#include "Classes/views/EuTableView.h"
+
+#include "Classes/views/MouseDelegate.h"
+#include "Classes/views/iTableColumnHeaderCell.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace {
+
+// A wheel turn below half a notch either way does nothing.
+constexpr double kWheelThreshold = 0.5;
+constexpr double kNotch = 120.0;
+
+// Draws a cell's text as the model gives it (colour, font, alignment), cut at
+// the cell's edge; the style's item drawing costs several times more.
+class CellPainter : public QAbstractItemDelegate {
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+        painter->setFont(index.data(Qt::FontRole).value<QFont>());
+        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        painter->drawText(option.rect, int(alignment) | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
+    {
+        return option.rect.size();
+    }
+};
+
+} // namespace
+
+EuTableView::EuTableView(QWidget* parent) : QTableView(parent)
+{
+    setHorizontalHeader(new iTableColumnHeaderCell(this));
+    setItemDelegate(new CellPainter(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(kRowPitch);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void EuTableView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (m_bbusy_)
+        return;
+    m_bbusy_ = true;
+    const double d = event->angleDelta().y() / kNotch;
+    if (m_delegate_ && d > kWheelThreshold)
+        m_delegate_->OnMouseWheel(false);
+    else if (m_delegate_ && d < -kWheelThreshold)
+        m_delegate_->OnMouseWheel(true);
+    m_bbusy_ = false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QImage>
+
+// The header of the dark tables: each section drawn over "titleBg.png" (its
+// last pixel row as the lower edge line, the rest stretched over the body)
+// with the title centred in white at 0.7 alpha, half a point left and lower.
+// The table that sorts marks one section with "sortUp.png" (direction 1) or
+// "sortDown.png" (direction 2) at its right end.
+class iTableColumnHeaderCell : public QHeaderView {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 18;
+    static inline const QColor kTitleColour{255, 255, 255, 178};
+
+    explicit iTableColumnHeaderCell(QWidget* parent = nullptr);
+
+    // Direction 0 takes the mark away; a section of -1 marks none.
+    void setSortMark(int logicalIndex, int direction);
+    int sortMarkSection() const { return markSection_; }
+    int sortMarkDirection() const { return markDirection_; }
+
+    // A bundle image by name ("titleBg"), loaded once per file and shared;
+    // a null image when the resource is missing.
+    static QImage image(const QString& name);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    int markSection_ = -1;
+    int markDirection_ = 0;
+};
