@@ -54,10 +54,11 @@ int MyWindowController::menuBarHeight() const
 void MyWindowController::windowDidResize()
 {
     // The main view covers the window's content below the menu bar and lays its screens out for it.
+    // Frames count from the bottom-left corner, so the view's starts at the window's bottom.
     const int top = menuBarHeight();
     if (menuBar_)
         menuBar_->setGeometry(0, 0, window_->width(), top);
-    mainView_->setFrame(QRectF(0, top, window_->width(), std::max(0, window_->height() - top)));
+    mainView_->setFrame(QRectF(0, 0, window_->width(), std::max(0, window_->height() - top)));
     mainView_->OnScreenSizeChange(float(mainView_->width()), float(mainView_->height()));
 }
 

@@ -187,7 +187,7 @@ TEST(MainWindowScreenshot, TheMainWindowAfterTheStartUpOnHqsimsData)
     f.launch();
     f.button(QStringLiteral("独立行情"))->click();
     ASSERT_TRUE(f.pump([&] { return f.app->window() != nullptr; }));
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600); }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600 - barHeight(f)); }));
 
     const QImage shot = apptest::saveScreenshot(f.mainWindow(), QStringLiteral("main-window.png"));
     EXPECT_EQ(shot.size(), QGuiApplication::primaryScreen()->availableSize());

@@ -1,5 +1,6 @@
 // The trade function outline: the tree from the resource, the highlight the
 // dispatcher asks for, and what choosing a row starts.
+#include "Classes/state/ClientInfo.h"
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "platform/PropertyList.h"
 #include "platform/ui/Colours.h"
