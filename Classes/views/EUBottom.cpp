@@ -46,7 +46,9 @@ EUBottom::EUBottom(const QRectF& frame, EGetData* theData, QWidget* parent) : St
 {
     tipField_ = new QLabel(this);
     tipField_->setTextFormat(Qt::PlainText);
-    tipField_->setFont(platform::arial(kFontSize));
+    QFont font = platform::arial(kFontSize);
+    font.setPixelSize(int(kFontSize));
+    tipField_->setFont(font);
     QPalette palette = tipField_->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     tipField_->setPalette(palette);
