@@ -1,3 +1,6 @@
 # The quote views: painting the quote grid and taking a page answer.
 qelmar_add_bench(quote_grid_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/quote_grid_bench.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui)
+# The minute chart's paint with a moving cross-hair, its live upkeep, and the status bar's index answer.
+qelmar_add_bench(minute_chart_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/minute_chart_bench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui)

@@ -1,0 +1,150 @@
+// The minute chart's drawing: grid, series, axis labels, name and industry.
+#include "Classes/views/DataZstComponent.h"
+
+#include "Classes/views/ChartPen.h"
+#include "Classes/views/ShownName.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/TextStyle.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+constexpr float kLabelSize = 12;
+constexpr float kNameSize = 14;
+
+QString volumeText(int value)
+{
+    return value <= 100000 ? QString::asprintf("%i", value) : QString::asprintf("%i", value / 10000) + QStringLiteral("万");
+}
+
+} // namespace
+
+void DataZstComponent::drawRect(QPainter& painter, const QRectF& dirty)
+{
+    EUBase::drawRect(painter, dirty);
+    paintGrid(painter);
+    labels_ = Labels{};
+    if (m_MinuteData_.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (dataFlag_)
+        paintSeries(painter);
+    labels_ = computeLabels();
+    const auto draw = [&](const ViewLabel& label, float size, int alignment) {
+        drawViewLabel(painter, label.text, label.rect, platform::getAttributes(kArial, size, label.colour, alignment),
+                      viewHeight_);
+    };
+    for (const ViewLabel& label : labels_.time)
+        draw(label, kLabelSize, 0);
+    // Left-axis labels stand right-aligned against the plot, right-axis ones left-aligned.
+    const auto alignmentOf = [&](const ViewLabel& label) { return label.rect.x() < kAxis ? 1 : 0; };
+    for (const QList<ViewLabel>* list : {&labels_.volume, &labels_.price, &labels_.percent})
+        for (const ViewLabel& label : *list)
+            draw(label, kLabelSize, alignmentOf(label));
+    if (labels_.name)
+        draw(*labels_.name, kNameSize, 0);
+    if (labels_.industry)
+        draw(*labels_.industry, kNameSize, 0);
+}
+
+void DataZstComponent::paintGrid(QPainter& painter) const
+{
+    const float w = float(viewWidth_);
+    const float h = float(viewHeight_);
+    const float top = h - titleHeight_;
+    const auto at = [h](float x, float y) { return QPointF(x, h - y); };
+    const auto line = [&](float x1, float y1, float x2, float y2) { painter.drawLine(at(x1, y1), at(x2, y2)); };
+    const auto outline = [&](float x, float y, float rw, float rh) {
+        line(x, y, x + rw, y);
+        line(x + rw, y, x + rw, y + rh);
+        line(x + rw, y + rh, x, y + rh);
+        line(x, y + rh, x, y);
+    };
+
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(aliasedPen(platform::colours::ChartFrame, 2));
+    line(kAxis, dateHeight_ + 5 * perSecHeight_, w - kAxis, dateHeight_ + 5 * perSecHeight_);
+    painter.setPen(aliasedPen(platform::colours::ChartFrame, 0.6));
+    outline(kAxis, dateHeight_, w - 2 * kAxis, h - dateHeight_ - titleHeight_);
+    outline(0, 0, w - 1, h - 1);
+    line(0, dateHeight_, w - 1, dateHeight_);
+    for (int i = 1; i < kColumns; ++i)
+        line(kAxis + float(i) * perSecWidth_, dateHeight_, kAxis + float(i) * perSecWidth_, top);
+    for (int i = 1; i < kRows; ++i)
+        line(kAxis, dateHeight_ + float(i) * perSecHeight_, w - kAxis, dateHeight_ + float(i) * perSecHeight_);
+}
+
+void DataZstComponent::paintSeries(QPainter& painter) const
+{
+    const float h = float(viewHeight_);
+    const auto at = [h](float x, float y) { return QPointF(x, h - y); };
+    // A series ends at its first point whose height is not a number.
+    const auto polyline = [&](const QColor& colour, float state::Minute_Unit::*field) {
+        painter.setPen(QPen(colour, 1));
+        for (qsizetype k = 1; k < m_MinuteData_.size(); ++k) {
+            const float y0 = getYFromValue(m_MinuteData_.at(k - 1).*field, 1);
+            const float y1 = getYFromValue(m_MinuteData_.at(k).*field, 1);
+            if (std::isnan(y0) || std::isnan(y1))
+                return;
+            painter.drawLine(at(xOfPoint(int(k - 1)), y0), at(xOfPoint(int(k)), y1));
+        }
+    };
+    polyline(platform::colours::Flat, &state::Minute_Unit::now);
+    polyline(platform::colours::Yellow, &state::Minute_Unit::average);
+    painter.setPen(QPen(platform::colours::Yellow, 1));
+    for (qsizetype k = 0; k < m_MinuteData_.size(); ++k) {
+        const float y = getYFromValue(float(m_MinuteData_.at(k).nowvol), 0);
+        if (std::isnan(y))
+            return;
+        painter.drawLine(at(xOfPoint(int(k)), dateHeight_), at(xOfPoint(int(k)), y));
+    }
+}
+
+DataZstComponent::Labels DataZstComponent::computeLabels() const
+{
+    namespace colours = platform::colours;
+    Labels labels;
+    const float w = float(viewWidth_);
+    const float h = float(viewHeight_);
+    for (int i = 0; i < timeTitleArray_.size(); ++i)
+        labels.time.append({timeTitleArray_.at(i), colours::Up, QRectF(kAxis + 2 * i * perSecWidth_ - 20, 0, 50, 17)});
+
+    for (int i = 1; i <= 5; ++i) {
+        const QString text = volumeText(m_lVolStep_ * i);
+        const float y = dateHeight_ + float(i) * perSecHeight_ - 15;
+        labels.volume.append({text, colours::Yellow, QRectF(0, y, 58, 25)});
+        labels.volume.append({text, colours::Yellow, QRectF(w - 55, y, 60, 25)});
+    }
+
+    const float close = currInfo_.closeP;
+    const bool index = currInfo_.zsflag;
+    const bool twoDecimals = index || currInfo_.dataPre == 2;
+    const char* priceFormat = index ? "%.0f" : (currInfo_.dataPre == 2 ? "%.2f" : "%.3f");
+    const float rowStep = (m_dMaxPrice_ - close) / 15 * 3;
+    const float closeRow = dateHeight_ + 10 * perSecHeight_ - 15;
+    // A close of 0 has no percentages to give.
+    const auto percent = [&](int rows) {
+        const float p = close > 0 ? float(rows) * rowStep * 100 / close : 0;
+        return QString::asprintf(twoDecimals ? "%.2f" : "%.3f", double(p)) + QLatin1Char('%');
+    };
+    const auto row = [&](int rows, const QColor& colour) {
+        const float y = closeRow + float(rows) * perSecHeight_;
+        const float price = close + float(rows) * rowStep;
+        labels.price.append({QString::asprintf(priceFormat, double(price)), colour, QRectF(0, y, 58, 25)});
+        labels.percent.append({percent(std::abs(rows)), colour, QRectF(w - 55, y, 60, 25)});
+    };
+    row(0, colours::Flat);
+    for (int i = 1; i <= 4; ++i)
+        row(-i, colours::Down);
+    for (int i = 1; i <= 5; ++i)
+        row(i, colours::Up);
+
+    labels.name = ViewLabel{shownName(currInfo_.gpname), colours::Flat, QRectF(kAxis, h - titleHeight_, 80, titleHeight_)};
+    if (!index && currInfo_.J_hy >= 1 && currInfo_.J_hy <= hyTitleArray_.size())
+        labels.industry = ViewLabel{hyTitleArray_.at(currInfo_.J_hy - 1), colours::Flat,
+                                    QRectF(140, h - titleHeight_, 80, titleHeight_)};
+    return labels;
+}

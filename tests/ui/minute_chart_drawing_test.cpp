@@ -1,0 +1,250 @@
+// The minute chart's drawing: grid pixels, series, and the texts, colours
+// and places of its labels.
+#include "Classes/views/CrossView.h"
+#include "platform/ui/Colours.h"
+#include "tests/ui/minute_chart_support.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <clocale>
+
+namespace {
+
+using uitest::ChartFixture;
+using uitest::colourNear;
+using uitest::holdsLine;
+using uitest::yellowNear;
+
+const QColor kFrame = platform::colours::ChartFrame;
+const QColor kRed = platform::colours::Up;
+const QColor kGreen = platform::colours::Down;
+const QColor kWhite = platform::colours::Flat;
+const QColor kYellow = platform::colours::Yellow;
+
+struct MinuteChartDrawing : ChartFixture, ::testing::Test {
+    // The plot area between the grid lines, where only series are drawn.
+    QRect plot() const { return QRect(62, 20, 876, 538); }
+    QStringList texts(const QList<ViewLabel>& labels) const
+    {
+        QStringList list;
+        for (const ViewLabel& l : labels)
+            list << l.text;
+        return list;
+    }
+};
+
+bool plotHoldsOnly(const QImage& image, const QRect& r, const QList<QColor>& allowed)
+{
+    for (int y = r.top(); y < r.top() + r.height(); ++y)
+        for (int x = r.left(); x < r.left() + r.width(); ++x)
+            if (!allowed.contains(image.pixelColor(x, image.height() - y)))
+                return false;
+    return true;
+}
+
+TEST_F(MinuteChartDrawing, WithoutPointsOnlyTheGridIsDrawn)
+{
+    const QImage image = grab();
+    for (int x : {100, 500, 900})
+        EXPECT_TRUE(colourNear(image, x, 198, kFrame)) << x;
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_TRUE(colourNear(image, 60 + 110 * i, 300, kFrame)) << i;
+    // Plot outline and chart outline.
+    EXPECT_TRUE(colourNear(image, 60, 300, kFrame));
+    EXPECT_TRUE(colourNear(image, 940, 300, kFrame));
+    EXPECT_TRUE(colourNear(image, 500, 560, kFrame));
+    EXPECT_TRUE(colourNear(image, 500, 17, kFrame));
+    EXPECT_TRUE(colourNear(image, 0, 300, kFrame));
+    EXPECT_TRUE(colourNear(image, 999, 300, kFrame));
+    EXPECT_TRUE(colourNear(image, 500, 599, kFrame));
+    EXPECT_FALSE(holdsLine(image, QRect(0, 0, 1000, 600)));
+    EXPECT_TRUE(chart->lastLabels().price.isEmpty());
+    EXPECT_FALSE(chart->lastLabels().name.has_value());
+    EXPECT_TRUE(chart->lastLabels().time.isEmpty());
+}
+
+TEST_F(MinuteChartDrawing, PointsAtTheCloseDrawTheLinesOnTheCloseRowAndBarsFromTheBottom)
+{
+    chart->showMinute(ChartFixture::points(240, 10, 10, 100), ChartFixture::stock(10));
+    ASSERT_TRUE(chart->dataFlag());
+    const QImage image = grab();
+    const int x = int(60 + 100 * chart->pitch());
+    EXPECT_TRUE(holdsLine(image, QRect(x - 1, 378, 3, 3)));
+    for (int k : {0, 50, 120, 239}) {
+        const int barX = int(std::lround(60 + k * chart->pitch()));
+        EXPECT_TRUE(yellowNear(image, barX, 30)) << k;
+        EXPECT_TRUE(yellowNear(image, barX, 19)) << k;
+    }
+}
+
+TEST_F(MinuteChartDrawing, WithoutDataFlagTheLabelsAreDrawnButNoSeries)
+{
+    chart->showMinute(ChartFixture::points(240, 10.1f, 10.05f, 100), ChartFixture::stock(10, 10.3f, 9.9f));
+    chart->setDataFlag(false);
+    const QImage image = grab();
+    EXPECT_TRUE(plotHoldsOnly(image, plot(), {QColor(Qt::black), kFrame}));
+    EXPECT_EQ(chart->lastLabels().price.size(), 10);
+    ASSERT_TRUE(chart->lastLabels().name.has_value());
+    EXPECT_EQ(chart->lastLabels().name->text, QStringLiteral("浦发银行"));
+}
+
+TEST_F(MinuteChartDrawing, ANotANumberPriceEndsThePriceLineOnly)
+{
+    QList<state::Minute_Unit> points = ChartFixture::points(240, 10.2f, 9.9f, 100);
+    for (int k = 0; k < 240; ++k)
+        points[k].now = 10.0f + float(k % 2) * 0.2f;  // zigzag over rows 10 to 11.7
+    points[100].now = std::numeric_limits<float>::quiet_NaN();
+    chart->showMinute(points, ChartFixture::stock(10, 10.3f, 9.7f));
+    const QImage image = grab();
+    const auto priceBetween = [&](int fromK, int toK) {
+        const int x0 = int(60 + fromK * chart->pitch()) + 1;
+        const int x1 = int(60 + toK * chart->pitch()) - 1;
+        const int y0 = int(chart->getYFromValue(10.05f, 1));
+        const int y1 = int(chart->getYFromValue(10.15f, 1));
+        for (int x = x0; x <= x1; ++x)
+            if (holdsLine(image, QRect(x, y0, 1, y1 - y0)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(priceBetween(20, 60));
+    EXPECT_FALSE(priceBetween(120, 200));
+    // The average line and the bars go on past it.
+    const int avgY = int(std::lround(chart->getYFromValue(9.9f, 1)));
+    EXPECT_TRUE(yellowNear(image, int(60 + 150 * chart->pitch()), avgY));
+    EXPECT_TRUE(yellowNear(image, int(std::lround(60 + 200 * chart->pitch())), 25));
+}
+
+TEST_F(MinuteChartDrawing, PriceAndPercentageLabelsStepOneGridRowFromTheClose)
+{
+    struct Case {
+        const char* name;
+        state::SinHqInfo info;
+        float maxPrice;
+        QStringList prices, percents;
+    };
+    const Case cases[] = {
+        {"stock",
+         ChartFixture::stock(10),
+         10.30f,
+         {"10.00", "9.94", "9.88", "9.82", "9.76", "10.06", "10.12", "10.18", "10.24", "10.30"},
+         {"0.00%", "0.60%", "1.20%", "1.80%", "2.40%", "0.60%", "1.20%", "1.80%", "2.40%", "3.00%"}},
+        {"index",
+         ChartFixture::index(3000),
+         3030,
+         {"3000", "2994", "2988", "2982", "2976", "3006", "3012", "3018", "3024", "3030"},
+         {"0.00%", "0.20%", "0.40%", "0.60%", "0.80%", "0.20%", "0.40%", "0.60%", "0.80%", "1.00%"}},
+        {"close 0", ChartFixture::stock(0), 0.3f, {}, {"0.00%", "0.00%", "0.00%", "0.00%", "0.00%", "0.00%",
+                                                       "0.00%", "0.00%", "0.00%", "0.00%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->showMinute(ChartFixture::points(10, c.info.closeP, c.info.closeP, 100), c.info);
+        chart->setM_dMaxPrice(c.maxPrice);
+        (void)grab();
+        const DataZstComponent::Labels& labels = chart->lastLabels();
+        if (!c.prices.isEmpty()) {
+            EXPECT_EQ(texts(labels.price), c.prices);
+        }
+        EXPECT_EQ(texts(labels.percent), c.percents);
+        ASSERT_EQ(labels.price.size(), 10);
+        const float closeRow = 17 + 10 * chart->perSecHeight() - 15;
+        for (int i = 0; i < 10; ++i) {
+            const int rows = i == 0 ? 0 : (i <= 4 ? -i : i - 4);
+            const QColor colour = rows == 0 ? kWhite : (rows < 0 ? kGreen : kRed);
+            EXPECT_EQ(labels.price[i].colour, colour) << i;
+            EXPECT_EQ(labels.percent[i].colour, colour) << i;
+            EXPECT_NEAR(labels.price[i].rect.y(), closeRow + rows * chart->perSecHeight(), 1e-3) << i;
+            EXPECT_EQ(labels.price[i].rect.x(), 0);
+            EXPECT_EQ(labels.percent[i].rect.x(), 945);
+        }
+    }
+}
+
+TEST_F(MinuteChartDrawing, VolumeLabelsTurnToTenThousandsAboveOneHundredThousand)
+{
+    const std::pair<int, QStringList> cases[] = {
+        {30000, {"30000", "60000", "90000", "12万", "15万"}},
+        {20000, {"20000", "40000", "60000", "80000", "100000"}},
+    };
+    chart->showMinute(ChartFixture::points(10, 10, 10, 100), ChartFixture::stock(10));
+    for (const auto& [step, expected] : cases) {
+        chart->setM_lVolStep(step);
+        (void)grab();
+        QStringList left, right;
+        for (const ViewLabel& l : chart->lastLabels().volume) {
+            (l.rect.x() == 0 ? left : right) << l.text;
+            EXPECT_EQ(l.colour, kYellow);
+        }
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(right, expected);
+    }
+}
+
+TEST_F(MinuteChartDrawing, TimeLabelsNameAndIndustryStandAtTheirPlaces)
+{
+    QStringList industries;
+    for (int i = 0; i < 52; ++i)
+        industries << QStringLiteral("行业%1").arg(i);
+    industries[0] = QStringLiteral("金融行业");
+    industries[51] = QStringLiteral("非金属品");
+    chart->setHyTitleArray(industries);
+
+    state::SinHqInfo info = ChartFixture::stock(10);
+    chart->showMinute(ChartFixture::points(10, 10, 10, 100), info);
+    (void)grab();
+    const DataZstComponent::Labels& labels = chart->lastLabels();
+    ASSERT_EQ(labels.time.size(), 4);
+    const QStringList times{"9:30", "10:30", "13:00", "14:00"};
+    const int xs[] = {40, 260, 480, 700};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(labels.time[i].text, times[i]);
+        EXPECT_EQ(labels.time[i].rect, QRectF(xs[i], 0, 50, 17));
+        EXPECT_EQ(labels.time[i].colour, kRed);
+    }
+    ASSERT_TRUE(labels.name.has_value());
+    EXPECT_EQ(labels.name->rect, QRectF(60, 560, 80, 40));
+
+    struct Case {
+        int16_t hy;
+        bool index;
+        const char* shown;  // nullptr: none
+    };
+    for (const Case& c : {Case{1, false, "金融行业"}, Case{52, false, "非金属品"}, Case{0, false, nullptr},
+                          Case{53, false, nullptr}, Case{1, true, nullptr}}) {
+        SCOPED_TRACE(c.hy);
+        info.J_hy = c.hy;
+        info.zsflag = c.index;
+        chart->showMinute(ChartFixture::points(10, 10, 10, 100), info);
+        (void)grab();
+        const std::optional<ViewLabel>& industry = chart->lastLabels().industry;
+        ASSERT_EQ(industry.has_value(), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_EQ(industry->text, QString::fromUtf8(c.shown));
+            EXPECT_EQ(industry->rect, QRectF(140, 560, 80, 40));
+        }
+    }
+}
+
+TEST_F(MinuteChartDrawing, NumberTextsDoNotFollowTheLocale)
+{
+    chart->showMinute(ChartFixture::points(10, 10, 10, 100), ChartFixture::stock(10));
+    chart->setM_dMaxPrice(10.3f);
+    chart->setM_lVolStep(30000);
+    (void)grab();
+    const DataZstComponent::Labels before = chart->lastLabels();
+
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const QLocale savedQt;
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    (void)grab();
+    const DataZstComponent::Labels after = chart->lastLabels();
+    std::setlocale(LC_ALL, saved.c_str());
+    QLocale::setDefault(savedQt);
+    EXPECT_EQ(texts(after.price), texts(before.price));
+    EXPECT_EQ(texts(after.percent), texts(before.percent));
+    EXPECT_EQ(texts(after.volume), texts(before.volume));
+    EXPECT_EQ(after.price.value(5).text, QStringLiteral("10.06"));
+}
+
+} // namespace
