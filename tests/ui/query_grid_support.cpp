@@ -2,6 +2,8 @@
 
 #include "tests/ui/ui_support.h"
 
+#include <gtest/gtest.h>
+
 namespace uitest {
 
 QueryGridFixture::QueryGridFixture(const testkit::HubOverSimulators::Options& options) : app(options)
@@ -19,6 +21,38 @@ void QueryGridFixture::open(int32_t kind, bool toolbar)
     grid->setToolbarShowFlag(toolbar);
     grid->setTag(kind);
     grid->onviewDidAppear(false);
+}
+
+void QueryGridFixture::logIn()
+{
+    EGetData& h = hub();
+    h.inputSave().accout = QStringLiteral("123456789");
+    h.inputSave().accoutType = 0;
+    h.inputSave().branchId = QStringLiteral("12");
+    h.inputSave().wtfs = QStringLiteral("7");
+    ASSERT_TRUE(h.EncryptJymm(QStringLiteral("135790")));
+    app.trade->m_blogout = false;
+    ASSERT_EQ(app.trade->connect(true, true), 1);
+    ASSERT_TRUE(app.pump([&] { return app.trade->m_bconokflag; }));
+    ParseRecv login = app.askTrade(1, [&](int16_t i) { return h.sendTradeQueryData(1, i, 0); });
+    ASSERT_TRUE(h.getKHJYInfo(&login));
+}
+
+bool QueryGridFixture::waitIdle()
+{
+    return app.pump([&] {
+        app.scheduler.runPending();
+        return grid->IsCanQueryOther();
+    });
+}
+
+QStringList QueryGridFixture::requestsSince(qsizetype mark) const
+{
+    QStringList list;
+    const QList<sim::TradeSimRequest>& requests = app.tradesim->requests();
+    for (qsizetype i = mark; i < requests.size(); ++i)
+        list << QStringLiteral("%1/%2").arg(requests[i].function).arg(requests[i].requestIndex);
+    return list;
 }
 
 QStringList QueryGridFixture::columnTitles() const

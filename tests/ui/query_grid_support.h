@@ -19,6 +19,13 @@ struct QueryGridFixture {
     // follow-up that asks for the first page waits on the manual scheduler.
     void open(int32_t kind, bool toolbar = true);
     EGetData& hub() const { return *app.hub; }
+    // Logs in to tradesim as the login screen does: account "123456789", password "135790".
+    void logIn();
+    // Pumps until the grid has shown its answer (busy off).
+    bool waitIdle();
+    // The requests tradesim received since the mark, by function number, as "function/requestIndex".
+    QStringList requestsSince(qsizetype mark) const;
+    qsizetype mark() const { return app.tradesim->requests().size(); }
     ETradeFuncBarView& bar() const { return grid->barView(); }
     // The titles of the table's columns, in order.
     QStringList columnTitles() const;
