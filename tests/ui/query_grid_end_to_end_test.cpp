@@ -29,6 +29,13 @@ testkit::HubOverSimulators::Options withAccount(const std::function<void(sim::Tr
     return options;
 }
 
+// The application's fonts measure the widths, as installPlatformServices() has them.
+struct RealFonts {
+    RealFonts() { platform::TextWidthCache::instance().setMeasurer(&fonts); }
+    ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
+    platform::FontTextMeasurer fonts;
+};
+
 struct GridOnTradesim : ::testing::Test {
     explicit GridOnTradesim(const testkit::HubOverSimulators::Options& options = withAccount()) : f(options) {}
     void SetUp() override { f.logIn(); }
@@ -51,6 +58,7 @@ struct GridOnTradesim : ::testing::Test {
     }
     QString pageText() const { return f.bar().pageInfoLabel()->text(); }
 
+    RealFonts fonts;
     uitest::QueryGridFixture f;
 };
 
@@ -113,14 +121,11 @@ TEST_F(GridOnZeroBasedBroker, TheFundsStepsCountFromOneForEveryBroker)
 
 TEST_F(GridOnTradesim, WithTheRealFontsNoPositionsColumnIsNarrowerThanItsTitle)
 {
-    platform::FontTextMeasurer fonts;
-    platform::TextWidthCache::instance().setMeasurer(&fonts);
     show(6);
     const QList<TradeGridColumn>& columns = f.grid->table().rows().columns();
     ASSERT_FALSE(columns.isEmpty());
     for (const TradeGridColumn& column : columns)
         EXPECT_GE(column.width, state::gridTextWidth(column.title)) << column.title.toStdString();
-    platform::TextWidthCache::instance().setMeasurer(nullptr);
 }
 
 // ---- Paging.
