@@ -1,8 +1,8 @@
 #include "Classes/tradeui/TradeBodyScreens.h"
 
+#include "Classes/tradeui/ETradeUserInfoView.h"
 #include "Classes/tradeui/standins/ETradeBankViewStandIn.h"
 #include "Classes/tradeui/standins/ETradePasswordViewStandIn.h"
-#include "Classes/tradeui/standins/ETradeUserInfoViewStandIn.h"
 #include "Classes/tradeui/standins/ETradeWTCancelViewStandIn.h"
 #include "Classes/tradeui/standins/ETradeWTViewStandIn.h"
 
@@ -20,7 +20,10 @@ TradeBodyScreenFactory TradeBodyScreenFactory::standard()
 {
     TradeBodyScreenFactory factory;
     factory.orderForm = make<OrderFormRole, ETradeWTViewStandIn>();
-    factory.queryGrid = make<QueryGridRole, ETradeUserInfoViewStandIn>();
+    // The body's grid serves product family 2, the securities.
+    factory.queryGrid = [](const QRectF& frame, EGetData* hub, QWidget* parent) -> QueryGridRole* {
+        return new ETradeUserInfoView(frame, hub, 2, parent);
+    };
     factory.cancelGrid = make<CancelGridRole, ETradeWTCancelViewStandIn>();
     factory.bankScreen = make<BankScreenRole, ETradeBankViewStandIn>();
     factory.passwordScreen = make<PasswordScreenRole, ETradePasswordViewStandIn>();

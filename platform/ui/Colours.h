@@ -18,6 +18,7 @@ inline const QColor Yellow{255, 255, 0};           // volumes and amounts
 inline const QColor QuoteYellow{192, 192, 0};      // volumes in the quote grid, information text
 inline const QColor WatchListCyan{2, 226, 244};    // a security of the watch list
 inline const QColor StatusBarGrey{210, 210, 210};  // the one light view
+inline const QColor BarGrey{218, 218, 218};        // the grids' tool bar and the order form
 inline const QColor FallingBar{84, 255, 255};      // K-line falling bar, negative MACD
 inline const QColor ChartFrame{190, 0, 0};         // chart frames and grid
 inline const QColor Purple{128, 0, 128};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Classes/state/ClientInfo.h"
+#include "Classes/trade/DisplayItem.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QTableView>
+#include <variant>
+
+// A grid column: its title and fixed width in points. Its identifier is its
+// position ("0", "1", ...), which is also the row element it shows.
+struct TradeGridColumn {
+    QString title;
+    int width = 0;
+};
+
+// The rows of a trade grid as their makers give them: the hub's readers
+// (texts, then the row's colour) or the client state's kept lists.
+using TradeGridRows = std::variant<QList<DisplayItems>, QList<state::CacheRow>>;
+
+// The trade grids' row model: columns map to row elements by position; a cell
+// outside a row is empty.
+class TradeGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Columns and rows at once, in one model reset.
+    void reset(QList<TradeGridColumn> columns, TradeGridRows rows);
+    // Drops the rows, keeping the columns.
+    void clearRows();
+
+    const QList<TradeGridColumn>& columns() const { return columns_; }
+    // The text of a row's element; "" outside the rows or the row.
+    QString text(int row, int element) const;
+    state::StateColour colour(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<TradeGridColumn> columns_;
+    TradeGridRows rows_;
+};
+
+// The table of the trade grids: fixed columns, 22-point row pitch, a 16-point
+// plain header, no sorting, moving, resizing, editing or focus frame. It
+// never selects a row on its own; a click selects one, a click below the
+// rows keeps the selection. Arrows, Page Up/Down, Home and End move the
+// selection; every other key goes on to the parent screen.
+class TradeGridTable : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 20;
+    static constexpr int kRowSpacing = 2;
+    static constexpr int kHeaderHeight = 16;
+
+    explicit TradeGridTable(QWidget* parent);
+
+    TradeGridModel& rows() { return model_; }
+    const TradeGridModel& rows() const { return model_; }
+    // One answer shown: columns, widths and rows, no row selected.
+    void reload(const QList<TradeGridColumn>& columns, TradeGridRows rows);
+    // The selected row, -1 for none.
+    int selectedRow() const;
+    void keyboardSearch(const QString& /*search*/) override {}
+
+signals:
+    void rowClicked(int row);
+    void rowDoubleClicked(int row);
+    // A right click on a row, after the row was selected.
+    void rowMenuRequested(int row, const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TradeGridModel model_;
+};
