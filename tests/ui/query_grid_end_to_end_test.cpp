@@ -312,10 +312,15 @@ TEST_F(GridOnTradesim, TheShareholderListIsShownFromTheClientStateAndRefreshedOn
     EXPECT_TRUE(f.grid->IsCanQueryOther());
     ASSERT_TRUE(f.app.pump([&] { return !bodies(mark, 1122).isEmpty(); }));
     EXPECT_TRUE(bodies(mark, 1122).first().endsWith("FuncID=1122&F110=0&"));
-    QDirIterator files(f.app.folder.applicationFolder(), {QStringLiteral("66123456789gddm.arch")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    ASSERT_TRUE(f.app.pump([&] { return f.rowTexts(0).value(0) == QStringLiteral("A123456789(主)") && files.hasNext(); }));
-    const QString file = files.next();
+    // Looked for afresh on every poll: the file is written when the answer arrives.
+    const auto savedFile = [&] {
+        QDirIterator files(f.app.folder.applicationFolder(), {QStringLiteral("66123456789gddm.arch")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    };
+    ASSERT_TRUE(f.app.pump(
+        [&] { return f.rowTexts(0).value(0) == QStringLiteral("A123456789(主)") && !savedFile().isEmpty(); }));
+    const QString file = savedFile();
     EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_FALSE(savedAccounts(file).isEmpty());
