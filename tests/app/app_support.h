@@ -78,8 +78,9 @@ public:
     // Runs both launch callbacks and lets the network watch report.
     void launch();
     // Pumps socket events and due zero-delay calls until pred holds or
-    // boundMs of real time passed; manual time does not move.
-    bool pump(const std::function<bool()>& pred, int boundMs = 20000);
+    // boundMs of real time passed; manual time does not move. The bound only
+    // ends a failing wait, so it is generous for sanitizer builds on a busy machine.
+    bool pump(const std::function<bool()>& pred, int boundMs = 60000);
 
     EGetData& hub() const { return *app->mainGetdata(); }
     EULogin& login() const { return *app->loginView(); }

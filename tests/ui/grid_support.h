@@ -11,10 +11,6 @@
 
 namespace uitest {
 
-// How long a test waits for the simulator's answers at most: generous, for
-// sanitizer builds on a busy machine.
-inline constexpr int kSettleBoundMs = 60000;
-
 // The grid with its rows open to the tests, and the router's answers
 // counted and, when asked, kept from it.
 class TestGrid : public EUGrid {

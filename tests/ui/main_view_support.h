@@ -19,6 +19,10 @@
 
 namespace uitest {
 
+// How long a test waits for the simulator's answers at most: generous, for
+// sanitizer builds on a busy machine.
+inline constexpr int kSettleBoundMs = 60000;
+
 // Every call of every fake, in order, as "grid getTheData -1 -1".
 using Journal = QStringList;
 

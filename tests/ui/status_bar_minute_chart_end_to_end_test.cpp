@@ -36,7 +36,7 @@ struct StatusBarAndChart : uitest::MainViewFixture, ::testing::Test {
         EXPECT_TRUE(app.pump([&] {
             QCoreApplication::processEvents();
             return app.comm->queuedCount() == 0;
-        }));
+        }, uitest::kSettleBoundMs));
     }
     // A combined-data answer for the security, read by the hub.
     CombDataResult combined(const QString& gpcode, int32_t setcode, int32_t flags)

@@ -67,8 +67,9 @@ public:
     HubOverSimulators& operator=(const HubOverSimulators&) = delete;
 
     // Pumps socket events and due zero-delay calls until pred holds or
-    // boundMs of real time passed; manual time does not move.
-    bool pump(const std::function<bool()>& pred, int boundMs = 10000);
+    // boundMs of real time passed; manual time does not move. The bound only
+    // ends a failing wait, so it is generous for sanitizer builds on a busy machine.
+    bool pump(const std::function<bool()>& pred, int boundMs = 60000);
     // Sends a market request body under the keeper's index and waits for its answer.
     state::HqResultData askMarket(const QByteArray& body, int16_t reqIndex = 1);
     // Sends through a trade builder under the keeper's index and waits for the
