@@ -24,3 +24,11 @@ bool TradeScreenSupport::sentOrAlerted(bool sent)
         platform::runAlert(QStringLiteral("请求内容无效,请求未发送!"));
     return sent;
 }
+
+bool TradeScreenSupport::unlockedOrAlerted(const EGetData& hub)
+{
+    if (!hub.IsJyLocking())
+        return true;
+    platform::runAlert(QStringLiteral("交易界面已锁定,请求未发送!"));
+    return false;
+}

@@ -14,4 +14,8 @@ struct TradeScreenSupport {
     // For a request the hub's builder refused (nothing sent, no answer to
     // come): the alert that says so. Returns sent.
     static bool sentOrAlerted(bool sent);
+    // Re-reads the idle lock just before a request goes out (it can fall while
+    // a confirmation is open). Locked: shows that nothing was sent and answers
+    // false; the caller ends busy and keeps its fields.
+    static bool unlockedOrAlerted(const EGetData& hub);
 };

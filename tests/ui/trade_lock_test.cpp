@@ -5,6 +5,7 @@
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/tradeui/TradeScreenSupport.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colours.h"
 #include "tests/core/hub_test_seam.h"
@@ -218,3 +219,18 @@ TEST(LockOverlay, ALogoutThroughTheMenuGivesTheNextCustomerAllTries)
 }
 
 } // namespace
+
+// Every trade screen re-reads the lock just before a request goes out.
+TEST(TradeScreenLock, ARequestWhileLockedIsStoppedWithItsAlert)
+{
+    PanelFixture fixture;
+    fixture.logIn();
+    EXPECT_TRUE(TradeScreenSupport::unlockedOrAlerted(*fixture.app.hub));
+    EXPECT_TRUE(fixture.app.alerts.alerts().empty());
+
+    fixture.app.hub->clientinfos()->m_blocking = true;
+    fixture.app.alerts.expect(1);
+    EXPECT_FALSE(TradeScreenSupport::unlockedOrAlerted(*fixture.app.hub));
+    ASSERT_EQ(fixture.app.alerts.alerts().size(), 1);
+    EXPECT_EQ(fixture.app.alerts.alerts().front().text, QStringLiteral("交易界面已锁定,请求未发送!"));
+}
