@@ -326,6 +326,67 @@ TEST_F(QueryGrid, ColumnsComeFromTheAnswersVisibleFields)
     EXPECT_EQ(f.grid->m_zqdmindex(), -1);
 }
 
+// A first page carries the total in 1289 and the position in 1286 of its first row.
+QList<QStringList> firstPageRows(int count, const QString& total, const QString& position = QStringLiteral("1"))
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < count; ++r)
+        rows << QStringList{QStringLiteral("60000%1").arg(r % 10), total, position};
+    return rows;
+}
+
+const querytest::Columns kPagedColumns{
+    {140, QStringLiteral("证券代码")}, {1289, QStringLiteral("总数")}, {1286, QStringLiteral("定位串")}};
+
+TEST_F(QueryGrid, TheFirstPagesTotalGivesThePageCount)
+{
+    struct Case {
+        QString total;
+        int rows;
+        int32_t pages;
+        QString text;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("600"), 3, 1, QStringLiteral("1/1页,共600条")},
+        {QStringLiteral("601"), 3, 2, QStringLiteral("1/2页,共601条")},
+        {QStringLiteral("1201"), 3, 3, QStringLiteral("1/3页,共1201条")},
+        {QStringLiteral("0"), 0, 0, QStringLiteral("共0条")},
+        // No total from the server: the rows of the page count.
+        {QStringLiteral("0"), 37, 1, QStringLiteral("1/1页,共37条")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "total " << c.total.toStdString() << ", " << c.rows << " rows");
+        f.open(58);
+        ASSERT_TRUE(f.waitIdle());
+        answer(58 + ETradeUserInfoView::kFirstPage, kPagedColumns, firstPageRows(c.rows, c.total));
+        EXPECT_EQ(f.grid->nmaxpage(), c.pages);
+        EXPECT_EQ(f.grid->pageIndex(), 0);
+        EXPECT_EQ(bar().pageInfoLabel()->text(), c.text);
+        EXPECT_EQ(f.grid->table().rows().rowCount(), c.rows);
+    }
+}
+
+TEST_F(QueryGrid, APositionTextTheRequestCannotCarryStopsTheNextPageOnTheFirst)
+{
+    f.logIn();
+    f.open(58);
+    ASSERT_TRUE(f.waitIdle());
+    answer(58 + ETradeUserInfoView::kFirstPage, kPagedColumns,
+           firstPageRows(600, QStringLiteral("1300"), QStringLiteral("601&F110=9")));
+    ASSERT_EQ(bar().pageInfoLabel()->text(), QStringLiteral("1/3页,共1300条"));
+
+    const qsizetype mark = f.mark();
+    f.app.alerts.expect(1);
+    QTest::mouseClick(bar().nextPageButton(), Qt::LeftButton);
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_TRUE(f.requestsSince(mark).isEmpty());
+    ASSERT_EQ(f.app.alerts.alerts().size(), 1);
+    EXPECT_EQ(f.app.alerts.alerts().front().text, QStringLiteral("请求内容无效,请求未发送!"));
+    EXPECT_EQ(f.grid->pageIndex(), 0);
+    EXPECT_EQ(bar().pageInfoLabel()->text(), QStringLiteral("1/3页,共1300条"));
+    EXPECT_EQ(f.grid->table().rows().rowCount(), 600);
+}
+
 TEST_F(QueryGrid, FundsByCurrencyHasItsOwnColumns)
 {
     f.open(10);
