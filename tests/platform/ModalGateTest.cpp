@@ -98,8 +98,8 @@ TEST_F(ModalGateTest, CancelledWhileWaitingNeverRuns)
 TEST_F(ModalGateTest, AlertOpenedByADeferredCallbackHoldsTheRest)
 {
     scheduler.singleShot(1000, [this] {
-        runs.push_back("first");
-        alerts.expect(0, [this] { runs.push_back("second alert open"); });
+        runs.emplace_back("first");
+        alerts.expect(0, [this] { runs.emplace_back("second alert open"); });
         platform::runAlert(QStringLiteral("再次确认"), {QStringLiteral("确定"), QStringLiteral("取消")});
     });
     scheduler.singleShot(2000, log("second"));
