@@ -225,7 +225,8 @@ void ETradeBankView::getEnter(int32_t tag)
     };
     switch (tag) {
     case kFundsField:
-        if (flag >= 2)
+        // On to the bank password whenever its row shows (a negative rule too).
+        if (needsBankPassword(flag))
             yhmmText_->setFocus();
         else if (transfer)
             zzjeText_->setFocus();

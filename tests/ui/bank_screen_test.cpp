@@ -124,6 +124,9 @@ TEST_F(BankScreen, ANegativeRuleAsksForBothPasswords)
     f.openBank(10);
     EXPECT_EQ(shownRows(), (QStringList{"转账方式: 203", "选择银行: 178", "资金密码: 153", "银行密码: 128",
                                         "转账金额: 103"}));
+    // Return in the funds password goes on to the bank password shown.
+    QTest::keyClick(v().zjmmText(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), v().yhmmText());
 }
 
 TEST_F(BankScreen, TabRunsThroughThePasswordsToTheAmount)
