@@ -1,8 +1,8 @@
 #include "Classes/tradeui/TradeBodyScreens.h"
 
+#include "Classes/tradeui/ETradeBankView.h"
+#include "Classes/tradeui/ETradePasswordView.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
-#include "Classes/tradeui/standins/ETradeBankViewStandIn.h"
-#include "Classes/tradeui/standins/ETradePasswordViewStandIn.h"
 #include "Classes/tradeui/standins/ETradeWTCancelViewStandIn.h"
 #include "Classes/tradeui/standins/ETradeWTViewStandIn.h"
 
@@ -25,7 +25,7 @@ TradeBodyScreenFactory TradeBodyScreenFactory::standard()
         return new ETradeUserInfoView(frame, hub, 2, parent);
     };
     factory.cancelGrid = make<CancelGridRole, ETradeWTCancelViewStandIn>();
-    factory.bankScreen = make<BankScreenRole, ETradeBankViewStandIn>();
-    factory.passwordScreen = make<PasswordScreenRole, ETradePasswordViewStandIn>();
+    factory.bankScreen = make<BankScreenRole, ETradeBankView>();
+    factory.passwordScreen = make<PasswordScreenRole, ETradePasswordView>();
     return factory;
 }

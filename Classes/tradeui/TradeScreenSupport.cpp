@@ -5,6 +5,9 @@
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/views/EUBase.h"
 #include "platform/AlertService.h"
+#include "platform/ui/Fonts.h"
+
+#include <QLabel>
 
 void TradeScreenSupport::registerWithTradeRouter(EUBase& screen)
 {
@@ -16,6 +19,12 @@ void TradeScreenSupport::adoptSession(EGetData& hub, const ParseRecv& answer)
 {
     if (!answer.IsTimeOut())
         hub.SetSessionID(answer.sessionID);
+}
+
+bool TradeScreenSupport::endedByConnection(const ParseRecv& answer)
+{
+    return answer.IsTimeOut()
+           || (!answer.bsucflag && answer.psErrorSign == QLatin1String("S") && answer.psErrorNum == QLatin1String("-104"));
 }
 
 bool TradeScreenSupport::sentOrAlerted(bool sent)
@@ -31,4 +40,22 @@ bool TradeScreenSupport::unlockedOrAlerted(const EGetData& hub)
         return true;
     platform::runAlert(QStringLiteral("交易界面已锁定,请求未发送!"));
     return false;
+}
+
+QFont TradeScreenSupport::macSizedArial(int size)
+{
+    QFont font = platform::arial(size);
+    font.setPixelSize(size);
+    return font;
+}
+
+QLabel* TradeScreenSupport::makeCaption(QWidget* parent, const QString& text, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(macSizedArial(14));
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
 }

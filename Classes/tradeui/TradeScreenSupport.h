@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QString>
+
 class EGetData;
+class QLabel;
+class QWidget;
 class EUBase;
 class ParseRecv;
 
@@ -11,6 +17,10 @@ struct TradeScreenSupport {
     static void registerWithTradeRouter(EUBase& screen);
     // Adopts the answer's session id, unless the connection made the answer itself.
     static void adoptSession(EGetData& hub, const ParseRecv& answer);
+    // Whether the connection made the answer itself: a time-out, a refusal
+    // or an answer it could not read ("S" "-104"). The server may still have
+    // done what was asked.
+    static bool endedByConnection(const ParseRecv& answer);
     // For a request the hub's builder refused (nothing sent, no answer to
     // come): the alert that says so. Returns sent.
     static bool sentOrAlerted(bool sent);
@@ -18,4 +28,9 @@ struct TradeScreenSupport {
     // a confirmation is open). Locked: shows that nothing was sent and answers
     // false; the caller ends busy and keeps its fields.
     static bool unlockedOrAlerted(const EGetData& hub);
+    // "Arial" as tall in pixels as the layout's points, so that a caption fits
+    // the frame its layout gives it.
+    static QFont macSizedArial(int size);
+    // A row caption of the input screens: "Arial" 14 plain text on a clear background.
+    static QLabel* makeCaption(QWidget* parent, const QString& text, const QColor& colour = Qt::black);
 };

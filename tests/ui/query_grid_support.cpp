@@ -23,9 +23,9 @@ void QueryGridFixture::open(int32_t kind, bool toolbar)
     grid->onviewDidAppear(false);
 }
 
-void QueryGridFixture::logIn()
+void logInToTradesim(testkit::HubOverSimulators& app)
 {
-    EGetData& h = hub();
+    EGetData& h = *app.hub;
     h.inputSave().accout = QStringLiteral("123456789");
     h.inputSave().accoutType = 0;
     h.inputSave().branchId = QStringLiteral("12");
@@ -37,6 +37,8 @@ void QueryGridFixture::logIn()
     ParseRecv login = app.askTrade(1, [&](int16_t i) { return h.sendTradeQueryData(1, i, 0); });
     ASSERT_TRUE(h.getKHJYInfo(&login));
 }
+
+void QueryGridFixture::logIn() { logInToTradesim(app); }
 
 bool QueryGridFixture::waitIdle()
 {
