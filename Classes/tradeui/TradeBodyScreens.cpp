@@ -3,7 +3,7 @@
 #include "Classes/tradeui/ETradeBankView.h"
 #include "Classes/tradeui/ETradePasswordView.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
-#include "Classes/tradeui/standins/ETradeWTCancelViewStandIn.h"
+#include "Classes/tradeui/ETradeWTCancelView.h"
 #include "Classes/tradeui/standins/ETradeWTViewStandIn.h"
 
 namespace {
@@ -24,7 +24,10 @@ TradeBodyScreenFactory TradeBodyScreenFactory::standard()
     factory.queryGrid = [](const QRectF& frame, EGetData* hub, QWidget* parent) -> QueryGridRole* {
         return new ETradeUserInfoView(frame, hub, 2, parent);
     };
-    factory.cancelGrid = make<CancelGridRole, ETradeWTCancelViewStandIn>();
+    // The body's cancel grid lists stock orders.
+    factory.cancelGrid = [](const QRectF& frame, EGetData* hub, QWidget* parent) -> CancelGridRole* {
+        return new ETradeWTCancelView(frame, hub, 0, parent);
+    };
     factory.bankScreen = make<BankScreenRole, ETradeBankView>();
     factory.passwordScreen = make<PasswordScreenRole, ETradePasswordView>();
     return factory;

@@ -88,6 +88,15 @@ QString TradeGridModel::text(int row, int element) const
     return std::get<QList<state::CacheRow>>(rows_)[row].texts.value(element);
 }
 
+int TradeGridModel::elementCount(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    if (const auto* items = std::get_if<QList<DisplayItems>>(&rows_))
+        return int((*items)[row].size());
+    return int(std::get<QList<state::CacheRow>>(rows_)[row].texts.size()) + 1;
+}
+
 state::StateColour TradeGridModel::colour(int row) const
 {
     if (row < 0 || row >= rowCount())

@@ -34,6 +34,8 @@ public:
     const QList<TradeGridColumn>& columns() const { return columns_; }
     // The text of a row's element; "" outside the rows or the row.
     QString text(int row, int element) const;
+    // The number of elements of a row, its colour included; 0 outside the rows.
+    int elementCount(int row) const;
     state::StateColour colour(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
