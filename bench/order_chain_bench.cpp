@@ -8,14 +8,13 @@
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/tradeui/ETradeWTView.h"
+#include "bench/bench_resources.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/Resources.h"
 #include "tools/sim/TradeSimServer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -26,23 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A copy of the build's resources whose trade sites are the port given.
-std::unique_ptr<QTemporaryDir> resourcesWithTradePort(quint16 port)
-{
-    auto folder = std::make_unique<QTemporaryDir>();
-    const QDir bundled(QStringLiteral(QELMAR_BENCH_RESOURCE_DIR));
-    for (const QString& file : bundled.entryList(QDir::Files))
-        QFile::copy(bundled.filePath(file), folder->filePath(file));
-    QFile config(folder->filePath(QStringLiteral("eTrade.xml")));
-    if (!config.open(QIODevice::ReadWrite))
-        return folder;
-    QString xml = QString::fromUtf8(config.readAll());
-    xml.replace(QRegularExpression(QStringLiteral("Port=\"77(08|10)\"")), QStringLiteral("Port=\"%1\"").arg(port));
-    config.resize(0);
-    config.write(xml.toUtf8());
-    return folder;
-}
 
 // Keeps the login answer.
 class LoginAnswer : public QObject, public TradeAnswerReceiver {
@@ -79,7 +61,9 @@ void BM_SixthDigitToMaximum(benchmark::State& state)
     sim::TradeSimServer tradesim(options);
     tradesim.listen({0});
     tradesim.setPrice(QStringLiteral("600000"), 10.00, 10.00);
-    const std::unique_ptr<QTemporaryDir> resources = resourcesWithTradePort(tradesim.port(0));
+    const std::unique_ptr<QTemporaryDir> resources = benchsupport::resourcesWithPort(
+        QStringLiteral(QELMAR_BENCH_RESOURCE_DIR), QRegularExpression(QStringLiteral("Port=\"77(08|10)\"")),
+        tradesim.port(0));
     platform::Resources::setFolder(resources->path());
 
     EComm comm;

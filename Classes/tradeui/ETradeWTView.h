@@ -133,6 +133,13 @@ private:
     void place(QWidget* control, const QRectF& frame);
     void addColumn(const QString& identifier, const QString& title, int width);
     void dealBorS();
+    // The operation word ("买入", "融资", "出库", "卖出", "融券", "入库") and the
+    // maximum's word of the side and kind, from which the titles and warnings are made.
+    struct KindWords {
+        QString operation;
+        QString maximum;
+    };
+    KindWords kindWords() const;
     void dealTitleS();
     // The security's kind and unit, until its answer tells them.
     void forgetKind();

@@ -250,26 +250,25 @@ void ETradeWTView::dealBorS()
     dealTitleS();
 }
 
+ETradeWTView::KindWords ETradeWTView::kindWords() const
+{
+    // The pledge flags come only with m_bolhg.
+    if (isBuy())
+        return m_bzyck_ ? KindWords{QStringLiteral("出库"), QStringLiteral("出")}
+               : m_bolhg_ ? KindWords{QStringLiteral("融资"), QStringLiteral("融")}
+                          : KindWords{QStringLiteral("买入"), QStringLiteral("买")};
+    return m_bzyrk_ ? KindWords{QStringLiteral("入库"), QStringLiteral("入")}
+           : m_bolhg_ ? KindWords{QStringLiteral("融券"), QStringLiteral("融")}
+                      : KindWords{QStringLiteral("卖出"), QStringLiteral("卖")};
+}
+
 void ETradeWTView::dealTitleS()
 {
-    struct Kind {
-        const char* price;
-        const char* maximum;
-        const char* quantity;
-        const char* button;
-    };
-    static const Kind buy{"买入价格:", "最大可买:", "买入数量:", "买入下单"};
-    static const Kind financing{"融资价格:", "最大可融:", "融资数量:", "融资下单"};
-    static const Kind pledgeOut{"出库价格:", "最大可出:", "出库数量:", "出库下单"};
-    static const Kind sell{"卖出价格:", "最大可卖:", "卖出数量:", "卖出下单"};
-    static const Kind lending{"融券价格:", "最大可融:", "融券数量:", "融券下单"};
-    static const Kind pledgeIn{"入库价格:", "最大可入:", "入库数量:", "入库下单"};
-    const Kind& kind = isBuy() ? (m_bolhg_ ? (m_bzyck_ ? pledgeOut : financing) : buy)
-                               : (m_bolhg_ ? (m_bzyrk_ ? pledgeIn : lending) : sell);
-    titleLabels_[3]->setText(QString::fromUtf8(kind.price));
-    titleLabels_[5]->setText(QString::fromUtf8(kind.maximum));
-    titleLabels_[6]->setText(QString::fromUtf8(kind.quantity));
-    doneButton_->setText(QString::fromUtf8(kind.button));
+    const KindWords words = kindWords();
+    titleLabels_[3]->setText(words.operation + QStringLiteral("价格:"));
+    titleLabels_[5]->setText(QStringLiteral("最大可") + words.maximum + QStringLiteral(":"));
+    titleLabels_[6]->setText(words.operation + QStringLiteral("数量:"));
+    doneButton_->setText(words.operation + QStringLiteral("下单"));
 }
 
 void ETradeWTView::layoutPriceRow(PriceRow row)

@@ -336,36 +336,26 @@ void ETradeWTView::doBuySell()
 
 QString ETradeWTView::confirmationText() const
 {
-    struct Words {
-        const char* operation;
-        const char* priceAbove;
-        const char* priceBelow;
-        const char* quantityAbove;
-    };
-    static const Words buy{"买入", "买入价格高于涨停价,", "买入价格低于跌停价,", "买入数量大于最大可买,"};
-    static const Words financing{"融资", "融资价格高于涨停价,", "融资价格低于跌停价,", "融资数量大于最大可融,"};
-    static const Words pledgeOut{"出库", "", "", "出库数量大于最大可出,"};
-    static const Words sell{"卖出", "卖出价格高于涨停价,", "卖出价格低于跌停价,", "卖出数量大于最大可卖,"};
-    static const Words lending{"融券", "融券价格高于涨停价,", "融券价格低于跌停价,", "融券数量大于最大可融,"};
-    static const Words pledgeIn{"入库", "", "", "入库数量大于最大可入,"};
-    const Words& words = isBuy() ? (m_bzyck_ ? pledgeOut : m_bolhg_ ? financing : buy)
-                                 : (m_bzyrk_ ? pledgeIn : m_bolhg_ ? lending : sell);
+    const KindWords words = kindWords();
     const bool pledge = m_bzyck_ || m_bzyrk_;
     const float price = gppriceText_->text().toFloat();
     const qint64 quantity = gpnumText_->text().toLongLong();
     QString priceWarning;
     if (!m_bsjwtflag_ && !pledge) {
         if (fztjg_ > 0 && price > fztjg_)
-            priceWarning = QString::fromUtf8(words.priceAbove);
+            priceWarning = words.operation + QStringLiteral("价格高于涨停价,");
         else if (price < fdtjg_)
-            priceWarning = QString::fromUtf8(words.priceBelow);
+            priceWarning = words.operation + QStringLiteral("价格低于跌停价,");
     }
-    const QString quantityWarning = quantity > maximumValue() ? QString::fromUtf8(words.quantityAbove) : QString();
+    const QString quantityWarning =
+        quantity > maximumValue()
+            ? words.operation + QStringLiteral("数量大于最大可") + words.maximum + QLatin1Char(',')
+            : QString();
     const QString warning = priceWarning.isEmpty() && quantityWarning.isEmpty()
                                 ? QString()
                                 : priceWarning + quantityWarning + QStringLiteral("交易可能不会成功!");
     const QString description = m_gdmx_ ? m_gdmx_->GetGdDescribe() : QString();
-    const QString operation = QString::fromUtf8(words.operation);
+    const QString& operation = words.operation;
     if (m_bsjwtflag_) {
         const QList<PriceType>& types = priceTypes(m_setcode_);
         const QString typeName = m_nsjfsindex_ < types.size() ? QString::fromUtf8(types.at(m_nsjfsindex_).name)
