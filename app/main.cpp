@@ -1,3 +1,4 @@
+#include "Classes/tradeui/FastTradeWTWindowController.h"
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
 
@@ -9,7 +10,8 @@ int main(int argc, char** argv)
     // Only the delegate ends the program; closing a window never does by itself.
     QApplication::setQuitOnLastWindowClosed(false);
     installPlatformServices();
-    nuvMacAppDelegate delegate([] { QCoreApplication::quit(); }, ScreenFactory::standard());
+    nuvMacAppDelegate delegate([] { QCoreApplication::quit(); }, ScreenFactory::standard(),
+                               FastTradeWTWindowController::maker());
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();

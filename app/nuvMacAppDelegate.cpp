@@ -321,7 +321,13 @@ void nuvMacAppDelegate::closeFastWT()
     setFastWTShowFlag(false);
 }
 
-void nuvMacAppDelegate::closeFastWTSession() { modalFastWTSession_ = false; }
+void nuvMacAppDelegate::closeFastWTSession()
+{
+    modalFastWTSession_ = false;
+    // However the window closed (its close box too), the main view must not
+    // spend its next Escape on it.
+    setFastWTShowFlag(false);
+}
 
 void nuvMacAppDelegate::setFastWTShowFlag(bool shown)
 {

@@ -5,6 +5,7 @@
 #include "Classes/shell/EULogin.h"
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
+#include "bench/bench_resources.h"
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
 #include "platform/Resources.h"
@@ -12,7 +13,6 @@
 #include "tools/sim/HqSimServer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -71,23 +71,6 @@ void setUpApplication()
     (void)ready;
 }
 
-// A copy of the build's resources whose market sites are the port given.
-std::unique_ptr<QTemporaryDir> resourcesWithMarketPort(quint16 port)
-{
-    auto folder = std::make_unique<QTemporaryDir>();
-    const QDir bundled(QStringLiteral(QELMAR_BENCH_RESOURCE_DIR));
-    for (const QString& file : bundled.entryList(QDir::Files))
-        QFile::copy(bundled.filePath(file), folder->filePath(file));
-    QFile config(folder->filePath(QStringLiteral("eTrade.xml")));
-    if (!config.open(QIODevice::ReadWrite))
-        return folder;
-    QString xml = QString::fromUtf8(config.readAll());
-    xml.replace(QRegularExpression(QStringLiteral("Port=\"77(09|11)\"")), QStringLiteral("Port=\"%1\"").arg(port));
-    config.resize(0);
-    config.write(xml.toUtf8());
-    return folder;
-}
-
 long residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -122,7 +105,9 @@ void BM_ResidentAfterMarketStartUp(benchmark::State& state)
         sim::HqSimServer hqsim(platform::Clock::instance(), platform::Scheduler::instance(), {});
         hqsim.listen(0);
         hqsim.padCodeLists(3000, 2500);
-        const std::unique_ptr<QTemporaryDir> resources = resourcesWithMarketPort(hqsim.port());
+        const std::unique_ptr<QTemporaryDir> resources =
+            benchsupport::resourcesWithPort(QStringLiteral(QELMAR_BENCH_RESOURCE_DIR),
+                                            QRegularExpression(QStringLiteral("Port=\"77(09|11)\"")), hqsim.port());
         platform::Resources::setFolder(resources->path());
         nuvMacAppDelegate app([] {}, ScreenFactory::standard());
         app.applicationWillFinishLaunching();

@@ -4,7 +4,7 @@
 #include "Classes/tradeui/ETradePasswordView.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
 #include "Classes/tradeui/ETradeWTCancelView.h"
-#include "Classes/tradeui/standins/ETradeWTViewStandIn.h"
+#include "Classes/tradeui/ETradeWTView.h"
 
 namespace {
 
@@ -19,7 +19,10 @@ TradeBodyScreenFactory::Maker<Role> make()
 TradeBodyScreenFactory TradeBodyScreenFactory::standard()
 {
     TradeBodyScreenFactory factory;
-    factory.orderForm = make<OrderFormRole, ETradeWTViewStandIn>();
+    // The body's form is made as high as the body and stays laid out for that height.
+    factory.orderForm = [](const QRectF& frame, EGetData* hub, QWidget* parent) -> OrderFormRole* {
+        return new ETradeWTView(frame, hub, 1, parent);
+    };
     // The body's grid serves product family 2, the securities.
     factory.queryGrid = [](const QRectF& frame, EGetData* hub, QWidget* parent) -> QueryGridRole* {
         return new ETradeUserInfoView(frame, hub, 2, parent);

@@ -23,21 +23,6 @@ void QueryGridFixture::open(int32_t kind, bool toolbar)
     grid->onviewDidAppear(false);
 }
 
-void logInToTradesim(testkit::HubOverSimulators& app)
-{
-    EGetData& h = *app.hub;
-    h.inputSave().accout = QStringLiteral("123456789");
-    h.inputSave().accoutType = 0;
-    h.inputSave().branchId = QStringLiteral("12");
-    h.inputSave().wtfs = QStringLiteral("7");
-    ASSERT_TRUE(h.EncryptJymm(QStringLiteral("135790")));
-    app.trade->m_blogout = false;
-    ASSERT_EQ(app.trade->connect(true, true), 1);
-    ASSERT_TRUE(app.pump([&] { return app.trade->m_bconokflag; }));
-    ParseRecv login = app.askTrade(1, [&](int16_t i) { return h.sendTradeQueryData(1, i, 0); });
-    ASSERT_TRUE(h.getKHJYInfo(&login));
-}
-
 void QueryGridFixture::logIn() { logInToTradesim(app); }
 
 bool QueryGridFixture::waitIdle()

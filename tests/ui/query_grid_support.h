@@ -8,9 +8,6 @@
 
 namespace uitest {
 
-// Logs the hub in to tradesim as the login screen does: account "123456789", password "135790".
-void logInToTradesim(testkit::HubOverSimulators& app);
-
 // The query grid of 797 x 243 alone in a window, over the hub and its
 // simulators, with a recording main view.
 struct QueryGridFixture {

@@ -97,6 +97,21 @@ QStringList PanelFixture::screenCalls() const
     return calls;
 }
 
+void logInToTradesim(testkit::HubOverSimulators& app)
+{
+    EGetData& h = *app.hub;
+    h.inputSave().accout = QStringLiteral("123456789");
+    h.inputSave().accoutType = 0;
+    h.inputSave().branchId = QStringLiteral("12");
+    h.inputSave().wtfs = QStringLiteral("7");
+    ASSERT_TRUE(h.EncryptJymm(QStringLiteral("135790")));
+    app.trade->m_blogout = false;
+    ASSERT_EQ(app.trade->connect(true, true), 1);
+    ASSERT_TRUE(app.pump([&] { return app.trade->m_bconokflag; }));
+    ParseRecv login = app.askTrade(1, [&](int16_t i) { return h.sendTradeQueryData(1, i, 0); });
+    ASSERT_TRUE(h.getKHJYInfo(&login));
+}
+
 QRect qtRect(const QWidget* widget) { return widget->geometry(); }
 
 QImage grab(QWidget& widget) { return widget.grab().toImage(); }

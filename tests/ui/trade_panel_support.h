@@ -144,6 +144,8 @@ struct PanelFixture : RecordedTradeScreens {
     std::unique_ptr<ETradeMainView> panel;
 };
 
+// Logs in to tradesim as the login screen does: account "123456789", password "135790".
+void logInToTradesim(testkit::HubOverSimulators& app);
 // Where a widget lies in its parent, as a Qt rectangle.
 QRect qtRect(const QWidget* widget);
 // The widget drawn into an image of its size.
