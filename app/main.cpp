@@ -1,3 +1,4 @@
+#include "Classes/views/EUWebView.h"
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    EUWebView::prepareEngine();
     QApplication app(argc, argv);
     // Only the delegate ends the program; closing a window never does by itself.
     QApplication::setQuitOnLastWindowClosed(false);
