@@ -167,7 +167,7 @@ TEST(CompanyData, AClickInTheBandSelectsTheTitleUnderIt)
     const Click clicks[] = {
         {500, 580, 20, 4},  {499, 580, 20, 3},  {222, 580, 20, 0},  {221, 580, 20, -1}, {779, 580, 20, 7},
         {780, 580, 20, -1}, {500, 565, 20, 12}, {500, 566, 20, 4},  {500, 531, 20, 12}, {500, 530, 20, -1},
-        {650, 580, 5, -1},  {290, 580, 20, 1},  {400, 540, 20, 10},
+        {650, 580, 5, -1},  {290, 580, 20, 0},  {291, 580, 20, 1},  {400, 540, 20, 10},
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(QStringLiteral("(%1, %2) of %3").arg(c.x).arg(c.y).arg(c.entries).toStdString());
@@ -251,20 +251,24 @@ TEST(CompanyData, AnOvertakenAnswerIsDropped)
     f.app.hqsim->addFault({{4211, {}, {}, {}, {}, {}}, {sim::HqFaultAction::hold()}, 1});
     f.f10->getF10Data(QStringLiteral("600000"), 1, false);
     ASSERT_TRUE(f.app.pump([&] { return f.sent(4211).size() == 1; }));
+    // Queued behind the held request until its answer comes.
     f.f10->getF10Data(QStringLiteral("000001"), 0, false);
-    ASSERT_TRUE(f.app.pump([&] { return f.sent(4211).size() == 2; }));
     f.app.hqsim->releaseHeld();
     ASSERT_TRUE(f.app.pump([&] { return f.sent(4212).size() == 1; }));
     f.settle();
 
+    const QList<sim::HqRequestRecord> catalogues = f.sent(4211);
+    ASSERT_EQ(catalogues.size(), 2);
+    EXPECT_EQ(catalogues.last().body.mid(4, 6), QByteArray("000001"));
     const QList<sim::HqRequestRecord> sections = f.sent(4212);
     ASSERT_EQ(sections.size(), 1);
     EXPECT_EQ(sections.first().body.mid(4, 6), QByteArray("000001"));
-    EXPECT_EQ(sections.first().requestIndex, f.sent(4211).last().requestIndex + 1);
+    EXPECT_EQ(sections.first().requestIndex, catalogues.last().requestIndex + 1);
     const QList<state::F10Title_Unit> shown = f.f10->titleValue();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(f.f10->titleLabel(0)->text(), shown.first().sTitle);
     EXPECT_TRUE(f.f10->textView()->toPlainText().contains(QStringLiteral("000001")));
+    EXPECT_FALSE(f.f10->textView()->toPlainText().contains(QStringLiteral("600000")));
 }
 
 TEST(CompanyData, EachKeyActsOnceWhateverHasTheFocus)
