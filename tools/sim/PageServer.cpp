@@ -83,7 +83,9 @@ void PageServer::onReadyRead(QTcpSocket* socket)
 
 void PageServer::answer(QTcpSocket* socket, const QByteArray& head)
 {
-    const QList<QByteArray> words = head.left(head.indexOf("\r\n")).split(' ');
+    // The request line; a head of one line has no line end of its own.
+    const qsizetype lineEnd = head.indexOf("\r\n");
+    const QList<QByteArray> words = (lineEnd < 0 ? head : head.left(lineEnd)).split(' ');
     if (words.size() != 3 || !words.at(2).startsWith("HTTP/1.")) {
         socket->write(response("400 Bad Request", "text/plain", {}));
         return;
