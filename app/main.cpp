@@ -1,4 +1,5 @@
 #include "Classes/tradeui/FastTradeWTWindowController.h"
+#include "Classes/views/EUWebView.h"
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    EUWebView::prepareEngine();
     QApplication app(argc, argv);
     // Only the delegate ends the program; closing a window never does by itself.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,13 +1,13 @@
 #include "Classes/shell/ScreenFactory.h"
 
-#include "Classes/shell/standins/EUF10StandIn.h"
-#include "Classes/shell/standins/EUWebViewStandIn.h"
 #include "Classes/shell/standins/EUZstStandIn.h"
-#include "Classes/shell/standins/PlainStandIn.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/views/EUBottom.h"
+#include "Classes/views/EUF10.h"
 #include "Classes/views/EUFxt.h"
 #include "Classes/views/EUGrid.h"
+#include "Classes/views/EUMine.h"
+#include "Classes/views/EUWebView.h"
 #include "Classes/views/StockArray.h"
 
 namespace {
@@ -18,13 +18,6 @@ ScreenFactory::Maker<Screen> make()
     return [](const QRectF& frame, EGetData* hub, QWidget* parent) { return new Screen(frame, hub, parent); };
 }
 
-ScreenFactory::Maker<EUBase> plain(const QString& className)
-{
-    return [className](const QRectF& frame, EGetData* hub, QWidget* parent) {
-        return new PlainStandIn(className, frame, hub, parent);
-    };
-}
-
 } // namespace
 
 ScreenFactory ScreenFactory::standard()
@@ -33,11 +26,11 @@ ScreenFactory ScreenFactory::standard()
     factory.grid = make<EUGrid>();
     factory.stock = make<EUZstStandIn>();
     factory.statusBar = make<EUBottom>();
-    factory.f10 = make<EUF10StandIn>();
-    factory.web = make<EUWebViewStandIn>();
+    factory.f10 = make<EUF10>();
+    factory.web = make<EUWebView>();
     factory.tradePanel = make<ETradeMainView>();
     factory.fxt = make<EUFxt>();
-    factory.mine = plain(QStringLiteral("EUMine"));
+    factory.mine = make<EUMine>();
     factory.watchList = [] { return std::make_unique<StockArray>(); };
     return factory;
 }

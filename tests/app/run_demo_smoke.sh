@@ -22,11 +22,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
 
-# Four free ports, and the build's resources with the sample's four local
-# ports moved onto them.
+# Five free ports, and the build's resources with the sample's four local
+# ports and its page address moved onto them.
 mapfile -t ports < <(python3 - <<'EOF'
 import socket
-sockets = [socket.socket() for _ in range(4)]
+sockets = [socket.socket() for _ in range(5)]
 for s in sockets:
     s.bind(("127.0.0.1", 0))
 for s in sockets:
@@ -36,7 +36,7 @@ EOF
 cp -r "$build/resources" "$work/resources"
 sed -i -e "s/Port=\"7708\"/Port=\"${ports[0]}\"/g" -e "s/Port=\"7710\"/Port=\"${ports[1]}\"/g" \
        -e "s/Port=\"7709\"/Port=\"${ports[2]}\"/g" -e "s/Port=\"7711\"/Port=\"${ports[3]}\"/g" \
-       "$work/resources/eTrade.xml"
+       -e "s/127\.0\.0\.1:7780/127.0.0.1:${ports[4]}/g" "$work/resources/eTrade.xml"
 export QELMAR_RESOURCE_DIR="$work/resources"
 export XDG_DATA_HOME="$work/data"
 export QT_LOGGING_RULES="qelmar.ui.debug=true"
@@ -45,7 +45,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # The process ids of everything the demo runs from this build.
 our_processes() {
   local pid exe
-  for pid in $(pgrep -f "$build/(qelmar|tools/sim/hqsim|tools/sim/tradesim)"); do
+  for pid in $(pgrep -f "$build/(qelmar|tools/sim/hqsim|tools/sim/tradesim|tools/sim/pagesim)"); do
     exe="$(readlink "/proc/$pid/exe" 2>/dev/null)" || continue
     case "$exe" in "$build"/*) echo "$pid" ;; esac
   done
@@ -73,9 +73,10 @@ for port in "${ports[2]}" "${ports[3]}"; do
 done
 wait_for "site 0 listening on 127.0.0.1:${ports[0]}" 20 || fail "no trade site 0"
 wait_for "site 1 listening on 127.0.0.1:${ports[1]}" 20 || fail "no trade site 1"
+wait_for "pagesim listening on 127.0.0.1:${ports[4]}" 20 || fail "no page server on ${ports[4]}"
 wait_for "launch finished" 60 || fail "the client did not finish its launch"
 started="$(our_processes)"
-[ "$(echo "$started" | wc -w)" -ge 4 ] || fail "expected the client and three simulators, found: $started"
+[ "$(echo "$started" | wc -w)" -ge 5 ] || fail "expected the client and four simulators, found: $started"
 # An ended process may stay a zombie until init reaps it: that counts as gone.
 running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" | grep -q '^Z'; }
 any_running() {

@@ -139,6 +139,23 @@ EUMainView& MainViewFixture::makeView(bool show, bool standIns)
     return *view;
 }
 
+EUMainView& MainViewFixture::makeView(const ScreenFactory& screens)
+{
+    view = std::make_unique<EUMainView>(QRectF(0, 0, 1200, 780), app.hub.get(), screens);
+    view->setShowDelegate(&delegate);
+    view->setControllerDelegate(&controller);
+    EXPECT_TRUE(showActive(*view));
+    return *view;
+}
+
+void MainViewFixture::settle()
+{
+    EXPECT_TRUE(app.pump([&] {
+        QCoreApplication::processEvents();
+        return app.comm->queuedCount() == 0;
+    }, kSettleBoundMs));
+}
+
 void MainViewFixture::logIn() { EGetDataTestSeam::tradeLoginFlag(*app.hub) = true; }
 
 void MainViewFixture::answerHostBaseData()

@@ -220,6 +220,10 @@ struct MainViewFixture : RecordedScreens {
     // Makes the view with the delegates set, over the fakes or over the
     // stand-ins; shown in the active window when asked.
     EUMainView& makeView(bool show = true, bool standIns = false);
+    // Makes the view over these screens with the delegates set, shown in the active window.
+    EUMainView& makeView(const ScreenFactory& screens);
+    // Pumps until the market connection has nothing queued or waiting.
+    void settle();
     // Logs in to trading as far as the main view sees it (flag, no connection).
     void logIn();
     // Sets the hub's server date and clock as a host base data answer from

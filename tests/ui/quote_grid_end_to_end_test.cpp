@@ -27,17 +27,7 @@ struct EndToEnd : uitest::MainViewFixture {
             return realGrid = new uitest::TestGrid(frame, hub, parent);
         };
         made.watchList = [] { return std::make_unique<StockArray>(); };
-        view = std::make_unique<EUMainView>(QRectF(0, 0, 1200, 780), app.hub.get(), made);
-        view->setShowDelegate(&delegate);
-        view->setControllerDelegate(&controller);
-        EXPECT_TRUE(uitest::showActive(*view));
-    }
-    void settle()
-    {
-        EXPECT_TRUE(app.pump([&] {
-            QCoreApplication::processEvents();
-            return app.comm->queuedCount() == 0;
-        }, uitest::kSettleBoundMs));
+        makeView(made);
     }
     QList<sim::HqRequestRecord> sent(int function) const { return requests(function); }
     QString watchListFile() const { return app.folder.applicationFolder() + QStringLiteral("/ZXG.rtf"); }

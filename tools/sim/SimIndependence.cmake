@@ -9,7 +9,7 @@ function(sim_check_independence target libs)
 endfunction()
 
 function(sim_check_targets)
-  foreach(target sim hqsim tradesim)
+  foreach(target sim hqsim tradesim pagesim)
     if(TARGET ${target})
       set(libs "")
       foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)

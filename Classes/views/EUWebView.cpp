@@ -1,0 +1,189 @@
+#include "Classes/views/EUWebView.h"
+
+#include "Classes/views/OperProcessDelegate.h"
+#include "platform/Logging.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/Geometry.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <unistd.h>
+
+namespace {
+
+const QString kLoadingTip = QStringLiteral("正在加载页面数据......");
+const QString kLoadedTip = QStringLiteral("页面加载完成");
+
+// Refuses main-frame navigations to anything but http and https (a link to
+// "file:///…" for instance), and loads a request for a new window in itself.
+class PanePage : public QWebEnginePage {
+public:
+    PanePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            // No window is made: the request is not opened in a page of its own.
+            if (EUWebView::isWebAddress(request.requestedUrl()))
+                load(request.requestedUrl());
+            else
+                qCDebug(lcUi, "web pane: a new window for an address that is not http or https was dropped");
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool isMainFrame) override
+    {
+        if (!isMainFrame || EUWebView::isWebAddress(url))
+            return true;
+        qCDebug(lcUi, "web pane: a navigation to an address that is not http or https was refused");
+        return false;
+    }
+};
+
+} // namespace
+
+void EUWebView::prepareEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's sandbox cannot start as root (CI and the demo machine run as root).
+    if (::geteuid() != 0)
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains("--no-sandbox"))
+        return;
+    flags = flags.isEmpty() ? QByteArray("--no-sandbox") : flags + " --no-sandbox";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+bool EUWebView::isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+EUWebView::EUWebView(const QRectF& frame, QWidget* parent) : WebScreen(frame, parent), viewRect_(frame)
+{
+    build();
+    setFrame(frame);
+}
+
+EUWebView::EUWebView(const QRectF& frame, EGetData* theData, QWidget* parent)
+    : WebScreen(frame, theData, parent), viewRect_(frame)
+{
+    build();
+    setFrame(frame);
+}
+
+EUWebView::~EUWebView()
+{
+    // The page goes with the view, and must go before its profile.
+    delete webView1_;
+}
+
+void EUWebView::build()
+{
+    toolView_ = new QWidget(this);
+    const QStringList names{QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("刷新"),
+                            QStringLiteral("关闭")};
+    QList<QPushButton*> buttons;
+    for (int tag = 0; tag < int(names.size()); ++tag) {
+        auto* button = new QPushButton(names.at(tag), toolView_);
+        button->setProperty("tag", tag);
+        button->setFocusPolicy(Qt::NoFocus);
+        platform::setBottomLeftFrame(button, QRectF(44 * tag, 0, 40, 20));
+        connect(button, &QPushButton::clicked, this, [this, tag] { buttonClick(tag); });
+        buttons.append(button);
+    }
+    backButton_ = buttons.at(0);
+    forwardButton_ = buttons.at(1);
+    refreshButton_ = buttons.at(2);
+    cancelButton_ = buttons.at(3);
+    tipField_ = new QLabel(toolView_);
+    tipField_->setTextFormat(Qt::PlainText);
+    QPalette palette = tipField_->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    tipField_->setPalette(palette);
+    platform::setBottomLeftFrame(tipField_, QRectF(176, 0, 200, 20));
+}
+
+void EUWebView::setFrame(const QRectF& frame)
+{
+    WebScreen::setFrame(frame);
+    viewRect_ = frame;
+    const qreal width = frame.width();
+    const qreal height = frame.height();
+    platform::setBottomLeftFrame(toolView_, QRectF(0, height - kToolBarHeight, width, kToolBarHeight));
+    if (webView1_)
+        platform::setBottomLeftFrame(webView1_, QRectF(0, 0, width, height - kToolBarHeight));
+}
+
+QPushButton* EUWebView::button(int tag) const
+{
+    const QList<QPushButton*> buttons{backButton_, forwardButton_, refreshButton_, cancelButton_};
+    return buttons.value(tag);
+}
+
+void EUWebView::makeWebView()
+{
+    // Made without a storage name: off the record, nothing kept on disk.
+    profile_ = new QWebEngineProfile(this);
+    webView1_ = new QWebEngineView(this);
+    auto* page = new PanePage(profile_, webView1_);
+    webView1_->setPage(page);
+    connect(page, &QWebEnginePage::loadStarted, this, &EUWebView::loadStarted);
+    connect(page, &QWebEnginePage::loadFinished, this, &EUWebView::loadFinished);
+    platform::setBottomLeftFrame(webView1_, QRectF(0, 0, viewRect_.width(), viewRect_.height() - kToolBarHeight));
+    webView1_->show();
+}
+
+void EUWebView::showWeb(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (!isWebAddress(address)) {
+        qCDebug(lcUi, "web pane: an address that is not http or https was not loaded");
+        return;
+    }
+    if (!webView1_)
+        makeWebView();
+    webView1_->load(address);
+}
+
+void EUWebView::buttonClick(int tag)
+{
+    if (tag == 3) {
+        if (operProcessDelegate())
+            operProcessDelegate()->getHQProcess(QString(), -1, 6008, -1, -1);
+        return;
+    }
+    // Before the first page there is nothing to go back, forward or reload to.
+    if (!webView1_)
+        return;
+    if (tag == 0)
+        webView1_->back();
+    else if (tag == 1)
+        webView1_->forward();
+    else if (tag == 2)
+        webView1_->reload();
+}
+
+void EUWebView::loadStarted() { tipField_->setText(kLoadingTip); }
+
+void EUWebView::loadFinished(bool ok)
+{
+    // A failed load leaves the loading tip until a later load finishes.
+    if (!ok)
+        return;
+    tipField_->setText(kLoadedTip);
+    // Never cancelled: it also wipes a loading tip that a later start put there.
+    platform::Scheduler::instance().singleShot(kTipClearMs, [this] { clearTips(); }, this);
+}
+
+void EUWebView::clearTips() { tipField_->clear(); }
+
+void EUWebView::drawRect(QPainter& painter, const QRectF& dirty) { painter.fillRect(dirty, Qt::white); }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Classes/shell/WebScreen.h"
+
+#include <QUrl>
+
+class QLabel;
+class QPushButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The web page pane: a web view under a tool bar with "后退", "前进", "刷新",
+// "关闭" and a loading tip. Only http and https addresses are loaded; a page's
+// request for a new window loads in the pane itself. The web view, and with it
+// the engine, is made at the first page, so that a launch that never opens a
+// page never starts the engine; from then on it stays, and its history spans
+// every page shown. Its profile keeps nothing on disk. Main thread only.
+class EUWebView : public WebScreen {
+    Q_OBJECT
+public:
+    static constexpr qreal kToolBarHeight = 20;
+    static constexpr int kTipClearMs = 500;
+
+    // Call before the application object exists: the engine shares OpenGL
+    // contexts, and runs without its sandbox when the program runs as root.
+    static void prepareEngine();
+    // http or https with a host.
+    static bool isWebAddress(const QUrl& url);
+
+    // The plain view: no hub, no router index.
+    explicit EUWebView(const QRectF& frame, QWidget* parent = nullptr);
+    EUWebView(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);
+    ~EUWebView() override;
+
+    void setFrame(const QRectF& frame) override;
+    // Loads the address when it is a strict http or https URL; anything else
+    // leaves the page and the tip as they are.
+    void showWeb(const QString& url) override;
+    // By tag: 0 back, 1 forward, 2 reload, 3 close (the main view's view 6008).
+    void buttonClick(int tag);
+
+    QWebEngineView* webView() const { return webView1_; }  // nullptr before the first page
+    QWidget* toolView() const { return toolView_; }
+    QPushButton* button(int tag) const;
+    QLabel* tipField() const { return tipField_; }
+
+protected:
+    // White: the tool bar draws nothing, so this shows around its buttons.
+    void drawRect(QPainter& painter, const QRectF& dirty) override;
+
+private:
+    void build();
+    void makeWebView();
+    void loadStarted();
+    void loadFinished(bool ok);
+    void clearTips();
+
+    QPushButton* backButton_ = nullptr;
+    QPushButton* forwardButton_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QLabel* tipField_ = nullptr;
+    QWebEngineView* webView1_ = nullptr;
+    QWidget* toolView_ = nullptr;
+    QRectF viewRect_;
+    QWebEngineProfile* profile_ = nullptr;
+};
