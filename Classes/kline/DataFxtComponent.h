@@ -1,0 +1,257 @@
+#pragma once
+
+#include "Classes/kline/calc/CalcZb.h"
+#include "Classes/kline/calc/IndicatorEngine.h"
+#include "Classes/state/MarketRecords.h"
+#include "Classes/state/SinHqInfo.h"
+#include "Classes/views/EUBase.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CrossView;
+class DataFXTDelegate;
+
+// The K-line chart of one security inside the stock screen: the bars of one
+// period (oldest first), a copy of the quote, the window of visible bars with
+// its pitch, the price and volume ranges of the window, the paging counters
+// the host builds its requests from, and the live upkeep of the newest bar.
+// Three panes stacked from the bottom: indicator, volume, price; the 50
+// points at the right hold the axis values. The chart sends nothing: its host
+// (myDelegate) requests and feeds it. It is made without a router index and
+// keeps the hub only to read the trading clock. Coordinates are bottom-left.
+// Main thread only.
+class DataFxtComponent : public EUBase {
+    Q_OBJECT
+public:
+    static constexpr int kPeriodCount = 7;
+    static constexpr int kBackwardAdjustment = 2;  // fqFlag of "后复权": no live upkeep
+    static constexpr float kAxisWidth = 50;
+
+    // How often each computation ran and how many redraws were asked, for
+    // the checks of "once" and "no redraw".
+    struct RunCounts {
+        int calDataEx = 0;
+        int calMA = 0;
+        int calVol = 0;
+        int calZB = 0;
+        int calIt = 0;
+        int redraws = 0;
+    };
+
+    DataFxtComponent(const QRectF& frame, EGetData* theData, float titleHeight, float dateHeight, float btnHeight,
+                     float titleFont, float btnFont, QWidget* parent = nullptr);
+    ~DataFxtComponent() override;
+
+    // ---- Geometry.
+    void setFrame(const QRectF& frame) override;
+    // Lays the panes out from the top (0 at the left, 1 at the right); any
+    // other style keeps them. Nothing in the client calls it.
+    void setShowStyle(int16_t style);
+
+    // ---- Intake and window.
+    // A new series with its quote: the bars replace the held ones only while
+    // m_ReadNum is 0; the quote, title and window are renewed in every case.
+    void showAnalyse(const QList<state::Analyse_Unit>& bars, const state::SinHqInfo& info);
+    // m_DrawNum from drawNumArray at drawIndex, then calData.
+    void prepareData();
+    // The newest m_DrawNum bars with the cursor on the newest.
+    void calData();
+    // Keeps the left edge and clamps the window to the bars held.
+    void calDataEx();
+    // Clamps m_DrawNum and puts the cursor on the window's last bar; a pitch of 20 bars at least.
+    void calDataZoom();
+
+    // ---- Older bars and ranges.
+    // A page of older bars, oldest first, put in front of the held ones; the
+    // window and the cursor keep showing the bars they showed.
+    void updateKLine(const QList<state::Analyse_Unit>& bars);
+    // The price and volume ranges of the visible bars.
+    void calIt();
+    // Vertical position of a price (section 1 or more) or height of a volume (below 1).
+    float getYPos(float value, int secNum) const;
+    // Offset of an indicator value in the indicator pane: mode 2 scaled, 1 zero-centred (MACD).
+    float getZBYPos(float value, int secNum) const;
+
+    // ---- Live upkeep.
+    // Folds the refresh quote into the newest bar, or appends a bar when a
+    // minute bar has ended; true in every case.
+    bool refreshAnalyse(const state::SinHqInfo& info, int32_t nowDate, int32_t nowHour, int32_t nowMinute);
+    // The newest held bar with that date and time; -1 when none.
+    int32_t getTodayCursor(int32_t nowDate, int32_t nowMinute) const;
+
+    // ---- The engine.
+    void calMA();
+    void calVol();
+    void calZB();
+
+    // ---- Keys and the detail box (the keys hook is overridden by test doubles).
+    void dealKeyBoardEvent(const platform::KeyPress& event) override;
+    void showFxtDetail();
+    void hideFxtDetail();
+
+    // The one way to ask for a redraw.
+    void setNeedsDisplay();
+    // The period's title format filled with the quote's name; empty without a quote.
+    QString titleText() const;
+    const RunCounts& runCounts() const { return runCounts_; }
+
+    // ---- Accessors.
+    DataFXTDelegate* myDelegate() const { return myDelegate_; }
+    void setMyDelegate(DataFXTDelegate* value) { myDelegate_ = value; }  // not owned
+    bool dataFlag() const { return dataFlag_; }
+    void setDataFlag(bool value) { dataFlag_ = value; }
+    bool moveFlag() const { return moveFlag_; }
+    void setMoveFlag(bool value) { moveFlag_ = value; }
+    bool moreFxtFlag() const { return moreFxtFlag_; }
+    void setMoreFxtFlag(bool value) { moreFxtFlag_ = value; }
+    bool isAllData() const { return isAllData_; }
+    void setIsAllData(bool value) { isAllData_ = value; }
+    int16_t m_nShowStyle() const { return m_nShowStyle_; }
+    int16_t nSelectIndex() const { return nSelectIndex_; }
+    void setNSelectIndex(int16_t value) { nSelectIndex_ = value; }
+    float viewWidth() const { return viewWidth_; }
+    float viewHeight() const { return viewHeight_; }
+    float perSecHeight() const { return perSecHeight_; }
+    float perSecWidth() const { return perSecWidth_; }
+    float drawWidth() const { return drawWidth_; }
+    CrossView* fxtCross() const { return fxtCross_; }
+    const std::optional<state::SinHqInfo>& currInfo() const { return currInfo_; }
+    const QList<state::Analyse_Unit>& m_AnalyseData() const { return m_AnalyseData_; }
+    void setM_AnalyseData(const QList<state::Analyse_Unit>& value) { m_AnalyseData_ = value; }
+    const std::vector<klinecalc::zb_Unit>& m_ZbData() const { return zbState_.m_ZbData; }
+    const std::vector<std::string>& positionArray() const { return zbState_.positionArray; }
+    const klinecalc::CalcZb& myCalcZb() const { return myCalcZb_; }
+    const QStringList& periodArray() const { return periodArray_; }
+    const QStringList& zbArray() const { return zbArray_; }
+    const QStringList& drawNumArray() const { return drawNumArray_; }
+    int32_t periodIndex() const { return periodIndex_; }
+    void setPeriodIndex(int32_t value) { periodIndex_ = value; }
+    int32_t zbIndex() const { return zbIndex_; }
+    void setZbIndex(int32_t value) { zbIndex_ = value; }
+    int32_t fqFlag() const { return fqFlag_; }
+    void setFqFlag(int32_t value) { fqFlag_ = value; }
+    int32_t drawIndex() const { return drawIndex_; }
+    void setDrawIndex(int32_t value) { drawIndex_ = value; }
+    int32_t m_DrawNum() const { return m_DrawNum_; }
+    void setM_DrawNum(int32_t value) { m_DrawNum_ = value; }
+    int32_t m_LeftNum() const { return m_LeftNum_; }
+    void setM_LeftNum(int32_t value) { m_LeftNum_ = value; }
+    int32_t m_ReadNum() const { return m_ReadNum_; }
+    void setM_ReadNum(int32_t value) { m_ReadNum_ = value; }
+    int32_t m_PerReadNum() const { return m_PerReadNum_; }
+    int32_t cursor() const { return cursor_; }
+    void setCursor(int32_t value) { cursor_ = value; }
+    int32_t theOffset() const { return theOffset_; }
+    void setTheOffset(int32_t value) { theOffset_ = value; }
+    float dPer() const { return dPer_; }
+    float m_dWidth() const { return m_dWidth_; }
+    float m_dDistance() const { return m_dDistance_; }
+    float m_MaxPrice() const { return m_MaxPrice_; }
+    void setM_MaxPrice(float value) { m_MaxPrice_ = value; }
+    float m_MinPrice() const { return m_MinPrice_; }
+    void setM_MinPrice(float value) { m_MinPrice_ = value; }
+    int32_t m_MaxVol() const { return m_MaxVol_; }
+    void setM_MaxVol(int32_t value) { m_MaxVol_ = value; }
+    int32_t m_MaxIndex() const { return m_MaxIndex_; }
+    int32_t m_MinIndex() const { return m_MinIndex_; }
+    float m_MaxZb() const { return zbState_.m_MaxZb; }
+    void setM_MaxZb(float value) { zbState_.m_MaxZb = value; }
+    float m_MinZb() const { return zbState_.m_MinZb; }
+    void setM_MinZb(float value) { zbState_.m_MinZb = value; }
+    float m_PricePerUnit() const { return m_PricePerUnit_; }
+    void setM_PricePerUnit(float value) { m_PricePerUnit_ = value; }
+    float m_PricePerUnitZB() const { return m_PricePerUnitZB_; }
+    float m_fPerUnitHeight() const { return m_fPerUnitHeight_; }
+    float fVolUnit() const { return fVolUnit_; }
+    void setFVolUnit(float value) { fVolUnit_ = value; }
+    float oriAmount() const { return oriAmount_; }
+    float oriVol() const { return oriVol_; }
+    const QRectF& kLineRect() const { return kLineRect_; }
+    const QRectF& volRect() const { return volRect_; }
+    const QRectF& zbRect() const { return zbRect_; }
+    const QRectF& InfoRect() const { return InfoRect_; }
+    const QRectF& leftDetailRect() const { return leftDetailRect_; }
+    const QRectF& rightDetailRect() const { return rightDetailRect_; }
+    float titleHeight() const { return titleHeight_; }
+    float dateHeight() const { return dateHeight_; }
+    float btnHeight() const { return btnHeight_; }
+    float titleFont() const { return titleFont_; }
+    float btnFont() const { return btnFont_; }
+
+private:
+    void layoutGeometry(float width, float height);
+    void giveCrossTheRects();
+    // dPer, m_dWidth and m_dDistance for the window, never fewer than least bars wide.
+    void applyPitch(int least);
+    // The bars with every NaN or infinite field read as 0, one warning when any was.
+    QList<state::Analyse_Unit> finiteBars(const QList<state::Analyse_Unit>& bars) const;
+    std::vector<klinecalc::CalcBar> calcBars() const;
+    void upkeepMinuteBars(const state::SinHqInfo& info, int32_t nowDate, int32_t nowHour, int32_t nowMinute);
+    void upkeepDayBar(const state::SinHqInfo& info, int32_t nowDate);
+    void upkeepWeekOrMonthBar(const state::SinHqInfo& info, int32_t nowDate);
+    QString securityCode() const;
+
+    DataFXTDelegate* myDelegate_ = nullptr;
+    bool dataFlag_ = false;
+    bool moveFlag_ = false;
+    bool moreFxtFlag_ = false;
+    bool isAllData_ = false;
+    int16_t m_nShowStyle_ = 0;
+    int16_t nSelectIndex_ = 0;
+    float viewWidth_ = 0;
+    float viewHeight_ = 0;
+    float perSecHeight_ = 0;
+    float perSecWidth_ = 0;
+    float drawWidth_ = 0;
+    CrossView* fxtCross_ = nullptr;  // a child
+    std::optional<state::SinHqInfo> currInfo_;
+    QList<state::Analyse_Unit> m_AnalyseData_;
+    klinecalc::ZbState zbState_;
+    klinecalc::CalcZb myCalcZb_;
+    QStringList periodArray_;
+    QStringList zbArray_;
+    QStringList drawNumArray_;
+    int32_t periodIndex_ = 4;
+    int32_t zbIndex_ = 0;
+    int32_t fqFlag_ = 0;
+    int32_t drawIndex_ = 2;
+    int32_t m_DrawNum_ = 0;
+    int32_t m_LeftNum_ = 0;
+    int32_t m_ReadNum_ = 0;
+    int32_t m_PerReadNum_ = 280;
+    int32_t cursor_ = 0;
+    int32_t theOffset_ = 0;
+    float dPer_ = 0;
+    float m_dWidth_ = 0;
+    float m_dDistance_ = 0;
+    float m_MaxPrice_ = 0;
+    float m_MinPrice_ = 0;
+    int32_t m_MaxVol_ = 0;
+    int32_t m_MaxIndex_ = 0;
+    int32_t m_MinIndex_ = 0;
+    float m_PricePerUnit_ = 0;
+    float m_PricePerUnitZB_ = 0;
+    float m_fPerUnitHeight_ = 0;
+    float fVolUnit_ = 0;
+    float oriAmount_ = 0;
+    float oriVol_ = 0;
+    QRectF kLineRect_;
+    QRectF volRect_;
+    QRectF zbRect_;
+    QRectF InfoRect_;
+    QRectF leftDetailRect_;
+    QRectF rightDetailRect_;
+    float titleHeight_ = 0;
+    float dateHeight_ = 0;
+    float btnHeight_ = 0;
+    float titleFont_ = 0;
+    float btnFont_ = 0;
+    RunCounts runCounts_;
+};

@@ -1,0 +1,132 @@
+#include "BarGenerator.h"
+#include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
+#include "Classes/kline/DataFxtComponent.h"
+#include "bench/font_measurer_setup.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int32_t ymd(const QDate& date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
+
+QDate nextWeekday(QDate day)
+{
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(1);
+    return day;
+}
+
+state::Analyse_Unit unitOf(const klinecalc::CalcBar& bar, int32_t date, int32_t time)
+{
+    state::Analyse_Unit unit;
+    unit.date = date;
+    unit.time = time;
+    unit.openp = bar.openp;
+    unit.highp = bar.highp;
+    unit.lowp = bar.lowp;
+    unit.closep = bar.closep;
+    unit.volumn = bar.volumn;
+    unit.amount = float(bar.volumn) * bar.closep;
+    return unit;
+}
+
+// n daily bars of the engine's generator on weekdays from the first date.
+QList<state::Analyse_Unit> dailyBars(int n, const QDate& first)
+{
+    QList<state::Analyse_Unit> bars;
+    QDate day = first;
+    for (const klinecalc::CalcBar& bar : klinecalc::test::generateBars(42, n)) {
+        day = nextWeekday(day);
+        bars.append(unitOf(bar, ymd(day), 0));
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+// days × 48 five-minute bars on the day's grid (575 … 690, 785 … 900).
+QList<state::Analyse_Unit> fiveMinuteBars(int days, const QDate& first, QDate* lastDay)
+{
+    const std::vector<klinecalc::CalcBar> generated = klinecalc::test::generateBars(42, days * 48);
+    QList<state::Analyse_Unit> bars;
+    QDate day = first;
+    size_t k = 0;
+    for (int d = 0; d < days; ++d) {
+        day = nextWeekday(day);
+        for (int i = 0; i < 48; ++i, ++k)
+            bars.append(unitOf(generated[k], ymd(day), i < 24 ? 575 + 5 * i : 785 + 5 * (i - 24)));
+        *lastDay = day;
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+// The widget application and a temporary application folder, made before any hub or widget.
+struct ScreenSetUp {
+    ScreenSetUp()
+    {
+        benchsupport::installWidgetApplication();
+        qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+    }
+    QTemporaryDir folder;
+};
+
+// The chart as the stock screen makes it, over a hub without client state.
+struct ChartSetUp : ScreenSetUp {
+    EComm comm;
+    EGetData hub{&comm, nullptr};
+    DataFxtComponent chart{QRectF(0, 0, 814, 617), &hub, 20, 17, 30, 15, 15};
+};
+
+// One page of 280 older daily bars put in front of 3,720 with MACD shown:
+// the window sizing, the averages, the indicator and the ranges.
+void BM_PageOlderBars(benchmark::State& state)
+{
+    ChartSetUp setUp;
+    DataFxtComponent& chart = setUp.chart;
+    const QList<state::Analyse_Unit> all = dailyBars(4000, QDate(2009, 1, 5));
+    const QList<state::Analyse_Unit> older = all.mid(0, 280);
+    const QList<state::Analyse_Unit> held = all.mid(280);
+    chart.setZbIndex(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        chart.setM_AnalyseData(held);
+        chart.setM_ReadNum(int32_t(held.size()));
+        chart.setM_LeftNum(30);
+        chart.setM_DrawNum(50);
+        state.ResumeTiming();
+        chart.updateKLine(older);
+    }
+    if (chart.m_ReadNum() != 4000 || chart.m_LeftNum() != 310)
+        state.SkipWithError("the page was not put in front");
+}
+BENCHMARK(BM_PageOlderBars)->Unit(benchmark::kMicrosecond);
+
+// One refresh quote that updates the last of 7,200 five-minute bars (150 days).
+void BM_LiveRefresh(benchmark::State& state)
+{
+    ChartSetUp setUp;
+    DataFxtComponent& chart = setUp.chart;
+    QDate today;
+    const QList<state::Analyse_Unit> bars = fiveMinuteBars(150, QDate(2023, 8, 1), &today);
+    state::SinHqInfo info;
+    info.gpcode = QStringLiteral("600000");
+    info.nowP = bars.last().closep;
+    info.amount = 0;
+    info.volume = 0;
+    for (const state::Analyse_Unit& bar : bars.mid(bars.size() - 48)) {
+        info.amount += bar.amount;
+        info.volume += float(bar.volumn) / 100;
+    }
+    chart.setPeriodIndex(0);
+    chart.showAnalyse(bars, info);
+    for (auto _ : state)
+        chart.refreshAnalyse(info, ymd(today), 15, 5);
+    if (chart.m_ReadNum() != 7200 || chart.m_AnalyseData().last().time != 900)
+        state.SkipWithError("the last bar was not the one updated");
+}
+BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "tests/ui/kline_chart_support.h"
+
+namespace uitest {
+
+QList<state::Analyse_Unit> dailyBars(int n, const QDate& first, float base)
+{
+    QList<state::Analyse_Unit> bars;
+    QDate day = first;
+    for (int i = 0; i < n; ++i) {
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(1);
+        const float close = base + 0.01f * float(i % 37);
+        bars.append(bar(day.year() * 10000 + day.month() * 100 + day.day(), 0, close - 0.02f, close + 0.05f,
+                        close - 0.06f, close, 1000.0f * float(i + 1), 100 * (i + 1)));
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+state::Analyse_Unit bar(int32_t date, int32_t time, float open, float high, float low, float close, float amount,
+                        int32_t volume)
+{
+    state::Analyse_Unit unit;
+    unit.date = date;
+    unit.time = time;
+    unit.openp = open;
+    unit.highp = high;
+    unit.lowp = low;
+    unit.closep = close;
+    unit.amount = amount;
+    unit.volumn = volume;
+    return unit;
+}
+
+state::SinHqInfo quote(const QString& gpname, float nowP, float amount, float volume, bool index)
+{
+    state::SinHqInfo info;
+    info.setcode = 1;
+    info.gpcode = index ? QStringLiteral("999999") : QStringLiteral("600000");
+    info.gpname = gpname;
+    info.closeP = 10.0f;
+    info.nowP = nowP;
+    info.amount = amount;
+    info.volume = volume;
+    info.zsflag = index;
+    return info;
+}
+
+KLineFixture::KLineFixture(const QRectF& frame)
+{
+    owned = std::make_unique<DataFxtComponent>(frame, &hub, 20, 17, 30, 15, 15);
+    chart = owned.get();
+    chart->setMyDelegate(&host);
+}
+
+KLineFixture::~KLineFixture() = default;
+
+DataFxtComponent& KLineFixture::chartOfWidth(float width)
+{
+    owned = std::make_unique<DataFxtComponent>(QRectF(0, 0, width, 617), &hub, 20, 17, 30, 15, 15);
+    chart = owned.get();
+    chart->setMyDelegate(&host);
+    return *chart;
+}
+
+void KLineFixture::load(const QList<state::Analyse_Unit>& bars, const state::SinHqInfo& info)
+{
+    chart->setM_ReadNum(0);
+    chart->showAnalyse(bars, info);
+}
+
+} // namespace uitest
