@@ -2,12 +2,12 @@
 
 #include "Classes/shell/standins/EUF10StandIn.h"
 #include "Classes/shell/standins/EUWebViewStandIn.h"
-#include "Classes/shell/standins/EUZstStandIn.h"
 #include "Classes/shell/standins/PlainStandIn.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/views/EUBottom.h"
 #include "Classes/views/EUFxt.h"
 #include "Classes/views/EUGrid.h"
+#include "Classes/views/EUZst.h"
 #include "Classes/views/StockArray.h"
 
 namespace {
@@ -31,7 +31,7 @@ ScreenFactory ScreenFactory::standard()
 {
     ScreenFactory factory;
     factory.grid = make<EUGrid>();
-    factory.stock = make<EUZstStandIn>();
+    factory.stock = make<EUZst>();
     factory.statusBar = make<EUBottom>();
     factory.f10 = make<EUF10StandIn>();
     factory.web = make<EUWebViewStandIn>();
