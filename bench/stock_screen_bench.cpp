@@ -16,13 +16,22 @@
 
 namespace {
 
-// A 1600 × 900 stock screen shown offscreen over a hub without client state
-// (nothing is sent), and the simulator's answers for 600000 at a given time.
-struct ScreenBench {
-    ScreenBench()
+// The widget application and a temporary application folder, made before
+// any hub or widget.
+struct ApplicationSetUp {
+    ApplicationSetUp()
     {
         benchsupport::installWidgetApplication();
         qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+    }
+    QTemporaryDir folder;
+};
+
+// A 1600 × 900 stock screen shown offscreen over a hub without client state
+// (nothing is sent), and the simulator's answers for 600000 at a given time.
+struct ScreenBench : ApplicationSetUp {
+    ScreenBench()
+    {
         window.resize(1600, 900);
         screen = new EUZst(QRectF(0, 0, 1600, 900), &hub, &window);
         screen->installEventFilter(&counter);
@@ -30,12 +39,12 @@ struct ScreenBench {
         QCoreApplication::processEvents();
         screen->getHqData(QStringLiteral("600000"), 1, true);
     }
-    // The simulator's answer to the screen's request of these flags at the time.
+    // The simulator's answer to a request of these flags for 16 ticks at the time.
     state::HqResultData answerAt(const QTime& time, int32_t flags)
     {
         now = QDateTime(QDate(2024, 3, 15), time);
         const QByteArray request = EGetData::getCombDataReqEx(QStringLiteral("600000"), 1, flags, 4, 1, 0, 280, -1,
-                                                              screen->tick()->showNum(), 0, 0);
+                                                              16, 0, 0);
         state::HqResultData answer;
         answer.resultData = QByteArray(16, '\0') + answers.body(4617, request);
         answer.receiveLen = int32_t(answer.resultData.size());
@@ -43,7 +52,6 @@ struct ScreenBench {
         return answer;
     }
 
-    QTemporaryDir folder;
     EComm comm;
     EGetData hub{&comm, nullptr};
     QWidget window;
