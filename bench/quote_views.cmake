@@ -4,3 +4,6 @@ qelmar_add_bench(quote_grid_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/quote_grid_b
 # The minute chart's paint with a moving cross-hair, its live upkeep, and the status bar's index answer.
 qelmar_add_bench(minute_chart_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/minute_chart_bench.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui)
+# The stock screen: a full-load answer and a refresh answer, each until painted.
+qelmar_add_bench(stock_screen_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_screen_bench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui sim)

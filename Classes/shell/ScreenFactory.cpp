@@ -1,6 +1,5 @@
 #include "Classes/shell/ScreenFactory.h"
 
-#include "Classes/shell/standins/EUZstStandIn.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/views/EUBottom.h"
 #include "Classes/views/EUF10.h"
@@ -8,6 +7,7 @@
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EUMine.h"
 #include "Classes/views/EUWebView.h"
+#include "Classes/views/EUZst.h"
 #include "Classes/views/StockArray.h"
 
 namespace {
@@ -24,7 +24,7 @@ ScreenFactory ScreenFactory::standard()
 {
     ScreenFactory factory;
     factory.grid = make<EUGrid>();
-    factory.stock = make<EUZstStandIn>();
+    factory.stock = make<EUZst>();
     factory.statusBar = make<EUBottom>();
     factory.f10 = make<EUF10>();
     factory.web = make<EUWebView>();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Classes/state/MarketRecords.h"
+#include "Classes/views/ViewLabel.h"
 
+#include <QList>
 #include <QRectF>
 #include <QWidget>
 #include <optional>
@@ -28,8 +30,12 @@ public:
     float closep() const { return closep_; }
     // The frame last given, bottom-left.
     const QRectF& frame() const { return frame_; }
+    // The titles, then the values, of the last paint; and its red frame (bottom-left).
+    const QList<ViewLabel>& lastLabels() const { return labels_; }
+    const QRectF& lastFrameRect() const { return frameRect_; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -39,4 +45,6 @@ private:
     int dataPre_ = 2;
     float closep_ = 0;
     QRectF frame_;
+    QList<ViewLabel> labels_;
+    QRectF frameRect_;
 };

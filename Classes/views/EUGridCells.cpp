@@ -6,6 +6,7 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
 #include "Classes/hub/EGetData.h"
+#include "Classes/views/CloseColour.h"
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
 #include "Classes/views/OperZXGDelegate.h"
@@ -77,11 +78,6 @@ float best(const Levels& levels)
 bool untraded(const state::SinHqInfo& row, float change)
 {
     return change == 0 && row.nowP < 0.001f && best(row.buyP) < 0.001f;
-}
-
-QColor against(float value, float close)
-{
-    return value > close ? platform::colours::Up : value < close ? platform::colours::Down : platform::colours::Flat;
 }
 
 // The integer a code's leading digits make, as the codes are compared.
@@ -203,17 +199,17 @@ QColor EUGrid::cellColour(int32_t r, int column) const
         return operZXGDelegate() && operZXGDelegate()->stockIsIn(row.gpcode, row.setcode) ? WatchListCyan : Flat;
     case 3:
         return untraded(row, row.zaf) ? Grey : row.zaf > 0.001f ? Up : row.zaf < 0 ? Down : Flat;
-    case 4: return noTrade ? Grey : against(row.nowP, row.closeP);
-    case 5: return untraded(row, row.zad) ? Grey : against(row.zaf, 0);
-    case 6: return row.zsflag || best(row.buyP) <= 0.001f ? Grey : against(best(row.buyP), row.closeP);
-    case 7: return row.zsflag || best(row.sellP) <= 0.001f ? Grey : against(best(row.sellP), row.closeP);
+    case 4: return noTrade ? Grey : againstClose(row.nowP, row.closeP);
+    case 5: return untraded(row, row.zad) ? Grey : againstClose(row.zaf, 0);
+    case 6: return row.zsflag || best(row.buyP) <= 0.001f ? Grey : againstClose(best(row.buyP), row.closeP);
+    case 7: return row.zsflag || best(row.sellP) <= 0.001f ? Grey : againstClose(best(row.sellP), row.closeP);
     case 9:
     case 15: return QuoteYellow;
     case 10: return row.liangbi < 1.0f ? Down : Up;
     case 11: return row.zsflag || row.ActiveCapital <= 0 ? Grey : Flat;
-    case 12: return noTrade ? Grey : against(row.openP, row.closeP);
-    case 13: return noTrade ? Grey : against(row.maxP, row.closeP);
-    case 14: return noTrade ? Grey : against(row.minP, row.closeP);
+    case 12: return noTrade ? Grey : againstClose(row.openP, row.closeP);
+    case 13: return noTrade ? Grey : againstClose(row.maxP, row.closeP);
+    case 14: return noTrade ? Grey : againstClose(row.minP, row.closeP);
     case 16: return noTrade ? Grey : Flat;
     case 20: return row.zsflag ? Grey : Flat;
     case 21: return Down;

@@ -7,6 +7,7 @@
 #include "Classes/views/OperProcessDelegate.h"
 #include "Classes/views/OperZXGDelegate.h"
 #include "Classes/views/ShownName.h"
+#include "Classes/views/WatchListAdd.h"
 #include "platform/AlertService.h"
 
 #include <QComboBox>
@@ -231,15 +232,8 @@ void EUGrid::addZixuan()
     if (!hasSelectedRow() || !operZXGDelegate())
         return;
     const state::SinHqInfo row = gridArray_.at(selectIndex_);
-    const QString name = shownName(row.gpname);
-    if (operZXGDelegate()->addStock(row.gpcode, row.setcode)) {
-        platform::runAlert(QStringLiteral("%1(%2)已成功加入自选股").arg(name, row.gpcode));
+    if (addStockToWatchList(*operZXGDelegate(), row.gpcode, row.setcode, shownName(row.gpname)))
         reloadTables();
-    } else if (operZXGDelegate()->stockIsIn(row.gpcode, row.setcode)) {
-        platform::runAlert(QStringLiteral("%1(%2)已存在自选股中").arg(name, row.gpcode));
-    } else {
-        platform::runAlert(QStringLiteral("%1(%2)加入自选股失败").arg(name, row.gpcode));
-    }
 }
 
 void EUGrid::delZixuan()

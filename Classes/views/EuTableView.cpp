@@ -41,25 +41,30 @@ public:
 
 } // namespace
 
+void setUpCellTable(QTableView& table, int rowPitch)
+{
+    table.setItemDelegate(new CellPainter(&table));
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.verticalHeader()->setMinimumSectionSize(1);
+    table.verticalHeader()->setDefaultSectionSize(rowPitch);
+    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setSelectionMode(QAbstractItemView::NoSelection);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setFocusPolicy(Qt::NoFocus);
+    table.setShowGrid(false);
+    table.setWordWrap(false);
+    table.setTextElideMode(Qt::ElideRight);
+    table.setFrameShape(QFrame::NoFrame);
+    table.setAutoFillBackground(false);
+    table.viewport()->setAutoFillBackground(false);
+}
+
 EuTableView::EuTableView(QWidget* parent) : QTableView(parent)
 {
     setHorizontalHeader(new iTableColumnHeaderCell(this));
-    setItemDelegate(new CellPainter(this));
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(kRowPitch);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
-    setShowGrid(false);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
+    setUpCellTable(*this, kRowPitch);
 }
 
 void EuTableView::wheelEvent(QWheelEvent* event)

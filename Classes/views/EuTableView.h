@@ -4,6 +4,11 @@
 
 class MouseDelegate;
 
+// The settings the screens' tables share: cells drawn as the model gives them
+// (text, colour, font, alignment), rows rowPitch apart, no vertical header,
+// scroll bars, selection, focus, grid or frame, and a clear background.
+void setUpCellTable(QTableView& table, int rowPitch);
+
 // A table of the quote grid: a dark header, rows 27 points apart, no scroll
 // bars, no selection or focus of its own and a clear background, so that the
 // selection bar the grid paints behind it shows. The wheel never scrolls: a

@@ -23,13 +23,13 @@ void FakeMainView::getTheGridType() { recorder.record(QStringLiteral("getTheGrid
 std::optional<state::StockInfo> FakeMainView::getNextStockInfo(const QString& gpcode, int32_t setcode)
 {
     recorder.record(QStringLiteral("getNextStockInfo"), gpcode, setcode);
-    return std::nullopt;
+    return nextStock;
 }
 
 std::optional<state::StockInfo> FakeMainView::getPreStockInfo(const QString& gpcode, int32_t setcode)
 {
     recorder.record(QStringLiteral("getPreStockInfo"), gpcode, setcode);
-    return std::nullopt;
+    return preStock;
 }
 
 void FakeMainView::startReconnect() { recorder.record(QStringLiteral("startReconnect")); }

@@ -48,6 +48,9 @@ public:
     StockArray store;
     GridScreen* grid = nullptr;  // refreshZxgData refreshes it, as the main view does
     bool refuseDelete = false;
+    // What the neighbouring-security questions answer (none unless set).
+    std::optional<state::StockInfo> nextStock;
+    std::optional<state::StockInfo> preStock;
 };
 
 } // namespace uitest

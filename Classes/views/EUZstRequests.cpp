@@ -1,0 +1,105 @@
+// The stock screen's requests: the full load, the K-line change, older bars,
+// the refresh (all 4617) and the information titles (4630).
+#include "Classes/views/EUZst.h"
+
+#include "Classes/hub/EGetData.h"
+#include "Classes/kline/DataFxtComponent.h"
+#include "Classes/views/CrossView.h"
+#include "Classes/views/DataHqComponent.h"
+#include "Classes/views/DataTickComponent.h"
+#include "Classes/views/DataZstComponent.h"
+
+namespace {
+
+constexpr int32_t kBarMultiple = 1;
+constexpr int32_t kTicksFromNewest = -1;
+
+} // namespace
+
+bool EUZst::sendCombined(int16_t reqIndex, int32_t flags)
+{
+    // The K-line numbers are read from the chart at the moment of sending.
+    const int32_t period = fxt_->periodIndex();
+    const int32_t first = fxt_->m_ReadNum();
+    const int32_t count = fxt_->m_PerReadNum();
+    const int32_t ticks = tick_->showNum();
+    const QByteArray body =
+        reqIndex == Refresh
+            ? EGetData::getCombDataReq(gpcode(), setcode(), flags, period, kBarMultiple, first, count,
+                                       kTicksFromNewest, ticks)
+            : EGetData::getCombDataReqEx(gpcode(), setcode(), flags, period, kBarMultiple, first, count,
+                                         kTicksFromNewest, ticks, fxt_->fqFlag(), 0);
+    // Every full load and K-line request supersedes the bar requests before it.
+    if (reqIndex != Refresh)
+        lastBarRequest_ = reqIndex;
+    return sendHqRequest(body, reqIndex);
+}
+
+void EUZst::sendInfoTitles()
+{
+    sendHqRequest(EGetData::getInfoTitleDataReq(3, 0, 1, gpcode(), setcode(), QString(), QString()), FullLoad);
+}
+
+void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
+{
+    const bool minute = showFlag_ == 1;
+    hideCrossHairs(true);
+    if (minute && reloadFlag) {
+        zst_->setDataFlag(false);
+        redrawZst();
+    } else if (!minute) {
+        fxt_->setDataFlag(false);
+        fxt_->setM_ReadNum(0);
+        if (reloadFlag)
+            fxt_->setPeriodIndex(4);
+        fxt_->setNeedsDisplay();
+    }
+    if (gpcode != this->gpcode()) {
+        hq_->setShowFlag(false);
+        hq_->update();
+        tick_->setShowFlag(false);
+        tick_->reloadTable();
+    }
+    setGpcode(gpcode);
+    setSetcode(setcode);
+
+    int32_t flags = 0;
+    if (minute) {
+        zst_->setHaveMineFlag(false);
+        zst_->m_MinuteData().clear();
+        flags = Quote | Minutes | Ticks;
+    } else {
+        fxt_->setMoreFxtFlag(false);
+        flags = Quote | Bars | Ticks;
+    }
+    if (financeShowFlag_)
+        flags += Finance;
+    sendCombined(FullLoad, flags);
+}
+
+void EUZst::getRefreshData()
+{
+    if (reloadFlag_) {
+        reloadFlag_ = false;
+        getHqData(QString(gpcode()), setcode(), true);
+        return;
+    }
+    sendCombined(Refresh, Quote | Ticks);
+}
+
+void EUZst::changeFXTPara()
+{
+    if (fxt_->fxtCross()->showFlag()) {
+        fxt_->fxtCross()->setShowFlag(false);
+        fxt_->fxtCross()->refreshShow();
+        fxt_->hideFxtDetail();
+    }
+    fxt_->setMoreFxtFlag(false);
+    sendCombined(KLineChange, Bars);
+}
+
+void EUZst::getMoreFXTData()
+{
+    fxt_->setMoreFxtFlag(true);
+    sendCombined(OlderBars, Bars);
+}
