@@ -86,7 +86,6 @@ std::unique_ptr<QTemporaryDir> resourcesWithTradePort(quint16 port)
 struct Session {
     Session()
     {
-        benchsupport::installWidgetApplication();
         platform::AlertService::setInstance(&alerts);
         sim::TradeSimOptions options;
         options.account.positions = 0;
@@ -136,8 +135,8 @@ struct Session {
         for (int i = 0; i < n; ++i)
             if (!ask(9, [&](int16_t index) {
                     return h.sendTradeWTData(9, index, h.inputSave().sessionID, QStringLiteral("600000"),
-                                             QStringLiteral("9.50"), 100, 0, false, 0);
-                }))
+                                             QStringLiteral("9.90"), 100, 0, false, 0);
+                }) || !keeper.answer.bsucflag)
                 return false;
         return true;
     }
@@ -149,6 +148,8 @@ struct Session {
         return pumpUntil([&] { return grid->IsCanQueryOther(); });
     }
 
+    // The application comes before every widget.
+    bool applicationReady = (benchsupport::installWidgetApplication(), true);
     AnsweringAlerts alerts;
     std::unique_ptr<sim::TradeSimServer> tradesim;
     std::unique_ptr<QTemporaryDir> resources;

@@ -3,6 +3,7 @@
 #include "Classes/tradeui/ETradeFuncBarView.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
 #include "Classes/tradeui/TradeGridTable.h"
+#include "Classes/tradeui/TradePaging.h"
 #include "Classes/views/EUBase.h"
 
 #include <QList>
@@ -18,16 +19,9 @@ class QMenu;
 // over it; without the bar it is the positions grid beside the order form.
 // A click opens the row's security on the market side. The requests, paging
 // and answers are in ETradeUserInfoViewQueries.cpp. Main thread only.
-class ETradeUserInfoView : public EUBase, public QueryGridRole, public BarViewDelegate {
+class ETradeUserInfoView : public EUBase, public QueryGridRole, public BarViewDelegate, public TradePaging {
     Q_OBJECT
 public:
-    static constexpr int kPageRows = 600;
-    static constexpr int32_t kFirstPageTotal = 1800000;
-    // Offsets of the page requests' indexes over the kind.
-    static constexpr int32_t kFirstPage = 1004;
-    static constexpr int32_t kNextPage = 1002;
-    static constexpr int32_t kPreviousPage = 1001;
-
     ETradeUserInfoView(const QRectF& frame, EGetData* theData, int32_t WTtag, QWidget* parent);
 
     // The body's role.

@@ -31,12 +31,6 @@ bool waitsForDates(int32_t kind)
     return kind == 15 || kind == 57 || kind == 58 || kind == 60 || kind == 61;
 }
 
-int32_t pagesOf(int32_t total)
-{
-    const int32_t rows = ETradeUserInfoView::kPageRows;
-    return total <= 0 ? 0 : total / rows + (total % rows ? 1 : 0);
-}
-
 // The grid's own column list, as titles measured in the grid font, which the
 // client state's kept-list rows widen.
 class OwnColumns : public state::ColumnWidths {
@@ -383,14 +377,7 @@ void ETradeUserInfoView::onPageAnswer(int32_t reqIndex, ParseRecv& parser)
             hub.GetGfcxInfo(&parser);
         m_positionstr_ = ownColumns ? hub.getCXInfo(&parser, &funds, rows, kind, ntotalline_, sucflag)
                                     : hub.getCXInfo(&parser, rows, kind, ntotalline_, sucflag);
-        if (!sucflag) {
-            ntotalline_ = 0;
-            nmaxpage_ = 0;
-        } else {
-            if (ntotalline_ < 1 && parser.nrownum >= 0)
-                ntotalline_ = parser.nrownum;
-            nmaxpage_ = pagesOf(ntotalline_);
-        }
+        takeFirstPageTotals(sucflag, parser.nrownum, ntotalline_, nmaxpage_);
         initGridFrame(ownColumns ? &funds : &parser, std::move(rows));
     } else if (npagemode_ >= 1000 && npagemode_ <= 1003) {
         // The totals stay those of the first page.

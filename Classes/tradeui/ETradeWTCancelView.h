@@ -5,6 +5,7 @@
 #include "Classes/tradeui/ETradeFuncBarView.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
 #include "Classes/tradeui/TradeGridTable.h"
+#include "Classes/tradeui/TradePaging.h"
 #include "Classes/views/EUBase.h"
 
 #include <QList>
@@ -21,15 +22,9 @@
 // plans (WTtag 1 and 6) are built for a screen that creates them. The commands
 // are in ETradeWTCancelViewCommands.cpp, the answers in
 // ETradeWTCancelViewAnswers.cpp. Main thread only.
-class ETradeWTCancelView : public EUBase, public CancelGridRole, public BarViewDelegate {
+class ETradeWTCancelView : public EUBase, public CancelGridRole, public BarViewDelegate, public TradePaging {
     Q_OBJECT
 public:
-    static constexpr int kPageRows = 600;
-    static constexpr int32_t kFirstPageTotal = 1800000;
-    static constexpr int32_t kFirstPage = 1004;
-    static constexpr int32_t kNextPage = 1002;
-    static constexpr int32_t kPreviousPage = 1001;
-
     // Cancel modes.
     enum Mode : int32_t { None = 0, AllOnPage = 1, Selected = 2, BuysOnPage = 3, SellsOnPage = 4, SelectedRows = 5 };
 

@@ -19,12 +19,6 @@ const QString kFailed = QStringLiteral("撤单失败!\r\r证券系统返回的�
 const QString kPartlyFailed = QStringLiteral("部分撤单失败!\r\r证券系统返回的原因:\r%1");
 const QString kRequestFailed16 = QStringLiteral("您的申请处理失败,原因是:\r%1");
 
-int32_t pagesOf(int32_t total)
-{
-    const int32_t rows = ETradeWTCancelView::kPageRows;
-    return total <= 0 ? 0 : total / rows + (total % rows ? 1 : 0);
-}
-
 // The connection's own answers (time-out, reconnecting, offline, session
 // invalid, undecodable): the order's fate is unknown.
 bool didNotComplete(const ParseRecv& parser)
@@ -117,14 +111,7 @@ void ETradeWTCancelView::onPageAnswer(int32_t reqIndex, ParseRecv& parser)
     if (npagemode_ == kFirstPage) {
         cleardsdata();
         m_positionstr_ = hub.getCXInfo(&parser, rows, kind, ntotalline_, sucflag);
-        if (!sucflag) {
-            ntotalline_ = 0;
-            nmaxpage_ = 0;
-        } else {
-            if (ntotalline_ < 1 && parser.nrownum >= 1)
-                ntotalline_ = parser.nrownum;
-            nmaxpage_ = pagesOf(ntotalline_);
-        }
+        takeFirstPageTotals(sucflag, parser.nrownum, ntotalline_, nmaxpage_);
     } else {
         // The totals stay those of the first page.
         int32_t total = 0;
