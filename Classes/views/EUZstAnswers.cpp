@@ -66,6 +66,10 @@ void EUZst::takeFullLoad(const CombDataResult& answer)
     if (answer.GGHQ) {
         currInfo_ = *answer.GGHQ;
         const state::SinHqInfo& quote = *currInfo_;
+        // Opened without its market (the trade screens know only the code): the
+        // server's answer for that code names it, and later requests ask for it.
+        if (setcode() < 0 && quote.gpcode == gpcode())
+            setSetcode(quote.setcode);
         // An overtaken answer for another security changes neither the name nor the title.
         if (isShown(quote)) {
             gpname_ = quote.gpname;

@@ -297,6 +297,22 @@ TEST_F(StockScreen, AnAnswerForAnotherSecurityOrMarketFeedsNothing)
     EXPECT_EQ(zst().setcode(), 0);
 }
 
+TEST_F(StockScreen, OpenedWithoutItsMarketTheScreenTakesTheMarketOfItsCodesAnswer)
+{
+    zst().getHqData(kA, -1, true);
+    EXPECT_EQ(lastRequest().setcode, -1);
+    deliver(1, answerFor(quoteOf(kB, 1, 3000, 3010, QStringLiteral("上证指数")), 11));
+    EXPECT_FALSE(zst().hq()->showFlag()) << "another code is still another security";
+    EXPECT_EQ(zst().setcode(), -1);
+
+    deliver(1, answerFor(a(), 11));
+    EXPECT_TRUE(zst().hq()->showFlag());
+    EXPECT_FALSE(zst().zst()->m_MinuteData().isEmpty());
+    EXPECT_EQ(zst().setcode(), a().setcode);
+    zst().getRefreshData();
+    EXPECT_EQ(lastRequest().setcode, a().setcode) << "later requests ask for the market learned";
+}
+
 TEST_F(StockScreen, ReopeningTheShownSecurityKeepsPanelAndTicksButEmptiesTheMinutes)
 {
     openA();
