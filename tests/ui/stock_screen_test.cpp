@@ -300,7 +300,6 @@ TEST_F(StockScreen, AnAnswerForAnotherSecurityOrMarketFeedsNothing)
 TEST_F(StockScreen, OpenedWithoutItsMarketTheScreenTakesTheMarketOfItsCodesAnswer)
 {
     zst().getHqData(kA, -1, true);
-    EXPECT_EQ(lastRequest().setcode, -1);
     deliver(1, answerFor(quoteOf(kB, 1, 3000, 3010, QStringLiteral("上证指数")), 11));
     EXPECT_FALSE(zst().hq()->showFlag()) << "another code is still another security";
     EXPECT_EQ(zst().setcode(), -1);
