@@ -77,6 +77,13 @@ QString CodeLists::name(const QString& gpcode, int32_t setcode) const
     return QStringLiteral("");
 }
 
+int32_t CodeLists::marketOf(const QString& gpcode) const
+{
+    if (findEntry(sz, gpcode, 0) >= 0)
+        return 0;
+    return findEntry(sh, gpcode, 1) >= 0 ? 1 : -1;
+}
+
 qsizetype CodeLists::search(const QString& text, qsizetype room, QList<state::ProcessInfo>& hits) const
 {
     if (text.isEmpty() || room <= 0)

@@ -35,6 +35,9 @@ public:
     std::optional<state::StockInfo> previous(const QString& gpcode, int32_t setcode) const;
     // The name of the security, or "".
     QString name(const QString& gpcode, int32_t setcode) const;
+    // The market of a code given without one (Shenzhen first, as the trade
+    // side's codes are stocks); -1 when neither list holds it.
+    int32_t marketOf(const QString& gpcode) const;
 
     // Appends at most room entries whose code (for a text starting with a
     // digit) or initials (starting with A-Z) match text; returns how many.

@@ -177,6 +177,7 @@ public:
         return codeLists_.previous(gpcode, setcode);
     }
     QString searchStockName(const QString& gpcode, int32_t setcode) const { return codeLists_.name(gpcode, setcode); }
+    int32_t searchStockMarket(const QString& gpcode) const { return codeLists_.marketOf(gpcode); }
     static QString trim(const QString& text);
 
     // Trading minutes over timeArray.

@@ -61,7 +61,8 @@ void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
         tick_->reloadTable();
     }
     setGpcode(gpcode);
-    setSetcode(setcode);
+    // The trade screens open a security by its code alone.
+    setSetcode(setcode < 0 && eGetData() ? eGetData()->searchStockMarket(gpcode) : setcode);
 
     int32_t flags = 0;
     if (minute) {

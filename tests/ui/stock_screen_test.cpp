@@ -297,9 +297,16 @@ TEST_F(StockScreen, AnAnswerForAnotherSecurityOrMarketFeedsNothing)
     EXPECT_EQ(zst().setcode(), 0);
 }
 
-TEST_F(StockScreen, OpenedWithoutItsMarketTheScreenTakesTheMarketOfItsCodesAnswer)
+TEST_F(StockScreen, OpenedWithoutItsMarketTheScreenAsksForTheMarketOfItsCode)
 {
+    // The code lists know the market.
+    zst().getHqData(QStringLiteral("600004"), -1, true);
+    EXPECT_EQ(zst().setcode(), 1);
+    EXPECT_EQ(lastRequest().setcode, 1);
+
+    // The lists do not hold it: the server's answer for the code names it.
     zst().getHqData(kA, -1, true);
+    EXPECT_EQ(zst().setcode(), -1);
     deliver(1, answerFor(quoteOf(kB, 1, 3000, 3010, QStringLiteral("上证指数")), 11));
     EXPECT_FALSE(zst().hq()->showFlag()) << "another code is still another security";
     EXPECT_EQ(zst().setcode(), -1);
