@@ -132,10 +132,11 @@ struct Session {
     bool placeOrders(int n)
     {
         EGetData& h = *hub;
+        // At tradesim's last price of 600000, within the day's limits.
         for (int i = 0; i < n; ++i)
             if (!ask(9, [&](int16_t index) {
                     return h.sendTradeWTData(9, index, h.inputSave().sessionID, QStringLiteral("600000"),
-                                             QStringLiteral("9.90"), 100, 0, false, 0);
+                                             QStringLiteral("3.40"), 100, 0, false, 0);
                 }) || !keeper.answer.bsucflag)
                 return false;
         return true;
