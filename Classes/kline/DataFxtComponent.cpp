@@ -1,5 +1,7 @@
 #include "Classes/kline/DataFxtComponent.h"
 
+#include "Classes/kline/DataFxtDetailComponent.h"
+#include "Classes/kline/DataFxtDrawView.h"
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/views/CrossView.h"
 #include "Classes/views/ShownName.h"
@@ -39,18 +41,23 @@ DataFxtComponent::DataFxtComponent(const QRectF& frame, EGetData* theData, float
 {
     // No router index: the host sends and receives for the chart.
     setEGetData(theData);
+    drawView_ = new DataFxtDrawView(QRectF(0, 0, frame.width(), frame.height()), this);
+    drawView_->setM_pparent(this);
     layoutGeometry(float(frame.width()), float(frame.height()));
     fxtCross_ = new CrossView(QRectF(0, 0, frame.width(), frame.height()), perSecHeight_, this);
     fxtCross_->setTitleHeight(titleHeight_);
     fxtCross_->setTypeFlag(CrossView::kKLineChart);
     giveCrossTheRects();
     fxtCross_->setShowFlag(false);
+    detailView_ = new DataFxtDetailComponent(leftDetailRect_, this);
+    detailView_->hide();
 
     for (const PeriodNames& period : kPeriods)
         periodArray_.append(QString::fromUtf16(period.name));
     for (const klinecalc::IndicatorInfo& indicator : klinecalc::indicatorTable())
         zbArray_.append(QString::fromUtf8(indicator.popupText.data(), qsizetype(indicator.popupText.size())));
     drawNumArray_ = {QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("50"), QStringLiteral("60")};
+    layoutLabel();
 }
 
 DataFxtComponent::~DataFxtComponent() = default;

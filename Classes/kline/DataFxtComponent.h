@@ -17,6 +17,8 @@
 
 class CrossView;
 class DataFXTDelegate;
+class DataFxtDetailComponent;
+class DataFxtDrawView;
 
 // The K-line chart of one security inside the stock screen: the bars of one
 // period (oldest first), a copy of the quote, the window of visible bars with
@@ -96,6 +98,14 @@ public:
     void showFxtDetail();
     void hideFxtDetail();
 
+    // ---- Controls, axis values and captions.
+    // Creates the title, caption and axis fields and the three pop-ups.
+    void layoutLabel();
+    // The axis values of the three panes.
+    void drawAxis();
+    // The captions of the cursor bar, and the detail box while the cross-hair shows.
+    void drawCaption();
+
     // The one way to ask for a redraw.
     void setNeedsDisplay();
     // The period's title format filled with the quote's name; empty without a quote.
@@ -122,6 +132,8 @@ public:
     float perSecWidth() const { return perSecWidth_; }
     float drawWidth() const { return drawWidth_; }
     CrossView* fxtCross() const { return fxtCross_; }
+    DataFxtDrawView* drawView() const { return drawView_; }
+    DataFxtDetailComponent* detailView() const { return detailView_; }
     const std::optional<state::SinHqInfo>& currInfo() const { return currInfo_; }
     const QList<state::Analyse_Unit>& m_AnalyseData() const { return m_AnalyseData_; }
     void setM_AnalyseData(const QList<state::Analyse_Unit>& value) { m_AnalyseData_ = value; }
@@ -210,7 +222,9 @@ private:
     float perSecHeight_ = 0;
     float perSecWidth_ = 0;
     float drawWidth_ = 0;
-    CrossView* fxtCross_ = nullptr;  // a child
+    DataFxtDrawView* drawView_ = nullptr;  // a child
+    CrossView* fxtCross_ = nullptr;        // a child
+    DataFxtDetailComponent* detailView_ = nullptr;  // a child, visible only while shown
     std::optional<state::SinHqInfo> currInfo_;
     QList<state::Analyse_Unit> m_AnalyseData_;
     klinecalc::ZbState zbState_;

@@ -1,0 +1,7 @@
+#include "Classes/kline/DataFxtComponent.h"
+
+void DataFxtComponent::layoutLabel() {}
+
+void DataFxtComponent::drawAxis() {}
+
+void DataFxtComponent::drawCaption() {}
