@@ -175,6 +175,22 @@ void DataFxtComponent::showAnalyse(const QList<state::Analyse_Unit>& bars, const
     setNeedsDisplay();
 }
 
+void DataFxtComponent::placeCrossHairOn(int32_t bar)
+{
+    if (bar < 0 || bar >= m_AnalyseData_.size())
+        return;
+    placeCrossHairAt(float(bar - m_LeftNum_) * dPer_ + m_dWidth_ * 0.5f, getYPos(m_AnalyseData_[bar].closep, 1));
+}
+
+void DataFxtComponent::placeCrossHairAt(float x, float y)
+{
+    if (fxtCross_->xPos() == x && fxtCross_->yPos() == y)
+        return;
+    fxtCross_->setXPos(x);
+    fxtCross_->setYPos(y);
+    fxtCross_->refreshShow();
+}
+
 void DataFxtComponent::dealKeyBoardEvent(const platform::KeyPress& /*event*/) {}
 
 void DataFxtComponent::showFxtDetail() {}

@@ -101,10 +101,18 @@ public:
     // ---- Controls, axis values and captions.
     // Creates the title, caption and axis fields and the three pop-ups.
     void layoutLabel();
+    // The title in nameField, the period and indicator pop-ups on their current choices.
+    void showTitleAndSelections();
     // The axis values of the three panes.
     void drawAxis();
     // The captions of the cursor bar, and the detail box while the cross-hair shows.
     void drawCaption();
+
+    // ---- The cross-hair.
+    // On the middle of the bar's body at the height of its close; a bar not held moves nothing.
+    void placeCrossHairOn(int32_t bar);
+    // Moves it and asks it to redraw only when the place differs.
+    void placeCrossHairAt(float x, float y);
 
     // The one way to ask for a redraw.
     void setNeedsDisplay();

@@ -2,6 +2,8 @@
 
 void DataFxtComponent::layoutLabel() {}
 
+void DataFxtComponent::showTitleAndSelections() {}
+
 void DataFxtComponent::drawAxis() {}
 
 void DataFxtComponent::drawCaption() {}
