@@ -156,6 +156,13 @@ struct PasswordOnTradesim : PasswordScreen {
         EXPECT_TRUE(f.settle([&] { return !f.app.alerts.alerts().isEmpty(); }));
         return f.alertTexts().value(0);
     }
+    // A heartbeat query; the hub keeps its answer to itself, so the wait is for tradesim's.
+    void queryAndAwaitTheServersAnswer()
+    {
+        const qsizetype answered = f.app.tradesim->answers().size();
+        EXPECT_TRUE(f.hub().sendTradeQueryData(0, 0, f.hub().inputSave().sessionID));
+        EXPECT_TRUE(f.settle([&] { return f.app.tradesim->answers().size() > answered; }));
+    }
     // The alert's 0.1 s to the focus.
     void afterAlert()
     {
@@ -183,7 +190,7 @@ TEST_F(PasswordOnTradesim, AChangeIsSentMaskedAndTheNewPasswordIsKeptForHeartbea
 
     // The heartbeat carries the new password and is accepted.
     qsizetype from = f.mark();
-    ParseRecv beat = f.app.askTrade(0, [&](int16_t) { return f.hub().sendTradeQueryData(0, 0, f.hub().inputSave().sessionID); });
+    queryAndAwaitTheServersAnswer();
     const QList<QByteArray> beats = f.bodies(from, 0);
     ASSERT_EQ(beats.size(), 1);
     EXPECT_TRUE(beats[0].contains("&F134=654123&")) << beats[0].toStdString();
@@ -207,7 +214,7 @@ TEST_F(PasswordOnTradesim, AChangeIsSentMaskedAndTheNewPasswordIsKeptForHeartbea
     f.hub().EncryptReloginSession(f.app.tradesim->functions().session().token);
     f.app.tradesim->invalidateSessions();
     from = f.mark();
-    f.app.askTrade(0, [&](int16_t) { return f.hub().sendTradeQueryData(0, 0, f.hub().inputSave().sessionID); });
+    queryAndAwaitTheServersAnswer();
     ASSERT_TRUE(f.settle([&] { return controller.IsReconning(); }));
     f.advance(NSReconnObject::kFirstStepMs);
     ASSERT_TRUE(f.settle([&] {
