@@ -78,12 +78,17 @@ bool isIndex(const QByteArray& code, int market)
 
 int priceDecimals(const QByteArray& code)
 {
+    // Read by character: every quote of a sorted page asks it, and prefix
+    // lists of strings made it the simulator's hottest function.
+    const char c0 = at(code, 0);
+    const char c1 = at(code, 1);
+    const char c2 = at(code, 2);
     const int value = codeValue(code);
-    if (value >= 900000 && value < 999000)
-        return 3;
-    if (startsWithAny(code, {"201", "202", "203", "204", "131", "42", "15", "16", "17", "18", "5", "03", "08"}))
-        return 3;
-    return 2;
+    const bool threeDecimals = (value >= 900000 && value < 999000) || c0 == '5' ||
+                               (c0 == '0' && (c1 == '3' || c1 == '8')) || (c0 == '1' && c1 >= '5' && c1 <= '8') ||
+                               (c0 == '1' && c1 == '3' && c2 == '1') || (c0 == '4' && c1 == '2') ||
+                               (c0 == '2' && c1 == '0' && c2 >= '1' && c2 <= '4');
+    return threeDecimals ? 3 : 2;
 }
 
 int16_t stockType(int market, const QByteArray& code)
