@@ -2,10 +2,9 @@
 // multi-row cancels, server refusals, connection failures, the lock, the
 // logout and the picture.
 #include "Classes/state/ClientInfo.h"
-#include "platform/TextWidthCache.h"
-#include "platform/ui/FontTextMeasurer.h"
 #include "tests/ui/cancel_grid_support.h"
 #include "tests/ui/trade_panel_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -20,15 +19,9 @@ namespace {
 const QByteArray G = "F1286=&F1287=1&F1288=600&F1289=1800000&";
 constexpr int kCancel = 200;
 
-// The application's fonts measure the column widths.
-struct RealFonts {
-    RealFonts() { platform::TextWidthCache::instance().setMeasurer(&fonts); }
-    ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
-    platform::FontTextMeasurer fonts;
-};
 
 struct CancelOnTradesim : ::testing::Test {
-    RealFonts fonts;
+    uitest::RealFonts fonts;
     uitest::CancelGridSimFixture f;
 
     ETradeFuncBarView& bar() const { return f.grid->barView(); }

@@ -1,11 +1,10 @@
 // The query grid against tradesim: the funds chain, paging, dates, stale
 // answers, failures, the kept shareholder list and the pictures.
 #include "Classes/state/ClientInfo.h"
-#include "platform/TextWidthCache.h"
 #include "platform/ui/Colours.h"
-#include "platform/ui/FontTextMeasurer.h"
 #include "tests/sim/trade_fixture_account.h"
 #include "tests/ui/query_grid_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -29,12 +28,6 @@ testkit::HubOverSimulators::Options withAccount(const std::function<void(sim::Tr
     return options;
 }
 
-// The application's fonts measure the widths, as installPlatformServices() has them.
-struct RealFonts {
-    RealFonts() { platform::TextWidthCache::instance().setMeasurer(&fonts); }
-    ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
-    platform::FontTextMeasurer fonts;
-};
 
 struct GridOnTradesim : ::testing::Test {
     explicit GridOnTradesim(const testkit::HubOverSimulators::Options& options = withAccount()) : f(options) {}
@@ -58,7 +51,7 @@ struct GridOnTradesim : ::testing::Test {
     }
     QString pageText() const { return f.bar().pageInfoLabel()->text(); }
 
-    RealFonts fonts;
+    uitest::RealFonts fonts;
     uitest::QueryGridFixture f;
 };
 

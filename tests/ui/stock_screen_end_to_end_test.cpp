@@ -2,7 +2,9 @@
 // against hqsim on a trading morning, and its pictures in build/screens.
 #include "Classes/hq/CombDataResult.h"
 #include "Classes/kline/DataFxtComponent.h"
+#include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/shell/EUMainView.h"
+#include "Classes/views/CrossView.h"
 #include "Classes/views/DataHqComponent.h"
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
@@ -13,14 +15,18 @@
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/stock_parts_support.h"
 #include "tests/ui/stock_screen_support.h"
+#include "tests/ui/ui_support.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct StockScreenEndToEnd : uitest::MainViewFixture, ::testing::Test {
-    StockScreenEndToEnd() : MainViewFixture(uitest::startingAt(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 30))))
+    explicit StockScreenEndToEnd(const QDateTime& start = QDateTime(QDate(2024, 3, 15), QTime(10, 0, 30)))
+        : MainViewFixture(uitest::startingAt(start))
     {
         answerHostBaseData();
         ScreenFactory made = factory(journal);
@@ -66,6 +72,13 @@ struct StockScreenEndToEnd : uitest::MainViewFixture, ::testing::Test {
             list.append(c);
         }
         return list;
+    }
+    void key(int code)
+    {
+        platform::KeyPress press;
+        press.keyCode = code;
+        view->getKeyBoardEvent(press);
+        settle();
     }
     QString screensFolder() const
     {
@@ -132,12 +145,7 @@ TEST_F(StockScreenEndToEnd, OpeningAStockLoadsItsMinutesQuoteAndTicksAndKeepsThe
     EXPECT_EQ(uitest::valueAfter(zst->hq()->computeLabels(), "现价:"),
               QString::asprintf("%.2f", double(later.GGHQ->nowP)));
 
-    view->getKeyBoardEvent([] {
-        platform::KeyPress press;
-        press.keyCode = platform::keycode::Return;
-        return press;
-    }());
-    settle();
+    key(platform::keycode::Return);
     EXPECT_EQ(zst->showFlag(), 2);
     EXPECT_EQ(combRequests().last().flags, 13);
     DataFxtComponent* fxt = zst->fxt();
@@ -177,12 +185,7 @@ TEST_F(StockScreenEndToEnd, PicturesOfTheStockScreen)
     EXPECT_TRUE(anyPixel(image, QRect(w - 210, h - 50, 210, 40), isYellow));
     EXPECT_TRUE(anyPixel(image, QRect(62, 20, w - 210 - 124, 150), isYellow));
 
-    view->getKeyBoardEvent([] {
-        platform::KeyPress press;
-        press.keyCode = platform::keycode::Return;
-        return press;
-    }());
-    settle();
+    key(platform::keycode::Return);
     EXPECT_TRUE(zst->grab().save(folder + QStringLiteral("/stock-600000-kline.png")));
 
     view->getHQProcess("999999", 1, 6001, 1, -1);
@@ -191,6 +194,148 @@ TEST_F(StockScreenEndToEnd, PicturesOfTheStockScreen)
     EXPECT_TRUE(image.save(folder + QStringLiteral("/stock-999999.png")));
     EXPECT_TRUE(uitest::colourNear(image, w - 105, h - 1, platform::colours::Up));
     EXPECT_TRUE(anyPixel(image, QRect(w - 210, h - 50, 210, 40), isYellow));
+}
+
+// The K-line chart of the stock screen on a Wednesday morning: hqsim's daily
+// walk for 600000, the period keys, paging back with the arrows, and the
+// backward adjustment.
+struct KLineOnTheStockScreen : StockScreenEndToEnd {
+    KLineOnTheStockScreen() : StockScreenEndToEnd(QDateTime(QDate(2024, 3, 13), QTime(10, 0, 30)))
+    {
+        view->getHQProcess("600000", 1, 6001, 1, -1);
+        settle();
+        key(platform::keycode::Return);
+        fxt = zst->fxt();
+    }
+    // A key as the stock screen receives it while the K-line chart shows.
+    void chartKey(int code)
+    {
+        platform::KeyPress press;
+        press.keyCode = code;
+        zst->dealKeyBoardEvent(press);
+        settle();
+    }
+    // The 4617 requests hqsim received, with the K-line fields of the extended form.
+    struct BarRequest {
+        int reqIndex = 0, period = 0, start = 0, count = 0, wParam = 0;
+    };
+    QList<BarRequest> barRequests() const
+    {
+        QList<BarRequest> list;
+        for (const sim::HqRequestRecord& r : requests(4617)) {
+            const QByteArray& b = r.body;
+            auto u16 = [&](int at) { return int(uint8_t(b[at])) | int(uint8_t(b[at + 1])) << 8; };
+            list.append({r.requestIndex, u16(10), u16(14), u16(16), b.size() >= 30 ? u16(26) | u16(28) << 16 : 0});
+        }
+        return list;
+    }
+    int32_t dateOf(int bar) const { return fxt->m_AnalyseData().at(bar).date; }
+
+    DataFxtComponent* fxt = nullptr;
+};
+
+TEST_F(KLineOnTheStockScreen, TheDailyChartShowsItsTitleChoicesCaptionsAndAxisValues)
+{
+    ASSERT_EQ(fxt->m_AnalyseData().size(), 280);
+    (void)fxt->grab();  // a paint writes the captions and axis values
+    EXPECT_EQ(fxt->nameField()->text(), QStringLiteral("浦发银行(日线)"));
+    EXPECT_EQ(fxt->zqButton()->currentText(), QStringLiteral("日线"));
+    EXPECT_EQ(fxt->zbButton()->currentText(), QStringLiteral("MACD"));
+    ASSERT_EQ(fxt->cursor(), 279);
+    const state::Analyse_Unit& bar = fxt->m_AnalyseData().at(279);
+    EXPECT_EQ(fxt->pMA5()->text(), QString::asprintf("MA5: %.2f", double(bar.maFive)));
+    EXPECT_EQ(fxt->pMA10()->text(), QString::asprintf("MA10:%.2f", double(bar.maTen)));
+    EXPECT_EQ(fxt->pMA20()->text(), QString::asprintf("MA20:%.2f", double(bar.maTwn)));
+    ASSERT_EQ(fxt->m_ZbData().size(), 280u);
+    const klinecalc::zb_Unit& record = fxt->m_ZbData().at(279);
+    EXPECT_EQ(fxt->zb1()->text(), QString::asprintf("DIF:%.2f", double(record.macd_DIF)));
+    EXPECT_EQ(fxt->zb2()->text(), QString::asprintf("DEA:%.2f", double(record.macd_DEF)));
+    EXPECT_EQ(fxt->zb3()->text(), QString::asprintf("MACD:%.2f", double(record.macd_MACD)));
+    EXPECT_EQ(fxt->axisArray().at(0)->text(), QString::asprintf("%.2f", double(fxt->m_MaxPrice())));
+}
+
+TEST_F(KLineOnTheStockScreen, PictureOfTheDailyChartWithItsCrossHair)
+{
+    uitest::RealFonts fonts;
+    chartKey(platform::keycode::Left);
+    while (fxt->cursor() > 270)
+        chartKey(platform::keycode::Left);
+    ASSERT_TRUE(fxt->fxtCross()->showFlag());
+    ASSERT_FALSE(fxt->detailView()->isHidden());
+    EXPECT_TRUE(zst->grab().save(screensFolder() + QStringLiteral("/kline-600000-day.png")));
+}
+
+TEST_F(KLineOnTheStockScreen, ThePeriodKeysLoadWeekBarsAndBringTheDailyBarsBack)
+{
+    const qsizetype before = barRequests().size();
+    chartKey(platform::keycode::BracketRight);
+    const QList<BarRequest> sent = barRequests();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.last().reqIndex, 2);
+    EXPECT_EQ(sent.last().period, 5);
+    EXPECT_EQ(sent.last().start, 0);
+    EXPECT_EQ(sent.last().count, 280);
+    EXPECT_EQ(sent.last().wParam, 0);
+    EXPECT_EQ(fxt->periodIndex(), 5);
+    ASSERT_FALSE(fxt->m_AnalyseData().isEmpty());
+    EXPECT_EQ(fxt->m_AnalyseData().last().date, 20240313);
+    (void)fxt->grab();
+    EXPECT_EQ(fxt->nameField()->text(), QStringLiteral("浦发银行(周线)"));
+
+    chartKey(platform::keycode::BracketLeft);
+    EXPECT_EQ(fxt->periodIndex(), 4);
+    EXPECT_EQ(fxt->m_AnalyseData().size(), 280);
+    EXPECT_EQ(fxt->m_AnalyseData().last().date, 20240313);
+    EXPECT_EQ(fxt->zqButton()->currentText(), QStringLiteral("日线"));
+}
+
+TEST_F(KLineOnTheStockScreen, LeftArrowsScrollBackAndFetchOlderBarsOnce)
+{
+    ASSERT_EQ(fxt->m_LeftNum(), 230);
+    chartKey(platform::keycode::Left);
+    ASSERT_TRUE(fxt->fxtCross()->showFlag());
+    const qsizetype before = barRequests().size();
+    // 49 moves to the window's first bar, then a scroll per key down to a start of 30.
+    for (int guard = 0; barRequests().size() == before && guard < 400; ++guard)
+        chartKey(platform::keycode::Left);
+    const QList<BarRequest> sent = barRequests();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.last().reqIndex, 3);
+    EXPECT_EQ(sent.last().start, 280);
+    ASSERT_EQ(fxt->m_AnalyseData().size(), 560);
+    EXPECT_FALSE(fxt->moreFxtFlag());
+    EXPECT_EQ(fxt->m_LeftNum(), 310);  // the same bars, now behind 280 older ones
+    EXPECT_EQ(fxt->cursor(), 310);
+    const int32_t shownFirst = dateOf(310);
+    EXPECT_LT(dateOf(309), shownFirst);
+
+    chartKey(platform::keycode::Left);
+    EXPECT_EQ(fxt->m_LeftNum(), 309);
+    EXPECT_EQ(barRequests().size(), before + 1);
+}
+
+TEST_F(KLineOnTheStockScreen, BackwardAdjustmentWarnsReloadsAndKeepsTheNewestBarStill)
+{
+    app.alerts.expect(0);
+    fxt->fqButton()->setCurrentIndex(2);
+    emit fxt->fqButton()->activated(2);
+    settle();
+    ASSERT_EQ(app.alerts.alerts().size(), 1);
+    EXPECT_EQ(app.alerts.alerts().at(0).text,
+              QStringLiteral("注意：当前操作将进行后复权（不推荐后复权，推荐使用前复权）。后复权时，最后的分析数据不进行盘中动态维护"));
+    EXPECT_EQ(barRequests().last().reqIndex, 2);
+    EXPECT_EQ(barRequests().last().wParam, 2);
+    ASSERT_EQ(fxt->fqFlag(), 2);
+    ASSERT_EQ(fxt->m_AnalyseData().size(), 280);
+    const state::Analyse_Unit newest = fxt->m_AnalyseData().last();
+
+    app.clock.setLocalNow(QDateTime(QDate(2024, 3, 13), QTime(10, 20, 0)));
+    zst->getRefreshData();
+    settle();
+    ASSERT_EQ(requests(4617).last().requestIndex, 4);
+    EXPECT_EQ(fxt->m_AnalyseData().last().closep, newest.closep);
+    EXPECT_EQ(fxt->m_AnalyseData().last().volumn, newest.volumn);
+    EXPECT_EQ(fxt->m_AnalyseData().last().highp, newest.highp);
 }
 
 } // namespace

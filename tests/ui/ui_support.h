@@ -2,6 +2,8 @@
 
 #include "Classes/shell/getFocusDelegate.h"
 #include "Classes/views/OperProcessDelegate.h"
+#include "platform/TextWidthCache.h"
+#include "platform/ui/FontTextMeasurer.h"
 
 #include <QList>
 #include <QObject>
@@ -45,6 +47,14 @@ public:
     QStringList calls;
     QList<platform::KeyPress> keyUps;
     std::function<void(int32_t)> onFocus;  // runs inside getFocus
+};
+
+// The application's fonts measure text widths while it lives, as the
+// application's platform services have them.
+struct RealFonts {
+    RealFonts() { platform::TextWidthCache::instance().setMeasurer(&fonts); }
+    ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
+    platform::FontTextMeasurer fonts;
 };
 
 } // namespace uitest
