@@ -3,6 +3,8 @@
 #include "Classes/kline/DataFxtComponent.h"
 #include "platform/ui/Geometry.h"
 
+#include <QPainter>
+
 DataFxtDrawView::DataFxtDrawView(const QRectF& frame, QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -10,6 +12,16 @@ DataFxtDrawView::DataFxtDrawView(const QRectF& frame, QWidget* parent) : QWidget
 }
 
 void DataFxtDrawView::setFrame(const QRectF& frame) { platform::setBottomLeftFrame(this, frame); }
+
+void DataFxtDrawView::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!dataFlag_)
+        return;
+    QPainter painter(this);
+    drawKLine(&painter);
+    drawVol(&painter);
+    drawZb(&painter);
+}
 
 // Without a parent, or with a zero volume maximum or indicator range, the
 // conversions give 0 rather than inf or nan.

@@ -28,11 +28,20 @@ public:
     float getZBYPos(float value, int secNum) const;
     // Nothing draws through the view, so there is no context.
     QPainter* getTheViewContext() const { return nullptr; }
+    // The panes' drawing entry points; the chart paints its panes itself, so they draw nothing.
+    void drawKLine(QPainter* /*context*/) {}
+    void drawVol(QPainter* /*context*/) {}
+    void drawZb(QPainter* /*context*/) {}
+    void drawBARLine(QPainter* /*context*/) {}
 
     DataFxtComponent* m_pparent() const { return m_pparent_; }
     void setM_pparent(DataFxtComponent* value) { m_pparent_ = value; }  // not owned
     bool dataFlag() const { return dataFlag_; }
     void setDataFlag(bool value) { dataFlag_ = value; }
+
+protected:
+    // With dataFlag set, the three panes' entry points in turn; otherwise nothing.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     DataFxtComponent* m_pparent_ = nullptr;

@@ -122,13 +122,16 @@ TEST_F(KLineDrawView, TheChartLooksTheSameWithAndWithoutIt)
     chart->placeCrossHairOn(chart->cursor());
     chart->detailView()->showDetail(chart->m_AnalyseData().last(), chart->m_AnalyseData().at(58));
     chart->detailView()->show();
-    view().setDataFlag(true);
-    view().drawTheView();
-    QCoreApplication::processEvents();
-    const QImage with = chart->grab().toImage();
     view().hide();
     const QImage without = chart->grab().toImage();
-    EXPECT_EQ(with, without);
+    view().show();
+    for (const bool dataFlag : {false, true}) {
+        SCOPED_TRACE(dataFlag);
+        view().setDataFlag(dataFlag);
+        view().drawTheView();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chart->grab().toImage(), without);
+    }
 }
 
 TEST_F(KLineDrawView, APressOnItsAreaReachesTheChartAndNotTheView)
