@@ -47,6 +47,7 @@ struct Analyse_Unit {
     float maTwn = 0;
     float zaf = 0;         // carried by copies, not filled by the readers
     float zad = 0;
+    bool operator==(const Analyse_Unit&) const = default;
 };
 
 // One tick of the tick table.

@@ -5,6 +5,7 @@
 #include "Classes/views/ChartPen.h"
 #include "Classes/views/CloseColour.h"
 #include "Classes/views/OperZXGDelegate.h"
+#include "Classes/views/QuantityText.h"
 #include "Classes/views/ShownName.h"
 #include "Classes/shell/CustonTableView.h"
 #include "platform/ui/Colours.h"
@@ -25,18 +26,6 @@ constexpr qreal kValueOffset = 52;
 constexpr qreal kLeftColumn = 5;
 constexpr qreal kRightColumn = 110;
 constexpr qreal kBookBottom = 126;
-
-// A share count in 10,000 shares, shortened by size.
-QString sharesText(float s)
-{
-    if (s > 1000000)
-        return QString::asprintf("%.0f亿", double(s) / 10000);
-    if (s > 100000 && s < 1000000)
-        return QString::asprintf("%.1f亿", double(s) / 10000);
-    if (s > 10000 && s < 100000)
-        return QString::asprintf("%.2f亿", double(s) / 10000);
-    return QString::asprintf("%.0f万", double(s));
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
 #include "Classes/views/OperZXGDelegate.h"
+#include "Classes/views/QuantityText.h"
 #include "Classes/views/ShownName.h"
 #include "Classes/views/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
@@ -40,12 +41,6 @@ QString format(const char* pattern, double value) { return QString::asprintf(pat
 
 // A price with the security's decimals.
 QString price(const state::SinHqInfo& row, float value) { return format(row.dataPre == 2 ? "%.2f" : "%.3f", value); }
-
-// A volume, in 万 above 100000.
-QString volume(float value)
-{
-    return value > 100000 ? format("%.1f", value / 10000.0) + QStringLiteral("万") : format("%.0f", value);
-}
 
 QString amount(float value)
 {
@@ -169,7 +164,7 @@ QString EUGrid::cellText(int32_t r, int column) const
     case 6: return row.zsflag ? kNotApplicable : best(row.buyP) <= 0.001f ? kMissing : price(row, best(row.buyP));
     case 7: return row.zsflag ? kNotApplicable : best(row.sellP) <= 0.001f ? kMissing : price(row, best(row.sellP));
     case 8: return price(row, row.closeP);
-    case 9: return volume(row.volume);
+    case 9: return volumeText(row.volume);
     case 10: return row.zsflag || row.liangbi < 0.01f ? kMissing : format("%.1f", row.liangbi);
     case 11: return row.zsflag || row.ActiveCapital <= 0 ? kMissing : format("%.2f%%", row.exchange);
     case 12: return noTrade ? kMissing : price(row, row.openP);
@@ -181,8 +176,8 @@ QString EUGrid::cellText(int32_t r, int column) const
     case 18: return capital(row.ActiveCapital);
     case 19: return capital(row.J_zsz);
     case 20: return row.zsflag ? kMissing : row.J_syl <= 0 ? kNotApplicable : format("%.1f", row.J_syl);
-    case 21: return volume(row.inside);
-    case 22: return volume(row.outside);
+    case 21: return volumeText(row.inside);
+    case 22: return volumeText(row.outside);
     default: return {};
     }
 }

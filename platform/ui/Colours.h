@@ -24,5 +24,6 @@ inline const QColor ChartFrame{190, 0, 0};         // chart frames and grid
 inline const QColor Purple{128, 0, 128};
 inline const QColor Blue{0, 0, 255};
 inline const QColor Green{0, 255, 0};
+inline const QColor DetailBoxGrey{49, 49, 49};  // the K-line chart's bar detail box
 
 } // namespace platform::colours

@@ -6,8 +6,12 @@
 #include "tests/support/TempAppFolder.h"
 #include "tests/ui/fake_main_view.h"
 
+#include <QEvent>
 #include <QImage>
+#include <QList>
+#include <QObject>
 #include <QWidget>
+#include <utility>
 
 namespace uitest {
 
@@ -29,6 +33,18 @@ void click(QWidget* widget, const QPointF& at, Qt::MouseButton button = Qt::Left
 // Press, release, the second press, release.
 void doubleClick(QWidget* widget, const QPointF& at);
 void moveTo(QWidget* widget, const QPointF& at);
+
+// Counts the events of the given types handed to the objects it is installed on.
+struct EventCounter : QObject {
+    explicit EventCounter(QList<QEvent::Type> types) : types(std::move(types)) {}
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count += types.contains(event->type()) ? 1 : 0;
+        return false;
+    }
+    QList<QEvent::Type> types;
+    int count = 0;
+};
 
 // Whether a pixel within tolerance of (x, y) in bottom-left coordinates has the colour.
 bool colourNear(const QImage& image, int x, int y, const QColor& colour, int tolerance = 1);

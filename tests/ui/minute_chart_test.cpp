@@ -72,18 +72,9 @@ TEST_F(MinuteChart, NoPointsKeepTheScaleButTakeTheQuote)
     chart->showMinute(ChartFixture::points(10, 10.1f, 10.1f, 1000), ChartFixture::stock(10, 10.3f, 9.9f));
     chart->setDataFlag(false);
     chart->repaint();
-    int paints = 0;
-    struct Counter : QObject {
-        int* paints;
-        explicit Counter(int* p) : paints(p) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            *paints += event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter(&paints);
-    chart->installEventFilter(&counter);
-    parent.installEventFilter(&counter);
+    uitest::EventCounter paints({QEvent::UpdateRequest, QEvent::Paint});
+    chart->installEventFilter(&paints);
+    parent.installEventFilter(&paints);
 
     state::SinHqInfo other = ChartFixture::stock(20, 21, 19);
     other.gpcode = QStringLiteral("600001");
@@ -93,7 +84,7 @@ TEST_F(MinuteChart, NoPointsKeepTheScaleButTakeTheQuote)
     EXPECT_EQ(chart->currInfo().gpcode, QStringLiteral("600001"));
     EXPECT_NEAR(chart->m_dMaxPrice(), 10.3f, 1e-4);
     EXPECT_EQ(chart->m_dMaxVol(), 1100);
-    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(paints.count, 0);
 }
 
 // ---- Live upkeep.
