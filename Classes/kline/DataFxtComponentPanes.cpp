@@ -83,8 +83,10 @@ void DataFxtComponent::drawRect(QPainter& painter, const QRectF& /*dirty*/)
             drawVol(scene_);
             drawZb(scene_);
         }
-        panes_ = QImage(size() * ratio, QImage::Format_RGB32);
-        panes_.setDevicePixelRatio(ratio);
+        if (panes_.size() != size() * ratio || panes_.devicePixelRatio() != ratio) {
+            panes_ = QImage(size() * ratio, QImage::Format_RGB32);
+            panes_.setDevicePixelRatio(ratio);
+        }
         panes_.fill(colours::Background);
         QPainter imagePainter(&panes_);
         scene_.paint(imagePainter, viewHeight_);

@@ -3,6 +3,8 @@
 #include "platform/ui/Geometry.h"
 
 #include <QPainter>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +20,34 @@ QPen linePen(const KLineScene::Item& style)
     if (style.dashed)
         pen.setDashPattern({2, 2});
     return pen;
+}
+
+// A circle of radius 1 as a 16-gon (off the true circle by 2 % of the radius,
+// under a twentieth of a pixel for a dot): filling it spares the flattening of
+// the circle's curves at every dot.
+constexpr int kCirclePoints = 16;
+
+const std::array<QPointF, kCirclePoints>& unitCircle()
+{
+    static const std::array<QPointF, kCirclePoints> points = [] {
+        std::array<QPointF, kCirclePoints> p;
+        for (int k = 0; k < kCirclePoints; ++k) {
+            const double angle = 2 * M_PI * k / kCirclePoints;
+            p[size_t(k)] = QPointF(std::cos(angle), std::sin(angle));
+        }
+        return p;
+    }();
+    return points;
+}
+
+void fillDot(QPainter& painter, const QRectF& square)
+{
+    std::array<QPointF, kCirclePoints> polygon;
+    const QPointF centre = square.center();
+    const qreal radius = square.width() / 2;
+    for (int k = 0; k < kCirclePoints; ++k)
+        polygon[size_t(k)] = centre + unitCircle()[size_t(k)] * radius;
+    painter.drawPolygon(polygon.data(), kCirclePoints);
 }
 
 } // namespace
@@ -106,7 +136,7 @@ void KLineScene::paint(QPainter& painter, qreal height) const
             if (!rects.empty())
                 painter.drawRects(rects.data(), int(rects.size()));
             for (const QRectF& dot : dots)
-                painter.drawEllipse(dot);
+                fillDot(painter, dot);
             painter.setBrush(Qt::NoBrush);
         }
     }
