@@ -2,10 +2,14 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/kline/DataFxtComponent.h"
+#include "Classes/kline/calc/IndicatorTable.h"
+#include "Classes/views/CrossView.h"
 #include "bench/font_measurer_setup.h"
 
 #include <QDate>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -128,5 +132,100 @@ void BM_LiveRefresh(benchmark::State& state)
         state.SkipWithError("the last bar was not the one updated");
 }
 BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMicrosecond);
+
+// The chart as the stock screen shows it on a larger window (814 × 728, DW
+// 764) in a top-level widget, loaded with 2,800 generated daily bars and a
+// quote, the window on the newest `window` bars, the indicator chosen.
+struct RedrawSetUp : ScreenSetUp {
+    RedrawSetUp(int window, int zbIndex)
+    {
+        top.resize(814, 728);
+        chart = new DataFxtComponent(QRectF(0, 0, 814, 728), &hub, 20, 17, 30, 15, 15, &top);
+        bars = dailyBars(2800, QDate(2013, 1, 7));
+        info.setcode = 1;
+        info.gpcode = QStringLiteral("600000");
+        info.gpname = QStringLiteral("浦发银行");
+        info.closeP = bars.at(bars.size() - 2).closep;
+        info.nowP = bars.last().closep;
+        info.dataPre = 2;
+        chart->setZbIndex(zbIndex);
+        chart->showAnalyse(bars, info);
+        chart->setM_LeftNum(2800 - window);
+        chart->setM_DrawNum(window);
+        chart->calDataEx();
+        chart->calIt();
+        chart->render(&image);
+    }
+    // calVol and calZB runs so far.
+    int engineRuns() const { return chart->runCounts().calVol + chart->runCounts().calZB; }
+
+    EComm comm;
+    EGetData hub{&comm, nullptr};
+    QWidget top;
+    DataFxtComponent* chart = nullptr;  // a child of top
+    QList<state::Analyse_Unit> bars;
+    state::SinHqInfo info;
+    QImage image{814, 728, QImage::Format_ARGB32_Premultiplied};
+};
+
+// A live refresh of the newest daily bar with a new close, then a render of
+// the chart with its children: averages, ranges, one engine run, the panes,
+// axis fields and captions. Arguments: window (280 or 2,800 bars), indicator.
+void BM_FullRedraw(benchmark::State& state)
+{
+    RedrawSetUp setUp(int(state.range(0)), int(state.range(1)));
+    DataFxtComponent& chart = *setUp.chart;
+    const state::Analyse_Unit newest = setUp.bars.last();
+    const int runsBefore = setUp.engineRuns();
+    int64_t k = 0;
+    for (auto _ : state) {
+        setUp.info.nowP = newest.closep + (++k % 2 == 0 ? 0.01f : 0.02f);
+        chart.refreshAnalyse(setUp.info, newest.date, 10, 0);
+        chart.render(&setUp.image);
+    }
+    state.SetLabel(std::string(klinecalc::indicatorTable()[size_t(state.range(1))].popupText));
+    state.counters["engine_runs_per_redraw"] =
+        benchmark::Counter(double(setUp.engineRuns() - runsBefore) / 2, benchmark::Counter::kAvgIterations);
+    if (chart.lastScene().items().size() < size_t(state.range(0)))
+        state.SkipWithError("the panes were not drawn");
+}
+
+void fullRedrawArguments(benchmark::internal::Benchmark* bench)
+{
+    // MACD and SAR first, as they carry the goals; the others for the record.
+    for (int window : {280, 2800}) {
+        bench->Args({window, 0});
+        bench->Args({window, 20});
+    }
+    for (int window : {280, 2800})
+        for (int zb = 1; zb < 20; ++zb)
+            bench->Args({window, zb});
+}
+BENCHMARK(BM_FullRedraw)->Apply(fullRedrawArguments)->ArgNames({"window", "zb"})->Unit(benchmark::kMillisecond);
+
+// A button-free move of the shown cross-hair to the next bar of a 280-bar
+// window (the cross-hair, the cursor, the captions), then the same render.
+// The engine must not run: engine_runs_per_move stays 0.
+void BM_CrossHairMove(benchmark::State& state)
+{
+    RedrawSetUp setUp(280, 0);
+    DataFxtComponent& chart = *setUp.chart;
+    chart.fxtCross()->setShowFlag(true);
+    chart.render(&setUp.image);
+    const int runsBefore = setUp.engineRuns();
+    int32_t step = 0;
+    for (auto _ : state) {
+        const int32_t bar = chart.m_LeftNum() + step++ % chart.m_DrawNum();
+        chart.placeCrossHairOn(bar);
+        chart.setCursor(bar);
+        chart.drawCaption();
+        chart.render(&setUp.image);
+    }
+    state.counters["engine_runs_per_move"] =
+        benchmark::Counter(double(setUp.engineRuns() - runsBefore), benchmark::Counter::kAvgIterations);
+    if (setUp.engineRuns() != runsBefore)
+        state.SkipWithError("a cross-hair move ran the engine");
+}
+BENCHMARK(BM_CrossHairMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace

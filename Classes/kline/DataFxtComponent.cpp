@@ -167,6 +167,7 @@ void DataFxtComponent::showAnalyse(const QList<state::Analyse_Unit>& bars, const
         m_AnalyseData_ = finiteBars(bars);
         zbState_.m_ZbData.clear();
         m_ReadNum_ += int32_t(m_AnalyseData_.size());
+        heldBarsChanged();
     }
     prepareData();
     calMA();

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Classes/kline/calc/CalcZb.h"
+#include "Classes/kline/KLineScene.h"
 #include "Classes/kline/calc/IndicatorEngine.h"
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/views/EUBase.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -93,6 +96,30 @@ public:
     void calVol();
     void calZB();
 
+    // ---- Painting
+    // A paint: the frame, box, borders and grid; with bars, the engine run
+    // when its inputs changed since the last one, the panes, the title, the
+    // axis values, the captions and the cross-hair on the cursor bar. The
+    // chart is opaque (black under its panes); the panes are kept as an
+    // image while nothing they show changes, so that a paint with the same
+    // inputs draws that image and runs no engine.
+    void drawRect(QPainter& painter, const QRectF& dirty) override;
+    // The outline of a rectangle as four segments (joined corners drawn once).
+    void DrawRect(KLineScene& scene, const QRectF& rect) const;
+    // Candles, then MA5, MA10 and MA20 of the window.
+    void drawKLine(KLineScene& scene) const;
+    // Volume bars, then VOL5 and VOL10 when the records cover the window.
+    void drawVol(KLineScene& scene) const;
+    // The window's bars as open-high-low-close bars on the indicator scale.
+    void drawBARLine(KLineScene& scene) const;
+    // The indicator pane's series, levels, MACD bars and SAR dots.
+    void drawZb(KLineScene& scene) const;
+    // calVol and calZB, unless the bars, the indicator, the window and the
+    // price range are those of the last run.
+    void runEngineIfStale();
+    // What the last paint drew.
+    const KLineScene& lastScene() const { return scene_; }
+
     // ---- Keys and the detail box (the keys hook is overridden by test doubles).
     void dealKeyBoardEvent(const platform::KeyPress& event) override;
     void showFxtDetail();
@@ -144,9 +171,23 @@ public:
     DataFxtDetailComponent* detailView() const { return detailView_; }
     const std::optional<state::SinHqInfo>& currInfo() const { return currInfo_; }
     const QList<state::Analyse_Unit>& m_AnalyseData() const { return m_AnalyseData_; }
-    void setM_AnalyseData(const QList<state::Analyse_Unit>& value) { m_AnalyseData_ = value; }
+    void setM_AnalyseData(const QList<state::Analyse_Unit>& value)
+    {
+        m_AnalyseData_ = value;
+        heldBarsChanged();
+    }
     const std::vector<klinecalc::zb_Unit>& m_ZbData() const { return zbState_.m_ZbData; }
+    void setM_ZbData(const std::vector<klinecalc::zb_Unit>& value)
+    {
+        zbState_.m_ZbData = value;
+        heldBarsChanged();
+    }
     const std::vector<std::string>& positionArray() const { return zbState_.positionArray; }
+    void setPositionArray(const std::vector<std::string>& value)
+    {
+        zbState_.positionArray = value;
+        heldBarsChanged();
+    }
     const klinecalc::CalcZb& myCalcZb() const { return myCalcZb_; }
     const QStringList& periodArray() const { return periodArray_; }
     const QStringList& zbArray() const { return zbArray_; }
@@ -164,7 +205,11 @@ public:
     int32_t m_LeftNum() const { return m_LeftNum_; }
     void setM_LeftNum(int32_t value) { m_LeftNum_ = value; }
     int32_t m_ReadNum() const { return m_ReadNum_; }
-    void setM_ReadNum(int32_t value) { m_ReadNum_ = value; }
+    void setM_ReadNum(int32_t value)
+    {
+        m_ReadNum_ = value;
+        heldBarsChanged();
+    }
     int32_t m_PerReadNum() const { return m_PerReadNum_; }
     int32_t cursor() const { return cursor_; }
     void setCursor(int32_t value) { cursor_ = value; }
@@ -276,4 +321,50 @@ private:
     float titleFont_ = 0;
     float btnFont_ = 0;
     RunCounts runCounts_;
+
+    // ---- Painting
+    // What the engine's results depend on.
+    struct EngineKey {
+        uint64_t barsGeneration = 0;
+        int32_t zbIndex = 0;
+        int32_t leftNum = 0;
+        int32_t drawNum = 0;
+        int32_t readNum = 0;
+        float maxPrice = 0;
+        float minPrice = 0;
+        bool operator==(const EngineKey&) const = default;
+    };
+    // What the painted panes depend on beyond the engine's inputs.
+    struct PanesKey {
+        EngineKey engine;
+        bool dataFlag = false;
+        int16_t showStyle = 0;
+        QSize size;
+        qreal pixelRatio = 1;
+        float viewHeight = 0;
+        float unit = 0;
+        QRectF kLineRect, volRect, zbRect;
+        float dPer = 0, dWidth = 0, pricePerUnit = 0, maxZb = 0, minZb = 0;
+        int32_t maxVol = 0;
+        bool operator==(const PanesKey&) const = default;
+    };
+    // Every change of the held bars, their records or m_ReadNum goes through here.
+    void heldBarsChanged() { ++barsGeneration_; }
+    EngineKey engineKey() const;
+    PanesKey panesKey(qreal pixelRatio) const;
+    // Steps 2-6 of a paint: outlines, volume-unit box, borders, dotted grid.
+    void drawFrame(KLineScene& scene) const;
+    // x of the middle of window bar i's body.
+    float barCentre(const QRectF& pane, int32_t i) const;
+    // Plain and zero-centred heights of an indicator value.
+    float zbY(float value) const;
+    float zbCentredY(float value) const;
+    void drawMacdBars(KLineScene& scene) const;
+    void drawSarDots(KLineScene& scene) const;
+
+    uint64_t barsGeneration_ = 0;
+    std::optional<EngineKey> engineRunKey_;
+    std::optional<PanesKey> panesKey_;
+    KLineScene scene_;
+    QImage panes_;
 };

@@ -22,6 +22,7 @@ void DataFxtComponent::calMA()
         bar.maTen = bars[size_t(i)].maTen;
         bar.maTwn = bars[size_t(i)].maTwn;
     }
+    heldBarsChanged();
 }
 
 void DataFxtComponent::calVol()

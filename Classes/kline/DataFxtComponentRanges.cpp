@@ -13,6 +13,7 @@ void DataFxtComponent::updateKLine(const QList<state::Analyse_Unit>& bars)
         m_AnalyseData_ = finiteBars(bars) + m_AnalyseData_;
     zbState_.m_ZbData.clear();
     m_ReadNum_ += n;
+    heldBarsChanged();
     // The window and the cursor keep their bars, which moved n places on.
     m_LeftNum_ += n;
     calDataEx();

@@ -66,6 +66,7 @@ bool DataFxtComponent::refreshAnalyse(const state::SinHqInfo& info, int32_t nowD
     } else if (periodIndex_ == 5 || periodIndex_ == 6) {
         upkeepWeekOrMonthBar(info, nowDate);
     }
+    heldBarsChanged();
     calDataEx();
     calMA();
     calIt();

@@ -1,5 +1,7 @@
 #include "tests/ui/kline_chart_support.h"
 
+#include "tests/kline_calc/BarGenerator.h"
+
 namespace uitest {
 
 QList<state::Analyse_Unit> dailyBars(int n, const QDate& first, float base)
@@ -12,6 +14,21 @@ QList<state::Analyse_Unit> dailyBars(int n, const QDate& first, float base)
         const float close = base + 0.01f * float(i % 37);
         bars.append(bar(day.year() * 10000 + day.month() * 100 + day.day(), 0, close - 0.02f, close + 0.05f,
                         close - 0.06f, close, 1000.0f * float(i + 1), 100 * (i + 1)));
+        day = day.addDays(1);
+    }
+    return bars;
+}
+
+QList<state::Analyse_Unit> generatedBars(int n, const QDate& first)
+{
+    QList<state::Analyse_Unit> bars;
+    QDate day = first;
+    for (const klinecalc::CalcBar& generated : klinecalc::test::generateBars(42, n)) {
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(1);
+        bars.append(bar(day.year() * 10000 + day.month() * 100 + day.day(), 0, generated.openp, generated.highp,
+                        generated.lowp, generated.closep, float(generated.volumn) * generated.closep,
+                        generated.volumn));
         day = day.addDays(1);
     }
     return bars;
@@ -67,6 +84,11 @@ void KLineFixture::load(const QList<state::Analyse_Unit>& bars, const state::Sin
 {
     chart->setM_ReadNum(0);
     chart->showAnalyse(bars, info);
+}
+
+QImage KLineFixture::grab() const
+{
+    return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace uitest

@@ -6,6 +6,8 @@
 #include "Classes/kline/DataFxtComponent.h"
 #include "tests/support/TempAppFolder.h"
 
+#include <QDate>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 #include <memory>
@@ -28,6 +30,9 @@ QList<state::Analyse_Unit> dailyBars(int n, const QDate& first, float base = 10.
 // One bar with the given date, time, prices, amount and volume.
 state::Analyse_Unit bar(int32_t date, int32_t time, float open, float high, float low, float close, float amount = 0,
                         int32_t volume = 0);
+// n daily bars of the engine's generator (seed 42, a random walk from 20.00)
+// on consecutive weekdays from `first`, oldest first.
+QList<state::Analyse_Unit> generatedBars(int n, const QDate& first = QDate(2013, 1, 7));
 // A stock quote (or an index quote) with the name, last price, totals and day range.
 state::SinHqInfo quote(const QString& gpname, float nowP = 10.5f, float amount = 0, float volume = 0,
                        bool index = false);
@@ -41,6 +46,8 @@ struct KLineFixture {
     DataFxtComponent& chartOfWidth(float width);
     // The chart loaded with the bars and the quote (m_ReadNum 0 first).
     void load(const QList<state::Analyse_Unit>& bars, const state::SinHqInfo& info = quote(QStringLiteral("浦发银行")));
+    // The chart painted on its own (QWidget::grab), in RGB32.
+    QImage grab() const;
 
     testkit::TempAppFolder folder;
     EComm comm;
