@@ -51,6 +51,8 @@ DataFxtComponent::DataFxtComponent(const QRectF& frame, EGetData* theData, float
     fxtCross_->setShowFlag(false);
     detailView_ = new DataFxtDetailComponent(leftDetailRect_, this);
     detailView_->hide();
+    // Button-free moves drag the shown cross-hair.
+    setMouseTracking(true);
 
     for (const PeriodNames& period : kPeriods)
         periodArray_.append(QString::fromUtf16(period.name));
@@ -94,6 +96,7 @@ void DataFxtComponent::setFrame(const QRectF& frame)
     if (!fxtCross_)
         return;
     layoutGeometry(float(frame.width()), float(frame.height()));
+    placeControls();
     fxtCross_->setPerRowHeight(perSecHeight_);
     fxtCross_->setFrame(QRectF(0, 0, frame.width(), frame.height()));
     giveCrossTheRects();
@@ -155,6 +158,9 @@ void DataFxtComponent::showAnalyse(const QList<state::Analyse_Unit>& bars, const
     cursor_ = 0;
     m_DrawNum_ = 0;
     currInfo_ = info;
+    detailView_->setCurrInfo(info);
+    detailView_->setShowType(periodIndex_);
+    showTitleAndSelections();
     oriAmount_ = finite(info.amount) ? info.amount : 0;
     oriVol_ = finite(info.volume) ? info.volume : 0;
     if (!finite(info.amount) || !finite(info.volume))
@@ -191,9 +197,3 @@ void DataFxtComponent::placeCrossHairAt(float x, float y)
     fxtCross_->setYPos(y);
     fxtCross_->refreshShow();
 }
-
-void DataFxtComponent::dealKeyBoardEvent(const platform::KeyPress& /*event*/) {}
-
-void DataFxtComponent::showFxtDetail() {}
-
-void DataFxtComponent::hideFxtDetail() {}

@@ -6,9 +6,12 @@
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/views/EUBase.h"
+#include "Classes/views/ReleaseClicks.h"
 
+#include <QDate>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -22,6 +25,9 @@ class CrossView;
 class DataFXTDelegate;
 class DataFxtDetailComponent;
 class DataFxtDrawView;
+class QComboBox;
+class QLabel;
+class QMouseEvent;
 
 // The K-line chart of one security inside the stock screen: the bars of one
 // period (oldest first), a copy of the quote, the window of visible bars with
@@ -134,6 +140,62 @@ public:
     void drawAxis();
     // The captions of the cursor bar, and the detail box while the cross-hair shows.
     void drawCaption();
+    // What the detail box compares a held bar with: the bar before it, for the
+    // first bar one holding only the quote's previous close.
+    state::Analyse_Unit barBefore(int32_t bar) const;
+    // The title and caption fields (texts the last caption pass set; empty ones paint nothing).
+    QLabel* nameField() const { return nameField_; }
+    QLabel* pMA5() const { return pMA5_; }
+    QLabel* pMA10() const { return pMA10_; }
+    QLabel* pMA20() const { return pMA20_; }
+    QLabel* vol1() const { return vol1_; }
+    QLabel* vol2() const { return vol2_; }
+    QLabel* vol3() const { return vol3_; }
+    QLabel* zb1() const { return zb1_; }
+    QLabel* zb2() const { return zb2_; }
+    QLabel* zb3() const { return zb3_; }
+    QLabel* zb4() const { return zb4_; }
+    // The twelve axis fields: prices 0-5, volumes 6-7, the volume unit 8, the indicator 9-11.
+    const QList<QLabel*>& axisArray() const { return axisArray_; }
+    QComboBox* zqButton() const { return zqButton_; }
+    QComboBox* zbButton() const { return zbButton_; }
+    QComboBox* fqButton() const { return fqButton_; }
+    // A user's choice in the period pop-up: reloads, also for the current period.
+    void periodClickAction(int tag);
+    // A user's choice in the indicator pop-up: only redraws.
+    void zbClickAction(int tag);
+    // A user's choice in the adjustment pop-up: reloads when it changes; "后复权" is warned of.
+    void fqClickAction(int tag);
+    // Another indicator 0-20 redraws; anything else does nothing.
+    void changeZb(int n);
+    // 1 takes the indicator nSelectIndex names.
+    void OnActionOk(int n);
+    // Nothing in the client calls these.
+    void hisClickAction() {}
+    void dealTheDirection(int /*direction*/) {}
+    void OnActionDateOk(int /*result*/, const QDate& /*date*/) {}
+    bool isMultipleTouchEnabled() const { return true; }
+    static float distanceBetweenTwoPoints(const QPointF& a, const QPointF& b);
+
+    // ---- Keys and mouse
+    // A press gives the keys to the stock screen; a double click shows or hides
+    // the cross-hair, or in the axis strip switches to the minute chart; a
+    // button-free move drags the shown cross-hair over the bars. Pointer
+    // positions are the chart's, bottom-left.
+    void mouseDown();
+    void mouseMoved(const QPointF& at);
+    void mouseDragged() {}
+    void mouseUp(const QPointF& at, int clickCount);
+    // Left to the stock screen, which opens its menu.
+    void rightMouseDown(QMouseEvent* event);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+public:
 
     // ---- The cross-hair.
     // On the middle of the bar's body at the height of its close; a bar not held moves nothing.
@@ -278,6 +340,39 @@ private:
     DataFxtDrawView* drawView_ = nullptr;  // a child
     CrossView* fxtCross_ = nullptr;        // a child
     DataFxtDetailComponent* detailView_ = nullptr;  // a child, visible only while shown
+    QLabel* nameField_ = nullptr;  // children, from layoutLabel
+    QLabel* pMA5_ = nullptr;
+    QLabel* pMA10_ = nullptr;
+    QLabel* pMA20_ = nullptr;
+    QLabel* vol1_ = nullptr;
+    QLabel* vol2_ = nullptr;
+    QLabel* vol3_ = nullptr;
+    QLabel* zb1_ = nullptr;
+    QLabel* zb2_ = nullptr;
+    QLabel* zb3_ = nullptr;
+    QLabel* zb4_ = nullptr;
+    QList<QLabel*> axisArray_;
+    QComboBox* zqButton_ = nullptr;
+    QComboBox* zbButton_ = nullptr;
+    QComboBox* fqButton_ = nullptr;
+    ReleaseClicks clicks_;
+    // The fields and pop-ups at their frames for the current geometry (captions at their first frames).
+    void placeControls();
+    void feedDetailBox(int32_t bar);
+    void captionTitleRow(const state::Analyse_Unit& bar);
+    void captionVolumeRow(const state::Analyse_Unit& bar);
+    void captionIndicatorRow();
+    // The record of the cursor bar, the last one when the cursor lies beyond them; none without records.
+    const klinecalc::zb_Unit* cursorRecord() const;
+    void stepPeriod(int step);
+    void leftArrow();
+    void rightArrow();
+    void zoomOut();
+    void zoomIn();
+    // Shows the cross-hair on the bar with the detail box and the bar's captions.
+    void showCrossHairOn(int32_t bar);
+    // The bar under x (chart coordinates, kept within the panes); -1 when none.
+    int32_t barUnder(float x) const;
     std::optional<state::SinHqInfo> currInfo_;
     QList<state::Analyse_Unit> m_AnalyseData_;
     klinecalc::ZbState zbState_;

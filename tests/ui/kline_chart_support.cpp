@@ -1,6 +1,11 @@
 #include "tests/ui/kline_chart_support.h"
 
+#include "platform/ui/Geometry.h"
 #include "tests/kline_calc/BarGenerator.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
 
 namespace uitest {
 
@@ -89,6 +94,40 @@ void KLineFixture::load(const QList<state::Analyse_Unit>& bars, const state::Sin
 QImage KLineFixture::grab() const
 {
     return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+KLineOnScreenFixture::KLineOnScreenFixture()
+{
+    parent.resize(814, 617);
+    chart = new DataFxtComponent(QRectF(0, 0, 814, 617), &hub, 20, 17, 30, 15, 15, &parent);
+    chart->setMyDelegate(&host);
+    chart->setOperProcessDelegate(&main);
+}
+
+KLineOnScreenFixture::~KLineOnScreenFixture() = default;
+
+void KLineOnScreenFixture::load(const QList<state::Analyse_Unit>& bars, const state::SinHqInfo& info)
+{
+    chart->setM_ReadNum(0);
+    chart->showAnalyse(bars, info);
+}
+
+QPointF KLineOnScreenFixture::at(float x, float y) const { return platform::toQtPoint({x, y}, chart->height()); }
+
+void dragTo(QWidget* widget, const QPointF& at)
+{
+    QMouseEvent event(QEvent::MouseMove, at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void expectFrame(const QWidget* widget, const QRectF& expected)
+{
+    const QRectF actual = platform::bottomLeftFrame(widget);
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-4) << widget->objectName().toStdString();
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-4);
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-4);
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-4);
 }
 
 } // namespace uitest

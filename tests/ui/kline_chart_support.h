@@ -5,6 +5,7 @@
 #include "Classes/kline/DataFXTDelegate.h"
 #include "Classes/kline/DataFxtComponent.h"
 #include "tests/support/TempAppFolder.h"
+#include "tests/ui/minute_chart_support.h"
 
 #include <QDate>
 #include <QImage>
@@ -56,5 +57,29 @@ struct KLineFixture {
     std::unique_ptr<DataFxtComponent> owned;
     DataFxtComponent* chart = nullptr;
 };
+
+// The chart as the stock screen holds it: a child of a black parent of its
+// size that takes the focus and counts the right clicks, with the fake main
+// view as its main view and a recording host.
+struct KLineOnScreenFixture {
+    KLineOnScreenFixture();
+    ~KLineOnScreenFixture();
+    void load(const QList<state::Analyse_Unit>& bars, const state::SinHqInfo& info = quote(QStringLiteral("浦发银行")));
+    // The Qt position in the chart of the chart point (x, y), bottom-left.
+    QPointF at(float x, float y = 400) const;
+
+    testkit::TempAppFolder folder;
+    EComm comm;
+    EGetData hub{&comm, nullptr};
+    RecordingFxtHost host;
+    FakeMainView main;
+    ChartParent parent;
+    DataFxtComponent* chart = nullptr;  // a child of the parent
+};
+
+// A move with the left button held, at a point in the widget (Qt coordinates).
+void dragTo(QWidget* widget, const QPointF& at);
+// A bottom-left frame within 1e-4 of the expected one.
+void expectFrame(const QWidget* widget, const QRectF& expected);
 
 } // namespace uitest

@@ -1,0 +1,303 @@
+// The K-line chart's controls: the title, caption and axis fields with their
+// frames, the three pop-ups, their actions, and the frames after a new size.
+#include "Classes/views/CrossView.h"
+#include "platform/ui/Colours.h"
+#include "platform/ui/Geometry.h"
+#include "tests/support/FakeTextMeasurer.h"
+#include "tests/support/ScriptedAlertService.h"
+#include "tests/ui/kline_chart_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using uitest::expectFrame;
+using uitest::KLineFixture;
+namespace colours = platform::colours;
+
+const QDate kFirstDay(2023, 1, 2);
+const QString kBackwardWarning = QStringLiteral(
+    "注意：当前操作将进行后复权（不推荐后复权，推荐使用前复权）。后复权时，最后的分析数据不进行盘中动态维护");
+
+struct KLineControls : KLineFixture, ::testing::Test {
+    QList<QLabel*> captions() const
+    {
+        return {chart->nameField(), chart->pMA5(), chart->pMA10(), chart->pMA20(), chart->vol1(), chart->vol2(),
+                chart->vol3(), chart->zb1(), chart->zb2(), chart->zb3(), chart->zb4()};
+    }
+    // The caption fields' first frames, in the order of captions().
+    void expectFirstCaptionFrames() const
+    {
+        const float H = chart->viewHeight();
+        const float u = chart->m_fPerUnitHeight();
+        const float title = H - 35;
+        const float volume = H - 60 - 6 * u;
+        const float indicator = 2 * u + 20;
+        const QRectF frames[] = {{0, title, 120, 30},   {120, title, 100, 30},   {220, title, 100, 30},
+                                 {0, volume, 100, 20},  {120, volume, 100, 20},  {220, volume, 100, 20},
+                                 {320, title, 100, 20}, {0, indicator, 100, 20}, {100, indicator, 100, 20},
+                                 {200, indicator, 100, 20}, {300, indicator, 100, 20}};
+        const QList<QLabel*> fields = captions();
+        for (int k = 0; k < fields.size(); ++k) {
+            SCOPED_TRACE(k);
+            expectFrame(fields.at(k), frames[k]);
+        }
+    }
+    static QStringList items(const QComboBox* popup)
+    {
+        QStringList texts;
+        for (int k = 0; k < popup->count(); ++k)
+            texts << popup->itemText(k);
+        return texts;
+    }
+};
+
+TEST_F(KLineControls, TheCaptionFieldsStartEmptyAtTheirFirstFramesInTheirColours)
+{
+    expectFirstCaptionFrames();
+    const QColor colours[] = {colours::Flat,   colours::Flat, colours::Yellow, colours::Purple,
+                              colours::Flat,   colours::Yellow, colours::Purple, colours::Flat,
+                              colours::Yellow, colours::Purple, colours::Green};
+    const QList<QLabel*> fields = captions();
+    for (int k = 0; k < fields.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QLabel* field = fields.at(k);
+        EXPECT_EQ(field->parentWidget(), chart);
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(field->textFormat(), Qt::PlainText);
+        EXPECT_EQ(field->font().pixelSize(), k == 0 ? 15 : 13);
+        EXPECT_EQ(field->font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(field->palette().color(QPalette::WindowText), colours[k]);
+        EXPECT_EQ(field->palette().color(QPalette::Window), colours::Background);
+        EXPECT_TRUE(field->alignment() & Qt::AlignLeft);
+        // Empty, it covers nothing the chart draws.
+        EXPECT_FALSE(field->autoFillBackground());
+        EXPECT_TRUE(field->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
+
+TEST_F(KLineControls, TheAxisFieldsAreRedRightAlignedAndCentredOnTheirLines)
+{
+    const QList<QLabel*>& axis = chart->axisArray();
+    ASSERT_EQ(axis.size(), 12);
+    const QRectF frames[] = {{766, 567, 47, 20}, {766, 515, 47, 20}, {766, 463, 47, 20}, {766, 411, 47, 20},
+                             {766, 359, 47, 20}, {766, 307, 47, 20}, {766, 235, 47, 20}, {766, 183, 47, 20},
+                             {766, 142, 40, 18}, {766, 111, 47, 20}, {766, 59, 47, 20},  {766, 7, 47, 20}};
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const QLabel* field = axis.at(k);
+        expectFrame(field, frames[k]);
+        EXPECT_EQ(field->parentWidget(), chart);
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(field->textFormat(), Qt::PlainText);
+        EXPECT_EQ(field->palette().color(QPalette::WindowText), colours::Up);
+        EXPECT_TRUE(field->alignment() & Qt::AlignRight);
+        EXPECT_EQ(field->font().pixelSize(), k == 8 ? 10 : 13);
+    }
+}
+
+TEST_F(KLineControls, ThePopUpsOfferTheirItemsWithThePlaceholdersShownUntilAChoice)
+{
+    expectFrame(chart->zbButton(), QRectF(664, 121, 100, 20));
+    expectFrame(chart->zqButton(), QRectF(664, 582, 100, 30));
+    expectFrame(chart->fqButton(), QRectF(664, 245, 100, 20));
+    EXPECT_EQ(items(chart->zbButton()),
+              QStringList({"MACD", "KDJ", "RSI", "BIAS", "DMA", "OBV", "ROC", "MTM", "CR", "DMI", "BRAR", "VR",
+                           "TRIX", "EMV", "WR", "CCI", "PSY", "DPO", "BOLL", "ASI", "SAR"}));
+    EXPECT_EQ(items(chart->zqButton()),
+              QStringList({"5分钟线", "15分钟线", "30分钟线", "60分钟线", "日线", "周线", "月线"}));
+    EXPECT_EQ(items(chart->fqButton()), QStringList({"不复权", "前复权", "后复权"}));
+    EXPECT_EQ(chart->zbButton()->currentText(), QStringLiteral("MACD"));
+    for (const auto& [popup, placeholder] : {std::pair{chart->zqButton(), "周期"}, std::pair{chart->fqButton(), "不复权"}}) {
+        EXPECT_EQ(popup->currentIndex(), -1);
+        EXPECT_EQ(popup->placeholderText(), QString::fromUtf8(placeholder));
+        // The keys stay with the stock screen.
+        EXPECT_EQ(popup->focusPolicy(), Qt::NoFocus);
+    }
+
+    // New bars select the period and the indicator; the adjustment keeps its placeholder.
+    chart->setPeriodIndex(5);
+    chart->setZbIndex(18);
+    load(uitest::dailyBars(30, kFirstDay));
+    EXPECT_EQ(chart->zqButton()->currentText(), QStringLiteral("周线"));
+    EXPECT_EQ(chart->zbButton()->currentText(), QStringLiteral("BOLL"));
+    EXPECT_EQ(chart->fqButton()->currentIndex(), -1);
+    EXPECT_EQ(chart->nameField()->text(), QStringLiteral("浦发银行(周线)"));
+}
+
+TEST_F(KLineControls, ANewSizePlacesEveryFieldAndPopUpAgain)
+{
+    testkit::FakeTextMeasurer measurer;
+    load(uitest::dailyBars(280, kFirstDay));
+    chart->calVol();
+    chart->calZB();
+    chart->drawCaption();
+    ASSERT_NE(platform::bottomLeftFrame(chart->pMA20()).y(), platform::bottomLeftFrame(chart->vol1()).y());
+
+    chart->setFrame(QRectF(0, 0, 600, 400));
+    const float u = chart->m_fPerUnitHeight();
+    const QList<QLabel*>& axis = chart->axisArray();
+    // The lines: the price pane's top and grid lines 5 … 1, the volume bars' top and middle, the indicator plot's
+    // top, middle and bottom.
+    const QRectF& price = chart->kLineRect();
+    const QRectF& volume = chart->volRect();
+    const QRectF& indicator = chart->zbRect();
+    const float lines[] = {float(price.y() + price.height()), float(price.y() + price.height() - u),
+                           float(price.y() + price.height() - 2 * u), float(price.y() + price.height() - 3 * u),
+                           float(price.y() + price.height() - 4 * u), float(price.y() + price.height() - 5 * u),
+                           float(volume.y() + volume.height() - 20), float(volume.y() + volume.height() - 20 - u),
+                           0, float(indicator.y() + indicator.height() - 20),
+                           float(indicator.y() + indicator.height() - 20 - u),
+                           float(indicator.y() + indicator.height() - 20 - 2 * u)};
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        if (k == 8)
+            expectFrame(axis.at(k), QRectF(552, 98.6, 40, 18));
+        else
+            expectFrame(axis.at(k), QRectF(552, lines[k] - 10, 47, 20));
+    }
+    expectFrame(axis.at(0), QRectF(552, 350, 47, 20));
+    expectFrame(chart->zbButton(), QRectF(450, 2 * u + 17, 100, 20));
+    expectFrame(chart->zqButton(), QRectF(450, 365, 100, 30));
+    expectFrame(chart->fqButton(), QRectF(450, 4 * u + 37, 100, 20));
+    expectFirstCaptionFrames();
+}
+
+// ---- Actions.
+
+struct KLineActions : KLineControls {
+    KLineActions()
+    {
+        load(uitest::dailyBars(280, kFirstDay));
+        host.changes = 0;
+    }
+    // A user's choice in the pop-up, as the pop-up reports it.
+    static void choose(QComboBox* popup, int item) { emit popup->activated(item); }
+    testkit::ScriptedAlertService alerts;
+};
+
+TEST_F(KLineActions, AChosenPeriodReloadsEvenTheCurrentOne)
+{
+    for (int period : {4, 4, 0}) {
+        SCOPED_TRACE(period);
+        chart->setM_ReadNum(280);
+        const int before = host.changes;
+        choose(chart->zqButton(), period);
+        EXPECT_EQ(chart->periodIndex(), period);
+        EXPECT_EQ(chart->m_ReadNum(), 0);
+        EXPECT_EQ(host.changes, before + 1);
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(KLineActions, AChosenIndicatorOnlyRedraws)
+{
+    const int redraws = chart->runCounts().redraws;
+    choose(chart->zbButton(), 2);
+    EXPECT_EQ(chart->zbIndex(), 2);
+    EXPECT_EQ(chart->runCounts().redraws, redraws + 1);
+    EXPECT_EQ(chart->m_ReadNum(), 280);
+    EXPECT_EQ(host.changes, 0);
+    EXPECT_EQ(host.pages, 0);
+}
+
+TEST_F(KLineActions, BackwardAdjustmentIsRequestedFirstThenWarnedOfOnce)
+{
+    alerts.expect(1, [this] { EXPECT_EQ(host.changes, 1) << "the request goes before the warning"; });
+    choose(chart->fqButton(), 2);
+    EXPECT_EQ(chart->fqFlag(), 2);
+    EXPECT_EQ(chart->m_ReadNum(), 0);
+    EXPECT_EQ(host.changes, 1);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().at(0).title, QStringLiteral("提示"));
+    EXPECT_EQ(alerts.alerts().at(0).text, kBackwardWarning);
+    EXPECT_EQ(alerts.alerts().at(0).buttons, QStringList{QStringLiteral("确定")});
+
+    chart->setM_ReadNum(280);
+    choose(chart->fqButton(), 2);
+    EXPECT_EQ(host.changes, 1);
+    EXPECT_EQ(chart->m_ReadNum(), 280);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+
+    choose(chart->fqButton(), 1);
+    EXPECT_EQ(chart->fqFlag(), 1);
+    EXPECT_EQ(chart->m_ReadNum(), 0);
+    EXPECT_EQ(host.changes, 2);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+}
+
+TEST_F(KLineActions, NoAdjustmentOnANewChartIsNoChange)
+{
+    KLineFixture fresh;
+    choose(fresh.chart->fqButton(), 0);
+    EXPECT_EQ(fresh.chart->fqFlag(), 0);
+    EXPECT_EQ(fresh.host.changes, 0);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(KLineActions, TheChartsOwnSelectionsRunNoAction)
+{
+    const int redraws = chart->runCounts().redraws;
+    chart->setPeriodIndex(6);
+    chart->setZbIndex(20);
+    chart->setFqFlag(2);
+    chart->showTitleAndSelections();
+    chart->fqButton()->setCurrentIndex(1);
+    EXPECT_EQ(chart->zqButton()->currentIndex(), 6);
+    EXPECT_EQ(chart->zbButton()->currentIndex(), 20);
+    EXPECT_EQ(chart->fqFlag(), 2);
+    EXPECT_EQ(chart->m_ReadNum(), 280);
+    EXPECT_EQ(chart->runCounts().redraws, redraws);
+    EXPECT_EQ(host.changes, 0);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(KLineActions, ChangeZbTakesOnlyAnotherKnownIndicator)
+{
+    struct Case {
+        int n;
+        int zbIndex;
+        int redraws;
+    };
+    const Case cases[] = {{21, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {5, 5, 1}, {5, 5, 0}, {20, 20, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const int before = chart->runCounts().redraws;
+        chart->changeZb(c.n);
+        EXPECT_EQ(chart->zbIndex(), c.zbIndex);
+        EXPECT_EQ(chart->runCounts().redraws, before + c.redraws);
+    }
+    EXPECT_EQ(host.changes, 0);
+}
+
+TEST_F(KLineActions, OnActionOkOneTakesTheSelectedIndicator)
+{
+    chart->setNSelectIndex(7);
+    for (int n : {0, 2, -1})
+        chart->OnActionOk(n);
+    EXPECT_EQ(chart->zbIndex(), 0);
+    chart->OnActionOk(1);
+    EXPECT_EQ(chart->zbIndex(), 7);
+    chart->setNSelectIndex(30);
+    chart->OnActionOk(1);
+    EXPECT_EQ(chart->zbIndex(), 7);
+}
+
+TEST_F(KLineActions, TheSmallOperationsAnswerAsGiven)
+{
+    EXPECT_TRUE(chart->isMultipleTouchEnabled());
+    EXPECT_FLOAT_EQ(DataFxtComponent::distanceBetweenTwoPoints({1, 2}, {4, 6}), 5);
+    EXPECT_FLOAT_EQ(DataFxtComponent::distanceBetweenTwoPoints({-3, 0}, {-3, 0}), 0);
+}
+
+TEST_F(KLineControls, AServerNameIsShownAsPlainCharacters)
+{
+    load(uitest::dailyBars(10, kFirstDay), uitest::quote(QStringLiteral("<b>x</b>")));
+    EXPECT_EQ(chart->nameField()->text(), QStringLiteral("<b>x</b>(日线)"));
+    EXPECT_EQ(chart->nameField()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(chart->nameField()->autoFillBackground());
+}
+
+} // namespace
