@@ -196,7 +196,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 public:
-
     // ---- The cross-hair.
     // On the middle of the bar's body at the height of its close; a bar not held moves nothing.
     void placeCrossHairOn(int32_t bar);

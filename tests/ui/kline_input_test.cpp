@@ -321,6 +321,29 @@ TEST_F(KLineMouse, ADoubleClickShowsTheCrossHairOnTheBarAndAnotherHidesIt)
     EXPECT_TRUE(main.calls().isEmpty());
 }
 
+TEST_F(KLineMouse, AMoveWithinTheDoubleClickKeepsTheCrossHairButHidesTheBox)
+{
+    uitest::doubleClick(chart, at(3.5f * dPer()));
+    ASSERT_TRUE(cross().showFlag());
+    uitest::click(chart, at(3.5f * dPer()));
+    uitest::mouseEvent(chart, QEvent::MouseButtonDblClick, at(3.5f * dPer()));
+    uitest::moveTo(chart, at(4.5f * dPer()));
+    uitest::mouseEvent(chart, QEvent::MouseButtonRelease, at(4.5f * dPer()));
+    EXPECT_TRUE(cross().showFlag());
+    EXPECT_EQ(chart->cursor(), 234);
+    EXPECT_FALSE(detailShown());
+    EXPECT_FALSE(chart->moveFlag());
+
+    // Hidden, a double click with a move in it shows nothing.
+    cross().setShowFlag(false);
+    uitest::click(chart, at(3.5f * dPer()));
+    uitest::mouseEvent(chart, QEvent::MouseButtonDblClick, at(3.5f * dPer()));
+    uitest::moveTo(chart, at(4.5f * dPer()));
+    uitest::mouseEvent(chart, QEvent::MouseButtonRelease, at(4.5f * dPer()));
+    EXPECT_FALSE(cross().showFlag());
+    EXPECT_FALSE(chart->moveFlag());
+}
+
 TEST_F(KLineMouse, ADoubleClickInTheAxisStripSwitchesToTheMinuteChart)
 {
     uitest::doubleClick(chart, at(chart->drawWidth() + 10));
