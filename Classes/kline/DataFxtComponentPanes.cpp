@@ -53,9 +53,9 @@ DataFxtComponent::EngineKey DataFxtComponent::engineKey() const
 
 DataFxtComponent::PanesKey DataFxtComponent::panesKey(qreal pixelRatio) const
 {
-    return {engineKey(), dataFlag_,       m_nShowStyle_,  size(),         pixelRatio,          viewHeight_,
-            m_fPerUnitHeight_, kLineRect_, volRect_, zbRect_, dPer_, m_dWidth_, m_PricePerUnit_,
-            zbState_.m_MaxZb, zbState_.m_MinZb, m_MaxVol_};
+    return {engineKey(), dataFlag_,  m_nShowStyle_, size(), pixelRatio,      viewHeight_,      m_fPerUnitHeight_,
+            kLineRect_,  volRect_,   zbRect_,       dPer_,  m_dWidth_,       m_PricePerUnit_,  zbState_.m_MaxZb,
+            zbState_.m_MinZb, m_MaxVol_};
 }
 
 void DataFxtComponent::runEngineIfStale()
