@@ -6,8 +6,10 @@
 #include "Classes/views/CrossView.h"
 #include "bench/font_measurer_setup.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -203,8 +205,8 @@ void fullRedrawArguments(benchmark::internal::Benchmark* bench)
 }
 BENCHMARK(BM_FullRedraw)->Apply(fullRedrawArguments)->ArgNames({"window", "zb"})->Unit(benchmark::kMillisecond);
 
-// A button-free move of the shown cross-hair to the next bar of a 280-bar
-// window (the cross-hair, the cursor, the captions), then the same render.
+// A button-free pointer move to the next bar of a 280-bar window with the
+// cross-hair shown (the cross-hair, the cursor, the captions), then the same render.
 // The engine must not run: engine_runs_per_move stays 0.
 void BM_CrossHairMove(benchmark::State& state)
 {
@@ -215,10 +217,11 @@ void BM_CrossHairMove(benchmark::State& state)
     const int runsBefore = setUp.engineRuns();
     int32_t step = 0;
     for (auto _ : state) {
-        const int32_t bar = chart.m_LeftNum() + step++ % chart.m_DrawNum();
-        chart.placeCrossHairOn(bar);
-        chart.setCursor(bar);
-        chart.drawCaption();
+        // The pointer over the middle of the next bar, as the platform sends a move.
+        const float x = (float(step++ % chart.m_DrawNum()) + 0.5f) * chart.dPer();
+        const QPointF at(x, chart.height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
         chart.render(&setUp.image);
     }
     state.counters["engine_runs_per_move"] =

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <algorithm>
 
 namespace chartfields {
 
@@ -51,8 +52,13 @@ void setText(QLabel* field, const QString& text)
 
 void setFrame(QWidget* widget, const QRectF& frame)
 {
-    if (platform::bottomLeftFrame(widget) != frame)
-        platform::setBottomLeftFrame(widget, frame);
+    if (platform::bottomLeftFrame(widget) == frame)
+        return;
+    platform::setBottomLeftFrame(widget, frame);
+    // A pop-up's frame touches a pane border above and a grid line below; the
+    // Mac draws its bezel inside the frame, so both lines stay whole there.
+    if (qobject_cast<QComboBox*>(widget))
+        widget->setMask(QRect(0, 1, widget->width(), std::max(0, widget->height() - 2)));
 }
 
 void select(QComboBox* popup, int index)

@@ -101,20 +101,32 @@ void KLineScene::paint(QPainter& painter, qreal height) const
         lines.clear();
         rects.clear();
         dots.clear();
+        // A smooth solid stroke along an axis covers what a one-wide rectangle
+        // over it covers (flat ends); filled, it costs a fraction of a stroke,
+        // which counts with thousands of bars.
+        const bool strokesAsRects = style.antialiased && !style.dashed;
+        const auto stroke = [&](const QPointF& a, const QPointF& b) {
+            if (strokesAsRects && a.x() == b.x())
+                rects.emplace_back(a.x() - 0.5, std::min(a.y(), b.y()), 1.0, std::abs(a.y() - b.y()));
+            else if (strokesAsRects && a.y() == b.y())
+                rects.emplace_back(std::min(a.x(), b.x()), a.y() - 0.5, std::abs(a.x() - b.x()), 1.0);
+            else
+                lines.emplace_back(a, b);
+        };
         for (; i < items_.size() && sameStyle(items_[i], style); ++i) {
             const Item& item = items_[i];
             switch (item.shape) {
             case Shape::Segment:
                 // A stroke of no length leaves no mark.
                 if (item.line.p1() != item.line.p2())
-                    lines.emplace_back(at(item.line.p1()), at(item.line.p2()));
+                    stroke(at(item.line.p1()), at(item.line.p2()));
                 break;
             case Shape::Outline: {
                 const QRectF r = platform::toQtRect(item.rect, height);
-                lines.emplace_back(r.topLeft(), r.topRight());
-                lines.emplace_back(r.topRight(), r.bottomRight());
-                lines.emplace_back(r.bottomRight(), r.bottomLeft());
-                lines.emplace_back(r.bottomLeft(), r.topLeft());
+                stroke(r.topLeft(), r.topRight());
+                stroke(r.topRight(), r.bottomRight());
+                stroke(r.bottomRight(), r.bottomLeft());
+                stroke(r.bottomLeft(), r.topLeft());
                 break;
             }
             case Shape::Filled:
