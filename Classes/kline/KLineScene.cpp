@@ -123,6 +123,13 @@ void KLineScene::paint(QPainter& painter, qreal height) const
                 break;
             case Shape::Outline: {
                 const QRectF r = platform::toQtRect(item.rect, height);
+                // Zoomed out, a body or volume bar is under a pixel wide: the
+                // stroked rectangle (mitred corners) has no hole and covers the
+                // rectangle grown by half a pixel, one fill instead of four strokes.
+                if (strokesAsRects && (r.width() <= 1 || r.height() <= 1)) {
+                    rects.push_back(r.adjusted(-0.5, -0.5, 0.5, 0.5));
+                    break;
+                }
                 stroke(r.topLeft(), r.topRight());
                 stroke(r.topRight(), r.bottomRight());
                 stroke(r.bottomRight(), r.bottomLeft());

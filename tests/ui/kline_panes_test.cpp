@@ -5,6 +5,7 @@
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/views/CrossView.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/Geometry.h"
 #include "tests/ui/kline_chart_support.h"
 #include "tests/ui/minute_chart_support.h"
 
@@ -471,6 +472,39 @@ TEST_F(KLinePanes, BatchesOfOneStyleGiveThePixelsOfItemByItemStrokes)
                                   std::abs(a.blue() - b.blue())});
             }
         EXPECT_LE(worst, 2);
+    }
+}
+
+// Zoomed out, a body or volume bar is filled in one piece; it must reach
+// every pixel its stroked rectangle (square corners) reaches, and no other.
+TEST_F(KLinePanes, AnOutlineUnderAPixelWideCoversWhatItsStrokedRectangleCovers)
+{
+    for (const QRectF& rect : {QRectF(100.3, 50, 0.73, 40), QRectF(200, 60.2, 30, 0.6), QRectF(300.6, 80.4, 0.2, 0.3)}) {
+        SCOPED_TRACE(rect.x());
+        KLineScene outline;
+        outline.setStyle(Part::VolumeBar, colours::Up, true);
+        outline.addOutline(rect);
+        const QImage one = painted(outline, false);
+
+        QImage stroked(814, kHeight, QImage::Format_RGB32);
+        stroked.fill(Qt::black);
+        QPainter painter(&stroked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colours::Up, 1, Qt::SolidLine, Qt::SquareCap));
+        const QRectF r = platform::toQtRect(rect, kHeight);
+        const QLineF sides[] = {{r.topLeft(), r.topRight()}, {r.topRight(), r.bottomRight()},
+                                {r.bottomRight(), r.bottomLeft()}, {r.bottomLeft(), r.topLeft()}};
+        painter.drawLines(sides, 4);
+        painter.end();
+
+        int reached = 0;
+        for (int row = 0; row < kHeight; ++row)
+            for (int x = 0; x < 814; ++x) {
+                const bool byOne = one.pixel(x, row) != QColor(Qt::black).rgb();
+                ASSERT_EQ(byOne, stroked.pixel(x, row) != QColor(Qt::black).rgb()) << x << "," << row;
+                reached += byOne;
+            }
+        EXPECT_GT(reached, 0);
     }
 }
 
