@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/kline/calc/CalcZb.h"
 #include "Classes/kline/KLineScene.h"
+#include "Classes/kline/calc/CalcZb.h"
 #include "Classes/kline/calc/IndicatorEngine.h"
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
@@ -423,7 +423,6 @@ private:
         int32_t zbIndex = 0;
         int32_t leftNum = 0;
         int32_t drawNum = 0;
-        int32_t readNum = 0;
         float maxPrice = 0;
         float minPrice = 0;
         bool operator==(const EngineKey&) const = default;

@@ -6,6 +6,7 @@
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/views/CrossView.h"
+#include "Classes/views/QuantityText.h"
 #include "platform/TextWidthCache.h"
 #include "platform/ui/Geometry.h"
 
@@ -97,7 +98,7 @@ void DataFxtComponent::feedDetailBox(int32_t bar)
 
 void DataFxtComponent::captionTitleRow(const state::Analyse_Unit& bar)
 {
-    const char* format = currInfo_ && currInfo_->dataPre == 2 ? "%.2f" : "%.3f";
+    const char* format = priceFormat(currInfo_ ? currInfo_->dataPre : 0);
     const float y = viewHeight_ - 2 * titleHeight_ + titleHeight_ / 4;
     const float height = 1.5f * titleHeight_;
     float x = rightEdge(nameField_);

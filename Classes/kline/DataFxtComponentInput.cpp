@@ -67,7 +67,7 @@ void DataFxtComponent::stepPeriod(int step)
         periodIndex_ = periodIndex_ <= 0 ? kPeriodCount - 1 : periodIndex_ - 1;
     else
         periodIndex_ = periodIndex_ >= kPeriodCount - 1 ? 0 : periodIndex_ + 1;
-    m_ReadNum_ = 0;
+    setM_ReadNum(0);
     chartfields::select(zqButton_, periodIndex_);
     if (myDelegate_)
         myDelegate_->changeFXTPara();

@@ -5,6 +5,7 @@
 #include "Classes/kline/ChartFields.h"
 #include "Classes/kline/DataFXTDelegate.h"
 #include "Classes/kline/calc/IndicatorTable.h"
+#include "Classes/views/QuantityText.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Colours.h"
 
@@ -30,13 +31,11 @@ const QStringList kPeriodItems = {QStringLiteral("5分钟线"), QStringLiteral("
 const QStringList kAdjustmentItems = {QStringLiteral("不复权"), QStringLiteral("前复权"), QStringLiteral("后复权")};
 
 // The indicator pop-up's items: the indicators' names without their descriptions.
-QStringList indicatorItems()
+QStringList indicatorItems(const QStringList& zbArray)
 {
     QStringList items;
-    for (const klinecalc::IndicatorInfo& info : klinecalc::indicatorTable()) {
-        const QString name = QString::fromUtf8(info.popupText.data(), qsizetype(info.popupText.size()));
+    for (const QString& name : zbArray)
         items << name.section(QLatin1Char('('), 0, 0);
-    }
     return items;
 }
 
@@ -44,7 +43,7 @@ QString priceText(double value, bool index, int32_t dataPre)
 {
     if (index)
         return QString::asprintf("%.0f", value);
-    return QString::asprintf(dataPre == 2 ? "%.2f" : "%.3f", value);
+    return QString::asprintf(priceFormat(dataPre), value);
 }
 
 // OBV's large values shortened with 百万 and 万.
@@ -76,7 +75,7 @@ void DataFxtComponent::layoutLabel()
     axisArray_.clear();
     for (int k = 0; k < kAxisLabels; ++k)
         axisArray_ << makeField(this, k == kUnitLabel ? 10 : 13, colours::Up, Qt::AlignRight);
-    zbButton_ = chartfields::makePopup(this, indicatorItems());
+    zbButton_ = chartfields::makePopup(this, indicatorItems(zbArray_));
     zqButton_ = chartfields::makePopup(this, kPeriodItems, QStringLiteral("周期"));
     fqButton_ = chartfields::makePopup(this, kAdjustmentItems, QStringLiteral("不复权"));
     // Only a user's choice: the chart's own selections run no action.
@@ -141,7 +140,7 @@ void DataFxtComponent::showTitleAndSelections()
 void DataFxtComponent::periodClickAction(int tag)
 {
     periodIndex_ = tag;
-    m_ReadNum_ = 0;
+    setM_ReadNum(0);
     if (myDelegate_)
         myDelegate_->changeFXTPara();
 }
@@ -157,7 +156,7 @@ void DataFxtComponent::fqClickAction(int tag)
     if (tag == fqFlag_)
         return;
     fqFlag_ = tag;
-    m_ReadNum_ = 0;
+    setM_ReadNum(0);
     if (myDelegate_)
         myDelegate_->changeFXTPara();
     // The request goes first; the warning is the last thing done here, since

@@ -48,7 +48,7 @@ const QColor& barColour(const state::Analyse_Unit& bar)
 
 DataFxtComponent::EngineKey DataFxtComponent::engineKey() const
 {
-    return {barsGeneration_, zbIndex_, m_LeftNum_, m_DrawNum_, m_ReadNum_, m_MaxPrice_, m_MinPrice_};
+    return {barsGeneration_, zbIndex_, m_LeftNum_, m_DrawNum_, m_MaxPrice_, m_MinPrice_};
 }
 
 DataFxtComponent::PanesKey DataFxtComponent::panesKey(qreal pixelRatio) const

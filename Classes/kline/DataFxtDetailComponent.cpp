@@ -83,8 +83,8 @@ QList<ViewLabel> DataFxtDetailComponent::valueLabels(qreal width, qreal height) 
     const state::Analyse_Unit& bar = *analyseInfo_;
     const state::SinHqInfo quote = currInfo_.value_or(state::SinHqInfo{});
     const float c0 = analyseInfoEx_.closep;
-    const char* priceFormat = quote.dataPre == 2 ? "%.2f" : "%.3f";
-    const auto price = [&](float value) { return number(priceFormat, double(value)); };
+    const char* format = priceFormat(quote.dataPre);
+    const auto price = [&](float value) { return number(format, double(value)); };
     // A change and its percentage of the previous close; without a previous close neither.
     const auto withPercent = [&](float change) {
         if (!(c0 > 0))

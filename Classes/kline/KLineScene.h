@@ -61,9 +61,10 @@ public:
     std::vector<Item> itemsOf(Part part) const;
 
     // Paints the items onto a device of the given height: every run of items
-    // of one colour, anti-aliasing and dash goes out in at most three calls
-    // (its lines, its filled rectangles, its dots). Within such a run the
-    // order does not change a pixel, since each draws the same colour.
+    // of one colour, anti-aliasing and dash goes out as one call for its
+    // sloped lines, one for its rectangles (smooth strokes along an axis and
+    // thin outlines among them) and one polygon per dot. Within such a run
+    // the order changes a pixel by rounding only, since each draws the same colour.
     void paint(QPainter& painter, qreal height) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "Classes/views/ChartPen.h"
 #include "Classes/views/CloseColour.h"
+#include "Classes/views/QuantityText.h"
 #include "Classes/views/TimeText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
@@ -47,7 +48,7 @@ void DataDetailComponent::paintEvent(QPaintEvent* /*event*/)
 
     if (minuteInfo_) {
         const state::Minute_Unit& p = *minuteInfo_;
-        const char* format = dataPre_ == 2 ? "%.2f" : "%.3f";
+        const char* format = priceFormat(dataPre_);
         const QColor priceColour = againstClose(p.now, closep_);
         const auto value = [&](const QString& text, const QColor& colour, int pair) {
             labels_.append({text, colour, QRectF(1, h - kPair * pair, w - 3, kRow)});

@@ -60,7 +60,7 @@ void DataHqComponent::showTable()
 
 QString DataHqComponent::priceText(float value) const
 {
-    return QString::asprintf(currInfo_ && currInfo_->dataPre == 2 ? "%.2f" : "%.3f", double(value));
+    return QString::asprintf(priceFormat(currInfo_ ? currInfo_->dataPre : 0), double(value));
 }
 
 QList<ViewLabel> DataHqComponent::computeLabels() const

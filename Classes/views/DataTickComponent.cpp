@@ -4,6 +4,7 @@
 #include "Classes/views/ChartPen.h"
 #include "Classes/views/CloseColour.h"
 #include "Classes/views/EuTableView.h"
+#include "Classes/views/QuantityText.h"
 #include "Classes/views/TickDelegate.h"
 #include "Classes/views/TimeText.h"
 #include "platform/ui/Colours.h"
@@ -77,7 +78,7 @@ QString DataTickComponent::cellText(int row, int column) const
     case Time:
         return getTimeFromMinute(tick.minute);
     case Price:
-        return QString::asprintf(dataPre_ == 2 ? "%.2f" : "%.3f", double(tick.nowPrice));
+        return QString::asprintf(priceFormat(dataPre_), double(tick.nowPrice));
     case Vol:
         return zsFlag_ ? indexVolume(tick.nowVol) : QString::asprintf("%i", tick.nowVol);
     case Flag:

@@ -2,6 +2,7 @@
 #include "Classes/views/DataZstComponent.h"
 
 #include "Classes/views/ChartPen.h"
+#include "Classes/views/QuantityText.h"
 #include "Classes/views/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
@@ -122,7 +123,7 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
     const float close = currInfo_.closeP;
     const bool index = currInfo_.zsflag;
     const bool twoDecimals = index || currInfo_.dataPre == 2;
-    const char* priceFormat = index ? "%.0f" : (currInfo_.dataPre == 2 ? "%.2f" : "%.3f");
+    const char* labelFormat = index ? "%.0f" : priceFormat(currInfo_.dataPre);
     const float rowStep = (m_dMaxPrice_ - close) / 15 * 3;
     const float closeRow = dateHeight_ + 10 * perSecHeight_ - 15;
     // A close of 0 has no percentages to give.
@@ -133,7 +134,7 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
     const auto row = [&](int rows, const QColor& colour) {
         const float y = closeRow + float(rows) * perSecHeight_;
         const float price = close + float(rows) * rowStep;
-        labels.price.append({QString::asprintf(priceFormat, double(price)), colour, QRectF(0, y, 58, 25)});
+        labels.price.append({QString::asprintf(labelFormat, double(price)), colour, QRectF(0, y, 58, 25)});
         labels.percent.append({percent(std::abs(rows)), colour, QRectF(w - 55, y, 60, 25)});
     };
     row(0, colours::Flat);

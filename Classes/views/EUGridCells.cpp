@@ -40,7 +40,7 @@ const QString kNotApplicable = QStringLiteral("-");  // does not apply
 QString format(const char* pattern, double value) { return QString::asprintf(pattern, value); }
 
 // A price with the security's decimals.
-QString price(const state::SinHqInfo& row, float value) { return format(row.dataPre == 2 ? "%.2f" : "%.3f", value); }
+QString price(const state::SinHqInfo& row, float value) { return format(priceFormat(row.dataPre), value); }
 
 QString amount(float value)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+
+// The printf format of a price: two decimals for a security whose dataPre is 2, else three.
+inline const char* priceFormat(int32_t dataPre) { return dataPre == 2 ? "%.2f" : "%.3f"; }
 
 // A volume as the screens write it: in 万 with one decimal above 100,000, else whole.
 inline QString volumeText(float value)
