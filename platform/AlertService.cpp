@@ -7,9 +7,9 @@ namespace platform {
 
 namespace {
 
-AlertService* installed = nullptr;
+AlertService* installedAlerts = nullptr;
 
-// Without an installed service no one can answer: log the alert and give the
+// Without an installedAlerts service no one can answer: log the alert and give the
 // answer closing it would give, never a confirmation.
 class UnansweredAlerts final : public AlertService {
 protected:
@@ -25,10 +25,10 @@ protected:
 AlertService& AlertService::instance()
 {
     static UnansweredAlerts unanswered;
-    return installed ? *installed : unanswered;
+    return installedAlerts ? *installedAlerts : unanswered;
 }
 
-void AlertService::setInstance(AlertService* service) { installed = service; }
+void AlertService::setInstance(AlertService* service) { installedAlerts = service; }
 
 int AlertService::run(const Alert& alert)
 {

@@ -5,16 +5,16 @@
 namespace platform {
 
 namespace {
-Clock* installed = nullptr;
+Clock* installedClock = nullptr;
 }
 
 Clock& Clock::instance()
 {
     static SystemClock system;
-    return installed ? *installed : system;
+    return installedClock ? *installedClock : system;
 }
 
-void Clock::setInstance(Clock* clock) { installed = clock; }
+void Clock::setInstance(Clock* clock) { installedClock = clock; }
 
 QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
 

@@ -5,15 +5,15 @@
 namespace platform {
 
 namespace {
-CredentialStore* installed = nullptr;
+CredentialStore* installedStore = nullptr;
 }
 
 CredentialStore& CredentialStore::instance()
 {
     static KeychainCredentialStore keychain;
-    return installed ? *installed : keychain;
+    return installedStore ? *installedStore : keychain;
 }
 
-void CredentialStore::setInstance(CredentialStore* store) { installed = store; }
+void CredentialStore::setInstance(CredentialStore* store) { installedStore = store; }
 
 } // namespace platform

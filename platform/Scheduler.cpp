@@ -6,12 +6,12 @@
 namespace platform {
 
 namespace {
-Scheduler* installed = nullptr;
+Scheduler* installedScheduler = nullptr;
 }
 
-Scheduler& Scheduler::instance() { return installed ? *installed : QtScheduler::shared(); }
+Scheduler& Scheduler::instance() { return installedScheduler ? *installedScheduler : QtScheduler::shared(); }
 
-void Scheduler::setInstance(Scheduler* scheduler) { installed = scheduler; }
+void Scheduler::setInstance(Scheduler* scheduler) { installedScheduler = scheduler; }
 
 TimerId Scheduler::singleShotThroughAlerts(int ms, std::function<void()> fn, const QObject* context)
 {

@@ -12,8 +12,7 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr float kFontSize = 12;
+constexpr float kDetailBoxFontSize = 12;
 constexpr qreal kRow = 20;
 constexpr qreal kLabelWidth = 50;
 constexpr int kLastMinuteBarPeriod = 3;  // periods 0-3 are minute bars, their time row shows the time too
@@ -131,6 +130,6 @@ void DataFxtDetailComponent::paintEvent(QPaintEvent* /*event*/)
     for (int i = 0; i < labels_.size(); ++i) {
         const ViewLabel& label = labels_.at(i);
         drawViewLabel(painter, label.text, label.rect,
-                      platform::getAttributes(kArial, kFontSize, label.colour, i < titleArray_.size() ? 0 : 1), h);
+                      platform::getAttributes(platform::ArialName, kDetailBoxFontSize, label.colour, i < titleArray_.size() ? 0 : 1), h);
     }
 }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int32_t kHostBaseData = 4200;
 constexpr int32_t kCodeListPage = 4210;
-constexpr int32_t kPageSize = 500;
-constexpr int16_t kRequestIndex = 1;
+constexpr int32_t kCodePageSize = 500;
+constexpr int16_t kCodeListRequestIndex = 1;
 
 bool complete(const CodeLists::Market& market) { return market.received >= market.announced; }
 
@@ -26,7 +26,7 @@ void EUMainView::sendMarketRequest(const QByteArray& body)
         answerFailed();
         return;
     }
-    eGetData()->g_pEComm()->AsyncSendData(body, int16_t(body.size()), int16_t(windindex()), kRequestIndex);
+    eGetData()->g_pEComm()->AsyncSendData(body, int16_t(body.size()), int16_t(windindex()), kCodeListRequestIndex);
 }
 
 void EUMainView::sendHostBaseData() { sendMarketRequest(eGetData()->getHostBaseDataReqEx()); }
@@ -113,7 +113,7 @@ void EUMainView::dealCodeListPage(const state::HqResultData& answer)
 
 void EUMainView::requestCodeListPage(int32_t market, int32_t offset)
 {
-    sendMarketRequest(EGetData::getAllStockChainReq(market, offset, kPageSize));
+    sendMarketRequest(EGetData::getAllStockChainReq(market, offset, kCodePageSize));
 }
 
 void EUMainView::finishCodeListReload()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kNameColumn = QStringLiteral("name");
+const QString kSiteNameColumn = QStringLiteral("name");
 const QString kValueColumn = QStringLiteral("value");
 const QString kProductTitle = QStringLiteral("Qelmar证券Vosk版");
 
@@ -34,7 +34,7 @@ EUSysStat::EUSysStat(const QRectF& frame, EGetData* theData, QWidget* parent) : 
     cancelButton_ = new QPushButton(QStringLiteral("关 闭"), this);
     platform::setBottomLeftFrame(cancelButton_, {w - 70, 0, 60, 30});
     connect(cancelButton_, &QPushButton::clicked, this, &EUSysStat::cancelButtonClick);
-    addColumn(kNameColumn, QString(), 70);
+    addColumn(kSiteNameColumn, QString(), 70);
     addColumn(kValueColumn, QString(), 220);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -54,7 +54,7 @@ QRectF EUSysStat::tableFrame() const { return {1, 30, qreal(width()), qreal(heig
 
 QString EUSysStat::objectValue(const QString& identifier, int row) const
 {
-    if (identifier == kNameColumn)
+    if (identifier == kSiteNameColumn)
         return row >= 0 && row < titleArray_.size() ? titleArray_.at(row) : QString();
     if (identifier != kValueColumn)
         return {};
@@ -90,7 +90,7 @@ QList<std::pair<QString, QString>> EUSysStat::rows() const
 {
     QList<std::pair<QString, QString>> shown;
     for (int row = 0; row < numberOfRows(); ++row)
-        shown.append({objectValue(kNameColumn, row), objectValue(kValueColumn, row)});
+        shown.append({objectValue(kSiteNameColumn, row), objectValue(kValueColumn, row)});
     return shown;
 }
 

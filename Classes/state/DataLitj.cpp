@@ -7,8 +7,8 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("DataLitj");
-const QString kSaveDate = QStringLiteral("DataLitjsavedate");
+const QString kDataLitjClass = QStringLiteral("DataLitj");
+const QString kDataLitjSaveDate = QStringLiteral("DataLitjsavedate");
 const QString kCleanDate = QStringLiteral("DataLitjcleandate");
 }
 
@@ -27,14 +27,14 @@ void DataLitj::clean()
 
 QVariantMap DataLitj::encodeWithCoder() const
 {
-    QVariantMap map = platform::RecordWriter(kClass)
+    QVariantMap map = platform::RecordWriter(kDataLitjClass)
                           .set(QStringLiteral("Wifisndlen"), double(Wifisndlen))
                           .set(QStringLiteral("Wifircvlen"), double(Wifircvlen))
                           .set(QStringLiteral("g3sndlen"), double(g3sndlen))
                           .set(QStringLiteral("g3rcvlen"), double(g3rcvlen))
                           .map();
     if (savedate.isValid())
-        map.insert(kSaveDate, savedate);
+        map.insert(kDataLitjSaveDate, savedate);
     if (cleandate.isValid())
         map.insert(kCleanDate, cleandate);
     return map;
@@ -42,14 +42,14 @@ QVariantMap DataLitj::encodeWithCoder() const
 
 DataLitj DataLitj::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kDataLitjClass);
     DataLitj data;
     data.Wifisndlen = float(r.real(QStringLiteral("Wifisndlen")));
     data.Wifircvlen = float(r.real(QStringLiteral("Wifircvlen")));
     data.g3sndlen = float(r.real(QStringLiteral("g3sndlen")));
     data.g3rcvlen = float(r.real(QStringLiteral("g3rcvlen")));
     const QVariantMap map = record.toMap();
-    data.savedate = savedate::get(map, kSaveDate).value_or(QDateTime());
+    data.savedate = savedate::get(map, kDataLitjSaveDate).value_or(QDateTime());
     data.cleandate = savedate::get(map, kCleanDate).value_or(QDateTime());
     return data;
 }

@@ -8,7 +8,7 @@ namespace state {
 namespace {
 const QString kSz = QStringLiteral("szGpdlm");
 const QString kSh = QStringLiteral("shGpdlm");
-const QString kSaveDate = QStringLiteral("GdInfosavedate");
+const QString kGpdmlSaveDate = QStringLiteral("GdInfosavedate");
 } // namespace
 
 void GpdmlInfo::releasegpdml()
@@ -23,7 +23,7 @@ QVariantMap GpdmlInfo::encodeWithCoder() const
     QVariantMap map;
     map.insert(kSz, encodeRecordList(szGPArray));
     map.insert(kSh, encodeRecordList(shGPArray));
-    savedate::put(map, kSaveDate, savedate);
+    savedate::put(map, kGpdmlSaveDate, savedate);
     return map;
 }
 
@@ -33,7 +33,7 @@ GpdmlInfo GpdmlInfo::initWithCoder(const QVariant& record)
     GpdmlInfo info;
     info.szGPArray = decodeRecordList<StockInfo>(map.value(kSz).toList());
     info.shGPArray = decodeRecordList<StockInfo>(map.value(kSh).toList());
-    info.savedate = savedate::get(map, kSaveDate);
+    info.savedate = savedate::get(map, kGpdmlSaveDate);
     return info;
 }
 

@@ -7,7 +7,7 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("HqParamInfo");
+const QString kHqParamInfoClass = QStringLiteral("HqParamInfo");
 }
 
 HqParamInfo HqParamInfo::deepcopy() const
@@ -19,7 +19,7 @@ HqParamInfo HqParamInfo::deepcopy() const
 
 QVariantMap HqParamInfo::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kHqParamInfoClass)
         .set(QStringLiteral("bautocheckfast"), bautocheckfast)
         .set(QStringLiteral("bautorefreshhq"), bautorefreshhq)
         .set(QStringLiteral("nhqrefreshspan"), nhqrefreshspan)
@@ -31,7 +31,7 @@ QVariantMap HqParamInfo::encodeWithCoder() const
 
 HqParamInfo HqParamInfo::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kHqParamInfoClass);
     HqParamInfo info;
     info.bautocheckfast = r.boolean(QStringLiteral("bautocheckfast"));
     info.bautorefreshhq = r.boolean(QStringLiteral("bautorefreshhq"));

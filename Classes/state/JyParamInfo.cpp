@@ -5,7 +5,7 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("JyParamInfo");
+const QString kJyParamInfoClass = QStringLiteral("JyParamInfo");
 // The lock span is stored under this key (the cache files have always had it).
 const QString kLockSpanField = QStringLiteral("nhqrefreshspan");
 }
@@ -20,13 +20,13 @@ JyParamInfo JyParamInfo::deepcopy() const
 
 QVariantMap JyParamInfo::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass).set(kLockSpanField, nlockscreenspan).map();
+    return platform::RecordWriter(kJyParamInfoClass).set(kLockSpanField, nlockscreenspan).map();
 }
 
 JyParamInfo JyParamInfo::initWithCoder(const QVariant& record)
 {
     JyParamInfo info;
-    info.nlockscreenspan = platform::RecordReader(record, kClass).int32(kLockSpanField);
+    info.nlockscreenspan = platform::RecordReader(record, kJyParamInfoClass).int32(kLockSpanField);
     return info;
 }
 

@@ -5,12 +5,12 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("StockInfo");
+const QString kStockInfoClass = QStringLiteral("StockInfo");
 }
 
 QVariantMap StockInfo::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kStockInfoClass)
         .set(QStringLiteral("Setcode"), setcode)
         .set(QStringLiteral("Gpcode"), gpcode)
         .set(QStringLiteral("Gpname"), gpname)
@@ -20,7 +20,7 @@ QVariantMap StockInfo::encodeWithCoder() const
 
 StockInfo StockInfo::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kStockInfoClass);
     StockInfo info;
     info.setcode = r.int32(QStringLiteral("Setcode"));
     info.gpcode = r.text(QStringLiteral("Gpcode"));

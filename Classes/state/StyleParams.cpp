@@ -6,12 +6,12 @@ namespace state {
 
 namespace {
 // The stored keys carry the class name without its final "s".
-const QString kClass = QStringLiteral("StyleParam");
+const QString kStyleParamsClass = QStringLiteral("StyleParam");
 }
 
 QVariantMap StyleParams::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kStyleParamsClass)
         .set(QStringLiteral("colorStyle"), colorStyle)
         .set(QStringLiteral("paomaStyle"), paomaStyle)
         .set(QStringLiteral("lanStyle"), lanStyle)
@@ -23,7 +23,7 @@ QVariantMap StyleParams::encodeWithCoder() const
 
 StyleParams StyleParams::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kStyleParamsClass);
     StyleParams params;
     params.colorStyle = r.int32(QStringLiteral("colorStyle"));
     params.paomaStyle = r.int32(QStringLiteral("paomaStyle"));

@@ -5,7 +5,7 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("TradeSite");
+const QString kTradeSiteClass = QStringLiteral("TradeSite");
 }
 
 TradeSite TradeSite::deepcopy() const
@@ -23,7 +23,7 @@ TradeSite TradeSite::deepcopy() const
 
 QVariantMap TradeSite::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kTradeSiteClass)
         .set(QStringLiteral("nport"), nport)
         .set(QStringLiteral("weight"), weight)
         .set(QStringLiteral("hosttype"), hosttype)
@@ -36,7 +36,7 @@ QVariantMap TradeSite::encodeWithCoder() const
 
 TradeSite TradeSite::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kTradeSiteClass);
     TradeSite site;
     site.nport = r.int32(QStringLiteral("nport"));
     site.weight = r.int32(QStringLiteral("weight"));

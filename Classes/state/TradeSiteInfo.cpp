@@ -6,12 +6,12 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("TradeSiteInfo");
+const QString kTradeSiteInfoClass = QStringLiteral("TradeSiteInfo");
 }
 
 QVariantMap TradeSiteInfo::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kTradeSiteInfoClass)
         .set(QStringLiteral("bfindbest"), bfindbest)
         .set(QStringLiteral("nlastindex"), nlastindex)
         .set(QStringLiteral("tradesites"), encodeRecordList(tradesites))
@@ -20,7 +20,7 @@ QVariantMap TradeSiteInfo::encodeWithCoder() const
 
 TradeSiteInfo TradeSiteInfo::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kTradeSiteInfoClass);
     TradeSiteInfo info;
     info.bfindbest = r.boolean(QStringLiteral("bfindbest"));
     info.nlastindex = r.int32(QStringLiteral("nlastindex"));

@@ -5,12 +5,12 @@
 namespace state {
 
 namespace {
-const QString kClass = QStringLiteral("VersionParam");
+const QString kVersionParamClass = QStringLiteral("VersionParam");
 }
 
 QVariantMap VersionParam::encodeWithCoder() const
 {
-    return platform::RecordWriter(kClass)
+    return platform::RecordWriter(kVersionParamClass)
         .set(QStringLiteral("versionID"), versionID)
         .set(QStringLiteral("hostUpdate"), hostUpdate)
         .set(QStringLiteral("riskUpdate"), riskUpdate)
@@ -23,7 +23,7 @@ QVariantMap VersionParam::encodeWithCoder() const
 
 VersionParam VersionParam::initWithCoder(const QVariant& record)
 {
-    const platform::RecordReader r(record, kClass);
+    const platform::RecordReader r(record, kVersionParamClass);
     VersionParam param;
     param.versionID = r.int32(QStringLiteral("versionID"));
     param.hostUpdate = r.int32(QStringLiteral("hostUpdate"));

@@ -23,7 +23,6 @@ constexpr int32_t kTransferIn = 10;
 constexpr int32_t kTransferOut = 11;
 constexpr int32_t kBankBalance = 13;
 constexpr qreal kRowHeight = 25;
-constexpr int kFocusDelayMs = 100;
 constexpr int16_t kBrokerWithBankSerial = 28;
 
 // Field tags and the alert tags that name a field.
@@ -431,7 +430,7 @@ void ETradeBankView::handleResult(int result, int32_t tag)
     if (tag == kConfirmTag)
         doYzzz2();
     else
-        platform::Scheduler::instance().singleShot(kFocusDelayMs, [this, tag] { dealErrorFocus(tag); }, this);
+        platform::Scheduler::instance().singleShot(TradeScreenSupport::kFocusDelayMs, [this, tag] { dealErrorFocus(tag); }, this);
 }
 
 void ETradeBankView::dealErrorFocus(int32_t tag)

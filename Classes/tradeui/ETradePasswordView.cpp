@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kFocusDelayMs = 100;
 
 // Field tags, and the alert tags by what follows the alert.
 enum : int32_t { kCurrentField = 1, kNewField = 2, kConfirmField = 3 };
@@ -193,7 +192,7 @@ bool ETradePasswordView::OnReceiveData(int32_t reqIndex, ParseRecv& parser)
 void ETradePasswordView::alert(const QString& text, int32_t tag)
 {
     if (platform::runAlert(text) == 1)
-        platform::Scheduler::instance().singleShot(kFocusDelayMs, [this, tag] { dealErrorFocus(tag); }, this);
+        platform::Scheduler::instance().singleShot(TradeScreenSupport::kFocusDelayMs, [this, tag] { dealErrorFocus(tag); }, this);
 }
 
 void ETradePasswordView::dealErrorFocus(int32_t tag)

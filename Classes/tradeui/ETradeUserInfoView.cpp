@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kStockChart = 6001;
 constexpr int32_t kNewsPage = 6009;
 constexpr int32_t kOrderForm = 6101;
 constexpr int kCodeField = 140;
@@ -109,7 +108,7 @@ void ETradeUserInfoView::singleClick(int row)
 {
     if (tag_ == 60 || tag_ == 61 || tag_ == 2 || !operProcessDelegate())
         return;
-    operProcessDelegate()->getHQProcess(codeOfRow(row), -1, kStockChart, -1, 1);
+    operProcessDelegate()->getHQProcess(codeOfRow(row), -1, TradeScreenSupport::kStockChartView, -1, 1);
 }
 
 void ETradeUserInfoView::doubleClick(int row)

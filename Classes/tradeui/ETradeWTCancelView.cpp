@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kStockChart = 6001;
 
 } // namespace
 
@@ -206,7 +205,7 @@ void ETradeWTCancelView::singleClick(int /*row*/)
     const int row = selectedRow();
     if (row < 0 || !operProcessDelegate())
         return;
-    operProcessDelegate()->getHQProcess(cell(row, cells_.zqdm), -1, kStockChart, -1, 1);
+    operProcessDelegate()->getHQProcess(cell(row, cells_.zqdm), -1, TradeScreenSupport::kStockChartView, -1, 1);
 }
 
 // ---- The tool bar and the appear hooks.

@@ -29,10 +29,7 @@ enum Request : int16_t {
     kSecurity = 62,
 };
 
-constexpr int32_t kStockChart = 6001;
-constexpr int32_t kCancelGrid = 6104;
 constexpr int32_t kTodaysOrders = 12;
-constexpr int kFocusDelayMs = 100;
 constexpr int16_t kBrokerWithOwnTexts = 16;
 
 // The price the server takes for a market or pledge order.
@@ -74,7 +71,7 @@ void ETradeWTView::QueryGpInfo()
     if (code.size() != 6)
         return;
     if (operProcessDelegate())
-        operProcessDelegate()->getHQProcess(code, -1, kStockChart, 1, 1);
+        operProcessDelegate()->getHQProcess(code, -1, TradeScreenSupport::kStockChartView, 1, 1);
     forgetKind();
     sendChainRequest(kSecurity, 0);
 }
@@ -383,7 +380,7 @@ void ETradeWTView::handleResult(int result, int32_t tag)
         return;
     }
     const QString text = QString::number(tag);
-    platform::Scheduler::instance().singleShot(kFocusDelayMs, [this, text] { dealErrorFocus(text); }, this);
+    platform::Scheduler::instance().singleShot(TradeScreenSupport::kFocusDelayMs, [this, text] { dealErrorFocus(text); }, this);
 }
 
 void ETradeWTView::dealErrorFocus(const QString& tag)
@@ -397,7 +394,7 @@ void ETradeWTView::dealErrorFocus(const QString& tag)
         if (showDelegate_)
             showDelegate_->closeFastWT();
         if (operProcessDelegate())
-            operProcessDelegate()->getTradeProcess(QString(), -1, kCancelGrid, kTodaysOrders, 1, QString());
+            operProcessDelegate()->getTradeProcess(QString(), -1, TradeScreenSupport::kCancelGridView, kTodaysOrders, 1, QString());
         break;
     case 2:
         gppriceText_->setFocus();

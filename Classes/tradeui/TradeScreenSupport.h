@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <cstdint>
 
 class EGetData;
 class QLabel;
@@ -12,6 +13,12 @@ class ParseRecv;
 
 // The steps every trade screen shares.
 struct TradeScreenSupport {
+    // The screens the trade screens open through the main view.
+    static constexpr int32_t kStockChartView = 6001;
+    static constexpr int32_t kCancelGridView = 6104;
+    // After an alert, the field named by its tag takes the focus this much later.
+    static constexpr int kFocusDelayMs = 100;
+
     // Registers the screen with the trade answer router and keeps the index as
     // its tradeindex; index 0 when the hub has no real trade connection.
     static void registerWithTradeRouter(EUBase& screen);

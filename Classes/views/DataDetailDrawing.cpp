@@ -13,8 +13,7 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr float kFontSize = 12;
+constexpr float kDetailFontSize = 12;
 constexpr qreal kRow = 20;
 constexpr qreal kPair = 40;
 
@@ -74,6 +73,6 @@ void DataDetailComponent::paintEvent(QPaintEvent* /*event*/)
     for (int i = 0; i < labels_.size(); ++i) {
         const ViewLabel& label = labels_.at(i);
         drawViewLabel(painter, label.text, label.rect,
-                      platform::getAttributes(kArial, kFontSize, label.colour, i < titleCount ? 0 : 1), h);
+                      platform::getAttributes(platform::ArialName, kDetailFontSize, label.colour, i < titleCount ? 0 : 1), h);
     }
 }

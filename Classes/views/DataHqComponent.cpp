@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
 constexpr float kTitleSize = 20;
 constexpr float kFieldSize = 13;
 constexpr qreal kFieldWidth = 45;
@@ -160,7 +159,7 @@ void DataHqComponent::drawRect(QPainter& painter, const QRectF& dirty)
         // Titles left, values right; the panel's title centred and larger.
         const int alignment = title ? 2 : ((i - (titled ? 1 : 0)) % 2 == 0 ? 0 : 1);
         drawViewLabel(painter, label.text, label.rect,
-                      platform::getAttributes(kArial, title ? kTitleSize : kFieldSize, label.colour, alignment), h);
+                      platform::getAttributes(platform::ArialName, title ? kTitleSize : kFieldSize, label.colour, alignment), h);
     }
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
 constexpr float kLabelSize = 12;
 constexpr float kNameSize = 14;
 
@@ -35,7 +34,7 @@ void DataZstComponent::drawRect(QPainter& painter, const QRectF& dirty)
         paintSeries(painter);
     labels_ = computeLabels();
     const auto draw = [&](const ViewLabel& label, float size, int alignment) {
-        drawViewLabel(painter, label.text, label.rect, platform::getAttributes(kArial, size, label.colour, alignment),
+        drawViewLabel(painter, label.text, label.rect, platform::getAttributes(platform::ArialName, size, label.colour, alignment),
                       viewHeight_);
     };
     for (const ViewLabel& label : labels_.time)

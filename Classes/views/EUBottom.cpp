@@ -15,8 +15,7 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr float kFontSize = 12;
+constexpr float kBottomFontSize = 12;
 constexpr qreal kSlotWidth = 200;
 constexpr int32_t kMinuteView = 6001;
 
@@ -46,8 +45,8 @@ EUBottom::EUBottom(const QRectF& frame, EGetData* theData, QWidget* parent) : St
 {
     tipField_ = new QLabel(this);
     tipField_->setTextFormat(Qt::PlainText);
-    QFont font = platform::arial(kFontSize);
-    font.setPixelSize(int(kFontSize));
+    QFont font = platform::arial(kBottomFontSize);
+    font.setPixelSize(int(kBottomFontSize));
     tipField_->setFont(font);
     QPalette palette = tipField_->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -92,7 +91,7 @@ void EUBottom::drawRect(QPainter& painter, const QRectF& dirty)
     }
     for (const QList<ViewLabel>* list : {&labels_, &slots_})
         for (const ViewLabel& label : *list)
-            drawViewLabel(painter, label.text, label.rect, platform::getAttributes(kArial, kFontSize, label.colour, 0),
+            drawViewLabel(painter, label.text, label.rect, platform::getAttributes(platform::ArialName, kBottomFontSize, label.colour, 0),
                           height());
 }
 

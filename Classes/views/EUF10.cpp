@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qreal kFontSize = 15;
+constexpr qreal kF10FontSize = 15;
 constexpr qreal kColumnWidth = 70;
 constexpr int kColumns = 8;
 const QColor kTitleCyan{34, 255, 255};
@@ -49,7 +49,7 @@ void EUF10::build()
     for (int i = 0; i < kLabelCount; ++i) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(platform::arial(kFontSize));
+        label->setFont(platform::arial(kF10FontSize));
         label->setAutoFillBackground(true);
         setTextColour(label, QPalette::Window, platform::colours::Background);
         // Display only: a click on a title reaches the band test below.
@@ -59,7 +59,7 @@ void EUF10::build()
         titleArray_.append(label);
     }
     textView_ = new CustonTextView(this);
-    textView_->setFont(platform::arial(kFontSize));
+    textView_->setFont(platform::arial(kF10FontSize));
     textView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textView_->setFrameShape(QFrame::NoFrame);

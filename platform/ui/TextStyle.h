@@ -22,6 +22,9 @@ struct TextStyle {
     QString elided(const QString& text, qreal width, const QFont& fallback = QFont()) const;
 };
 
+// The font name the screens draw their texts in.
+inline const QString ArialName = QStringLiteral("Arial");
+
 // Font name and size, colour, alignment 0 left, 1 right, 2 centred (other
 // values left). "Arial" is drawn with Liberation Sans; another name is used
 // when the font database knows it. Fonts and alignments are cached per

@@ -127,4 +127,12 @@ public:
 // Writes the widget's picture to build/screens/<name> and reads it back.
 QImage saveScreenshot(QWidget& widget, const QString& name);
 
+inline LaunchedApp::Options twoSitesEach()
+{
+    LaunchedApp::Options options;
+    options.hqSites = 2;
+    options.jySites = 2;
+    return options;
+}
+
 } // namespace apptest

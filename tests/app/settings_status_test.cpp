@@ -36,13 +36,7 @@ namespace {
 using apptest::LaunchedApp;
 using Row = std::pair<QString, QString>;
 
-LaunchedApp::Options twoSitesEach()
-{
-    LaunchedApp::Options options;
-    options.hqSites = 2;
-    options.jySites = 2;
-    return options;
-}
+using apptest::twoSitesEach;
 
 EUSysConfig& settings(const LaunchedApp& f) { return *f.app->sysConfigWindowsController()->mainView(); }
 EUSysStat& status(const LaunchedApp& f) { return *f.app->sysStatWindowsController()->mainView(); }

@@ -31,14 +31,7 @@ constexpr int kLogin = 100;
 constexpr int kShareholders = 1122;
 constexpr int kHeartbeat = 0;
 
-// What the acceptance set-up runs on: two market and two trade sites, both raced.
-LaunchedApp::Options twoSitesEach()
-{
-    LaunchedApp::Options options;
-    options.hqSites = 2;
-    options.jySites = 2;
-    return options;
-}
+using apptest::twoSitesEach;
 
 QList<sim::TradeSimRequest> requestsOf(const LaunchedApp& f, int function)
 {

@@ -10,14 +10,7 @@ namespace {
 
 using Status = HqAnswerAssembler::Status;
 
-// 60000 raw bytes and their zlib stream (see the wire tests).
-QByteArray fixtureRaw()
-{
-    QByteArray raw(60000, '\0');
-    for (int i = 0; i < raw.size(); ++i)
-        raw[i] = char((i * 7) % 251);
-    return raw;
-}
+using hqcore::fixtureRaw;
 
 struct Taken {
     Status status;

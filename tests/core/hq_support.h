@@ -127,4 +127,14 @@ private:
     QList<Receiver*> receivers_;
 };
 
+// 60000 raw bytes and their zlib stream, made by Python's zlib.compress:
+//   zlib.compress(bytes((i * 7) % 251 for i in range(60000)))
+inline QByteArray fixtureRaw()
+{
+    QByteArray raw(60000, '\0');
+    for (int i = 0; i < raw.size(); ++i)
+        raw[i] = char((i * 7) % 251);
+    return raw;
+}
+
 } // namespace hqcore

@@ -10,15 +10,7 @@ using hqcore::HqFixture;
 
 namespace {
 
-// 60000 raw bytes and their zlib stream, made by Python's zlib.compress:
-//   zlib.compress(bytes((i * 7) % 251 for i in range(60000)))
-QByteArray fixtureRaw()
-{
-    QByteArray raw(60000, '\0');
-    for (int i = 0; i < raw.size(); ++i)
-        raw[i] = char((i * 7) % 251);
-    return raw;
-}
+using hqcore::fixtureRaw;
 
 QByteArray fixtureStream()
 {

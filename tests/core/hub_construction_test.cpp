@@ -156,15 +156,15 @@ TEST_F(HubConstruction, TradingMinutes)
         EXPECT_EQ(hub->getMinuteFromFZ(bar.first, bar.second), minute) << bar.first << "/" << bar.second;
 }
 
-state::StockInfo entry(int32_t setcode, const char* code, const char* name)
+state::StockInfo namedStock(int32_t setcode, const char* code, const char* name)
 {
     return state::StockInfo{setcode, QString::fromUtf8(code), QString::fromUtf8(name), QStringLiteral("XXXX")};
 }
 
 TEST_F(HubConstruction, CodeListWalks)
 {
-    EGetDataTestSeam::codeLists(*hub).sz.entries = {entry(0, "000001", "平安银行"), entry(0, "000002", "万科A"), entry(0, "600000", "深同码")};
-    EGetDataTestSeam::codeLists(*hub).sh.entries = {entry(1, "600000", "浦发银行"), entry(1, "600004", "白云机场"), entry(1, "600006", "东风汽车")};
+    EGetDataTestSeam::codeLists(*hub).sz.entries = {namedStock(0, "000001", "平安银行"), namedStock(0, "000002", "万科A"), namedStock(0, "600000", "深同码")};
+    EGetDataTestSeam::codeLists(*hub).sh.entries = {namedStock(1, "600000", "浦发银行"), namedStock(1, "600004", "白云机场"), namedStock(1, "600006", "东风汽车")};
     EGetDataTestSeam::codeLists(*hub).sz.announced = 3;
     EGetDataTestSeam::codeLists(*hub).sh.announced = 3;
 

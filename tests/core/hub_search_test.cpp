@@ -4,7 +4,7 @@
 namespace hubtest {
 namespace {
 
-state::StockInfo entry(int32_t setcode, const char* code, const char* spell)
+state::StockInfo stockWithSpell(int32_t setcode, const char* code, const char* spell)
 {
     return state::StockInfo{setcode, QString::fromLatin1(code), QStringLiteral("名称") + QString::fromLatin1(code),
                             QString::fromLatin1(spell, 4)};
@@ -14,15 +14,15 @@ class HubSearch : public HubTest {
 protected:
     HubSearch()
     {
-        EGetDataTestSeam::codeLists(*hub).sz.entries = {entry(0, "000001", "PAYH"), entry(0, "000002", "WKA\0"), entry(0, "000063", "ZXTX"),
-                             entry(0, "000333", "MDJT"), entry(0, "000568", "LZLJ"), entry(0, "000651", "GLDQ"),
-                             entry(0, "002236", "DHGF"), entry(0, "300059", "DFCF"), entry(0, "000010", "NNYH"),
-                             entry(0, "000011", "LLXX"), entry(0, "000012", "ALNB"), entry(0, "000013", "ANNB"),
-                             entry(0, "000014", "CGXX"), entry(0, "000015", "XCGY"), entry(0, "000016", "abcd"),
-                             entry(0, "000017", "HMMM")};
-        EGetDataTestSeam::codeLists(*hub).sh.entries = {entry(1, "600000", "PFYH"), entry(1, "600036", "ZSYH"), entry(1, "601318", "ZGPA"),
-                             entry(1, "000001", "SZZS"), entry(1, "600519", "GZMT"), entry(1, "601857", "ZGSY"),
-                             entry(1, "600887", "YLGF"), entry(1, "601166", "XYYH")};
+        EGetDataTestSeam::codeLists(*hub).sz.entries = {stockWithSpell(0, "000001", "PAYH"), stockWithSpell(0, "000002", "WKA\0"), stockWithSpell(0, "000063", "ZXTX"),
+                             stockWithSpell(0, "000333", "MDJT"), stockWithSpell(0, "000568", "LZLJ"), stockWithSpell(0, "000651", "GLDQ"),
+                             stockWithSpell(0, "002236", "DHGF"), stockWithSpell(0, "300059", "DFCF"), stockWithSpell(0, "000010", "NNYH"),
+                             stockWithSpell(0, "000011", "LLXX"), stockWithSpell(0, "000012", "ALNB"), stockWithSpell(0, "000013", "ANNB"),
+                             stockWithSpell(0, "000014", "CGXX"), stockWithSpell(0, "000015", "XCGY"), stockWithSpell(0, "000016", "abcd"),
+                             stockWithSpell(0, "000017", "HMMM")};
+        EGetDataTestSeam::codeLists(*hub).sh.entries = {stockWithSpell(1, "600000", "PFYH"), stockWithSpell(1, "600036", "ZSYH"), stockWithSpell(1, "601318", "ZGPA"),
+                             stockWithSpell(1, "000001", "SZZS"), stockWithSpell(1, "600519", "GZMT"), stockWithSpell(1, "601857", "ZGSY"),
+                             stockWithSpell(1, "600887", "YLGF"), stockWithSpell(1, "601166", "XYYH")};
         EGetDataTestSeam::codeLists(*hub).sz.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sz.entries.size());
         EGetDataTestSeam::codeLists(*hub).sh.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sh.entries.size());
     }
@@ -113,7 +113,7 @@ TEST_F(HubSearch, AtMostOneHundredHitsAndNoneForEmptyOrStar)
 {
     EGetDataTestSeam::codeLists(*hub).sh.entries.clear();
     for (int i = 0; i < 150; ++i)
-        EGetDataTestSeam::codeLists(*hub).sh.entries.append(entry(1, QByteArray::number(600100 + i).constData(), "XXXX"));
+        EGetDataTestSeam::codeLists(*hub).sh.entries.append(stockWithSpell(1, QByteArray::number(600100 + i).constData(), "XXXX"));
     EGetDataTestSeam::codeLists(*hub).sh.announced = int16_t(EGetDataTestSeam::codeLists(*hub).sh.entries.size());
     const QStringList codes = shown(QStringLiteral("6"));
     EXPECT_EQ(codes.size(), EGetData::kMaxSearchHits);

@@ -13,7 +13,7 @@ struct BuilderCase {
     int size;
 };
 
-const QString kStatusCodes = QStringLiteral("19999991999998199999703990010399002039900303990050399006");
+using markettest::kStatusCodes;
 
 TEST(MarketBuilders, BodiesMatchTheOracleByteForByte)
 {

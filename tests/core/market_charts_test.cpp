@@ -8,7 +8,7 @@ using markettest::Bytes;
 
 namespace {
 
-Bytes& tick(Bytes& b, int16_t m, float price, int32_t vol, int16_t flag) { return b.i16(m).f32(price).i32(vol).i16(flag); }
+using markettest::tick;
 
 TEST(MarketCharts, TickAnswersStopAtARecordWithoutMinute)
 {

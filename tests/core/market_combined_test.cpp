@@ -19,7 +19,7 @@ CombDataResult read(const QByteArray& body, CombDataResult result = {})
 }
 
 Bytes& minute(Bytes& b, int16_t m, float now, int32_t vol) { return b.i16(m).f32(now).f32(now).i32(vol); }
-Bytes& tick(Bytes& b, int16_t m, float price, int32_t vol, int16_t flag) { return b.i16(m).f32(price).i32(vol).i16(flag); }
+using markettest::tick;
 
 TEST(MarketCombined, FlagsAndAbsentSections)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kStatusCodes = QStringLiteral("19999991999998199999703990010399002039900303990050399006");
+using markettest::kStatusCodes;
 
 // The hub's builders and readers against the simulator, through the real
 // connection and router, at server time 10:00:30 of a trading day.

@@ -82,4 +82,8 @@ inline QHash<QString, QByteArray> expectedRequests()
     return bodies;
 }
 
+inline Bytes& tick(Bytes& b, int16_t m, float price, int32_t vol, int16_t flag) { return b.i16(m).f32(price).i32(vol).i16(flag); }
+
+inline const QString kStatusCodes = QStringLiteral("19999991999998199999703990010399002039900303990050399006");
+
 } // namespace markettest

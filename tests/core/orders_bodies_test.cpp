@@ -56,7 +56,8 @@ const AccountPreamble& P()
     return p;
 }
 
-const QString kGddm = QStringLiteral("A123456789");
+using orderstest::kGddm;
+
 const QString kCode = QStringLiteral("600000");
 
 } // namespace

@@ -18,7 +18,8 @@ using sim::FaultRule;
 using tradeconntest::pump;
 using tradeconntest::settle;
 
-const QString kGddm = QStringLiteral("A123456789");
+using orderstest::kGddm;
+
 const QString kBank = QStringLiteral("0102");
 const QString kBankAccount = QStringLiteral("6222000011112222");
 

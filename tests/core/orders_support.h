@@ -24,4 +24,6 @@ inline tradebodies::AccountPreamble preamble()
     return p;
 }
 
+inline const QString kGddm = QStringLiteral("A123456789");
+
 } // namespace orderstest

@@ -164,13 +164,10 @@ TEST(CalcZb, OperationsStayWithinTheListsGiven)
     EXPECT_EQ(high, 0.0f);
 }
 
+using klinecalc::test::viaText;
+
 // A plain reading of the primitives, step by step, with the text round trip
 // done by printing and reading back.
-float viaText(float v)
-{
-    return static_cast<float>(std::strtod(text(v).c_str(), nullptr));
-}
-
 Values plainSma(Values x, int N)
 {
     const int n = static_cast<int>(x.size());

@@ -6,6 +6,7 @@
 #include "Classes/kline/calc/zb_Unit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,6 +83,12 @@ inline std::vector<float> column(const ZbState& state, float zb_Unit::*field)
 inline std::vector<std::string> columnTexts(const ZbState& state, float zb_Unit::*field)
 {
     return texts(column(state, field));
+}
+
+// The value printed with "%f" in the C locale, read back and narrowed.
+inline float viaText(float v)
+{
+    return static_cast<float>(std::strtod(text(v).c_str(), nullptr));
 }
 
 } // namespace klinecalc::test

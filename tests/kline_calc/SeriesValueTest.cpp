@@ -14,12 +14,6 @@
 namespace klinecalc::test {
 namespace {
 
-// What the original did: print "%f" in the C locale, read it back, narrow.
-float viaText(float v)
-{
-    return static_cast<float>(std::strtod(text(v).c_str(), nullptr));
-}
-
 TEST(SeriesValue, EqualsTheTextRoundTripForRandomFloats)
 {
     std::mt19937 random(20261214);

@@ -2,6 +2,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +28,7 @@ mode_t modeOf(const QString& path)
     return info.st_mode & 07777;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testkit::fileContents;
 
 // Runs fn with the process file-size limit lowered, so a large write fails
 // half-way whoever runs the test (root included).
@@ -59,7 +56,7 @@ TEST(AtomicFile, NewFolderIs0700AndNewFile0600WhateverTheUmask)
     const bool written = writeFileAtomically(path, "data", &error);
     ::umask(previousUmask);
     ASSERT_TRUE(written) << error.toStdString();
-    EXPECT_EQ(contents(path), QByteArray("data"));
+    EXPECT_EQ(fileContents(path), QByteArray("data"));
     EXPECT_EQ(modeOf(dir.filePath("a")), mode_t(0700));
     EXPECT_EQ(modeOf(dir.filePath("a/b")), mode_t(0700));
     EXPECT_EQ(modeOf(path), mode_t(0600));
@@ -76,7 +73,7 @@ TEST(AtomicFile, ReplacingAFileMakesIt0600AndLeavesNoTemporaryFile)
     ::chmod(QFile::encodeName(path).constData(), 0644);
 
     ASSERT_TRUE(writeFileAtomically(path, "new"));
-    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_EQ(fileContents(path), QByteArray("new"));
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.arch"});
 }
@@ -119,7 +116,7 @@ TEST(AtomicFile, AWriteRemovesItsOwnTemporaryFilesLeftOverAnHourAgoAndNothingEls
     left.sort();
     EXPECT_EQ(left, (QStringList{"f.arch", "f.arch.Ab1dEf", "f.arch.AbCdE", "f.arch.AbCdEfG", "f.arch.GhIjKl",
                                  "f.arch.MnOpQr", "f.arch.StUvWx", "g.arch.AbCdEf", "xf.arch.AbCdEf"}));
-    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_EQ(fileContents(path), QByteArray("new"));
 
     // The young one goes once it is old: time moves, the file does not.
     clock.advance(61 * 1000);
@@ -162,7 +159,7 @@ TEST(AtomicFile, FailedWriteLeavesThePreviousFileIntactAndReportsIt)
         }
         EXPECT_FALSE(written);
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
-        EXPECT_EQ(contents(path), QByteArray("previous"));
+        EXPECT_EQ(fileContents(path), QByteArray("previous"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.arch"});
     }
 }

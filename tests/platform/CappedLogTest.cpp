@@ -1,4 +1,5 @@
 #include "platform/CappedLog.h"
+#include "tests/support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,7 @@ namespace {
 constexpr QFile::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                           | QFileDevice::WriteUser;
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testkit::fileContents;
 
 class CappedLogTest : public ::testing::Test {
 protected:
@@ -44,10 +41,10 @@ TEST_F(CappedLogTest, AppendsUpToTheCapThenStartsAgainWithOneOlderCopy)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.write);
         ASSERT_TRUE(log.append(step.write));
-        EXPECT_EQ(contents(path), step.file);
+        EXPECT_EQ(fileContents(path), step.file);
         EXPECT_EQ(QFile::exists(older), step.olderCopy != nullptr);
         if (step.olderCopy) {
-            EXPECT_EQ(contents(older), step.olderCopy);
+            EXPECT_EQ(fileContents(older), step.olderCopy);
         }
     }
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 2);
@@ -64,8 +61,8 @@ TEST_F(CappedLogTest, AHundredThousandLinesStayUnderTheCapWithOneOlderCopy)
     EXPECT_GT(QFileInfo(older).size(), CappedLog::kDefaultCap - 67);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 2);
     // Nothing lost between the two: the older copy ends where the file begins.
-    const QList<QByteArray> newer = contents(path).split('\r');
-    const QList<QByteArray> before = contents(older).split('\r');
+    const QList<QByteArray> newer = fileContents(path).split('\r');
+    const QList<QByteArray> before = fileContents(older).split('\r');
     ASSERT_GE(newer.size(), 2);
     ASSERT_GE(before.size(), 2);
     EXPECT_EQ(newer.at(newer.size() - 2).left(6).toInt(), kLines - 1);

@@ -6,7 +6,7 @@ using namespace state;
 
 namespace {
 
-GdmxInfo account(int32_t wttype, const QString& gddm, bool credit = false)
+GdmxInfo shareholder(int32_t wttype, const QString& gddm, bool credit = false)
 {
     GdmxInfo gd;
     gd.wttype = wttype;
@@ -19,8 +19,8 @@ GdmxInfo account(int32_t wttype, const QString& gddm, bool credit = false)
 GdInfo threeAccounts()
 {
     GdInfo info;
-    info.gddms = {account(1, QStringLiteral("A100000001")), account(0, QStringLiteral("0200000002")),
-                  account(1, QStringLiteral("A300000003"))};
+    info.gddms = {shareholder(1, QStringLiteral("A100000001")), shareholder(0, QStringLiteral("0200000002")),
+                  shareholder(1, QStringLiteral("A300000003"))};
     return info;
 }
 
@@ -61,13 +61,13 @@ TEST(GdInfo, ShareholderLoginPrefersTheAccountContainingTheTypedText)
 TEST(GdInfo, BOnlyCustomer)
 {
     GdInfo info;
-    info.gddms = {account(2, QStringLiteral("2000001")), account(3, QStringLiteral("C000002"))};
+    info.gddms = {shareholder(2, QStringLiteral("2000001")), shareholder(3, QStringLiteral("C000002"))};
     info.CalcGdInfo(8, QString());
     EXPECT_TRUE(info.m_bsfcguser);
 
     info.releasegdmxs();
-    info.gddms = {account(2, QStringLiteral("2000001")), account(3, QStringLiteral("C000002")),
-                  account(5, QStringLiteral("5000003"))};
+    info.gddms = {shareholder(2, QStringLiteral("2000001")), shareholder(3, QStringLiteral("C000002")),
+                  shareholder(5, QStringLiteral("5000003"))};
     info.CalcGdInfo(8, QString());
     EXPECT_FALSE(info.m_bsfcguser);
     EXPECT_EQ(info.m_gdcount, 3);
@@ -80,14 +80,14 @@ TEST(GdInfo, BOnlyCustomer)
 TEST(GdInfo, CreditAccountFirstIsBothMainAndMainCredit)
 {
     GdInfo info;
-    info.gddms = {account(1, QStringLiteral("E000000001"), true), account(1, QStringLiteral("A000000002"))};
+    info.gddms = {shareholder(1, QStringLiteral("E000000001"), true), shareholder(1, QStringLiteral("A000000002"))};
     info.CalcGdInfo(8, QString());
     EXPECT_EQ(info.MainGd(GdGroup::SHA)->gddm, QStringLiteral("E000000001"));
     EXPECT_EQ(info.MainxyGd(GdGroup::SHA)->gddm, QStringLiteral("E000000001"));
     EXPECT_TRUE(info.IsMainGd(QStringLiteral("E000000001")));
 
     GdInfo other;
-    other.gddms = {account(1, QStringLiteral("A000000002")), account(1, QStringLiteral("E000000001"), true)};
+    other.gddms = {shareholder(1, QStringLiteral("A000000002")), shareholder(1, QStringLiteral("E000000001"), true)};
     other.CalcGdInfo(8, QString());
     EXPECT_EQ(other.MainxyGd(GdGroup::SHA)->gddm, QStringLiteral("E000000001"));
     EXPECT_FALSE(other.IsMainGd(QStringLiteral("E000000001")));
@@ -100,7 +100,7 @@ TEST(GdInfo, EveryGroupHasItsMainAccount)
     GdInfo info;
     const int32_t categories[] = {0, 1, 2, 3, 12, 13, 14};
     for (int32_t c : categories)
-        info.gddms.append(account(c, QStringLiteral("G%1").arg(c)));
+        info.gddms.append(shareholder(c, QStringLiteral("G%1").arg(c)));
     info.CalcGdInfo(8, QString());
     for (int32_t c : categories)
         EXPECT_TRUE(info.IsMainGd(QStringLiteral("G%1").arg(c))) << c;
@@ -151,7 +151,7 @@ TEST(GdInfo, NamesAndLookUps)
     EXPECT_EQ(info.GetZhlbFromGddm(QStringLiteral("A100000001")), 1);
     EXPECT_EQ(GdInfo().GetZhlbFromGddm(QStringLiteral("A100000001")), 0);
 
-    const GdmxInfo absent = account(1, QStringLiteral("X"));
+    const GdmxInfo absent = shareholder(1, QStringLiteral("X"));
     EXPECT_EQ(info.GetGdIndexBySc(1, &absent), -1);
     EXPECT_EQ(info.GetGdIndexBySc(1, nullptr), -1);
     EXPECT_EQ(info.GetGdIndexBySc(1, &info.gddms[2]), 1);

@@ -20,7 +20,7 @@ using uitest::catalogueAnswer;
 using uitest::sectionAnswer;
 
 const QColor kCyan{34, 255, 255};
-const QColor kRed{255, 80, 80};
+const QColor kChosenRed{255, 80, 80};
 
 platform::KeyPress key(uint16_t code)
 {
@@ -116,7 +116,7 @@ TEST(CompanyData, FiveEntriesFillTheUpperRowFromTheLeftAndAskForEntryZero)
         }
         EXPECT_EQ(platform::bottomLeftFrame(label), QRectF(221 + 70 * i, 569, 68, 28));
         EXPECT_EQ(label->text(), QStringLiteral("节%1").arg(i));
-        EXPECT_EQ(textColour(label), i == 0 ? kRed : kCyan);
+        EXPECT_EQ(textColour(label), i == 0 ? kChosenRed : kCyan);
     }
     ASSERT_EQ(f.sections(), 1);
     const sim::HqRequestRecord asked = f.sent(4212).at(f.before);
@@ -153,7 +153,7 @@ TEST(CompanyData, TwentyEntriesShowSixteenLabelsAndSpaceAndDeleteStepOverAll)
         ASSERT_EQ(f.sections(), count + 1);
         EXPECT_EQ(f.lastAsked(), step.to);
         for (int i = 0; i < EUF10::kLabelCount; ++i)
-            EXPECT_EQ(textColour(f.f10->titleLabel(i)), i == step.to ? kRed : kCyan) << i;
+            EXPECT_EQ(textColour(f.f10->titleLabel(i)), i == step.to ? kChosenRed : kCyan) << i;
     }
 }
 

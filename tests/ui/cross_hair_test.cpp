@@ -4,6 +4,7 @@
 #include "Classes/views/DataDetailComponent.h"
 #include "platform/ui/KeyEvent.h"
 #include "tests/ui/minute_chart_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 using uitest::ChartFixture;
 using uitest::colourNear;
 
-const QColor kWhite(255, 255, 255);
+using uitest::kWhite;
 
 bool anyWhite(const QImage& image)
 {

@@ -1,17 +1,17 @@
 // The minute detail box's drawing: titles, values, colours and places, and
 // its frame for a stock and an index.
 #include "Classes/views/DataDetailComponent.h"
-#include "platform/ui/Colours.h"
 #include "tests/ui/stock_parts_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QColor kRed = platform::colours::Up;
-const QColor kGreen = platform::colours::Down;
-const QColor kWhite = platform::colours::Flat;
-const QColor kYellow = platform::colours::Yellow;
+using uitest::kRed;
+using uitest::kGreen;
+using uitest::kWhite;
+using uitest::kYellow;
 
 struct DetailBox : ::testing::Test {
     DetailBox() { box.resize(60, 280); }

@@ -2,6 +2,7 @@
 // bar, window of rows, keys and mouse, and the pinyin-search answer.
 #include "Classes/hq/PyxgResult.h"
 #include "tests/ui/main_view_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QImage>
 #include <QTest>
@@ -11,10 +12,7 @@ namespace {
 
 using uitest::MainViewFixture;
 
-int distance(const QColor& a, const QColor& b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
+using uitest::distance;
 
 bool isBlue(const QImage& image, int x, int y) { return distance(image.pixelColor(x, y), QColor(0, 0, 255)) <= 2; }
 

@@ -17,7 +17,7 @@ using uitest::KLineFixture;
 using Field = float klinecalc::zb_Unit::*;
 using U = klinecalc::zb_Unit;
 
-const QDate kFirstDay(2023, 1, 2);
+using uitest::kFirstDay;
 
 state::SinHqInfo stock(int32_t dataPre, bool index = false)
 {

@@ -82,4 +82,8 @@ void dragTo(QWidget* widget, const QPointF& at);
 // A bottom-left frame within 1e-4 of the expected one.
 void expectFrame(const QWidget* widget, const QRectF& expected);
 
+inline const QDate kFirstDay(2023, 1, 2);
+
+inline bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-3; }
+
 } // namespace uitest

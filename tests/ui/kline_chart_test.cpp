@@ -13,7 +13,7 @@ using uitest::KLineFixture;
 
 struct KLineChart : KLineFixture, ::testing::Test {};
 
-const QDate kFirstDay(2023, 1, 2);
+using uitest::kFirstDay;
 
 void expectRect(const QRectF& actual, const QRectF& expected)
 {

@@ -17,7 +17,8 @@ using uitest::expectFrame;
 using uitest::KLineFixture;
 namespace colours = platform::colours;
 
-const QDate kFirstDay(2023, 1, 2);
+using uitest::kFirstDay;
+
 const QString kBackwardWarning = QStringLiteral(
     "注意：当前操作将进行后复权（不推荐后复权，推荐使用前复权）。后复权时，最后的分析数据不进行盘中动态维护");
 

@@ -1,9 +1,9 @@
 // The K-line chart's bar detail box: its eleven rows with their texts,
 // colours and places, the zero-denominator rows, and when it redraws.
 #include "Classes/kline/DataFxtDetailComponent.h"
-#include "platform/ui/Colours.h"
 #include "tests/ui/kline_chart_support.h"
 #include "tests/ui/minute_chart_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +15,10 @@
 
 namespace {
 
-const QColor kRed = platform::colours::Up;
-const QColor kGreen = platform::colours::Down;
-const QColor kWhite = platform::colours::Flat;
-const QColor kYellow = platform::colours::Yellow;
+using uitest::kRed;
+using uitest::kGreen;
+using uitest::kWhite;
+using uitest::kYellow;
 const QColor kGrey = platform::colours::DetailBoxGrey;
 
 enum Row { Time, Open, High, Low, Close, Volume, Amount, Change, Amplitude, Turnover, FloatShares };

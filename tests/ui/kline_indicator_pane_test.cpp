@@ -19,7 +19,7 @@ using klinecalc::zb_Unit;
 constexpr float kPaneY = 17;  // zbRect (0, 17, 764, 124), u 52
 constexpr float kUnit = 52;
 
-bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-3; }
+using uitest::near;
 
 // n bars: rising (10 → 11) except every third falling and every fifth unchanged at 10.5.
 QList<state::Analyse_Unit> mixedBars(int n)

@@ -23,7 +23,7 @@ namespace key = platform::keycode;
 using uitest::KLineFixture;
 using uitest::KLineOnScreenFixture;
 
-const QDate kFirstDay(2023, 1, 2);
+using uitest::kFirstDay;
 
 platform::KeyPress press(uint16_t code)
 {

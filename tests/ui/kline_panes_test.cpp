@@ -38,13 +38,14 @@ struct KLinePanes : KLineFixture, ::testing::Test {
     }
 };
 
-const QDate kFirstDay(2023, 1, 2);
+using uitest::kFirstDay;
+
 constexpr int kHeight = 617;
 
 // The image row of a bottom-left y.
 int rowOf(int y) { return kHeight - y; }
 
-bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-3; }
+using uitest::near;
 
 bool sameLine(const Item& item, qreal x1, qreal y1, qreal x2, qreal y2)
 {

@@ -3,6 +3,7 @@
 // pixel by pixel as read back from the file.
 #include "platform/Resources.h"
 #include "tests/ui/login_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,11 +17,7 @@ namespace {
 using uitest::LoginFixture;
 using uitest::LoginForm;
 
-// Colour distance: the largest difference of one channel.
-int distance(const QColor& a, const QColor& b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
+using uitest::distance;
 
 // The background image as the form shows it: darkened by the box inside it.
 QColor backgroundAt(const QImage& background, const QRect& box, const QPoint& at)

@@ -1,8 +1,8 @@
 // The minute chart's drawing: grid pixels, series, and the texts, colours
 // and places of its labels.
 #include "Classes/views/CrossView.h"
-#include "platform/ui/Colours.h"
 #include "tests/ui/minute_chart_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@ using uitest::colourNear;
 using uitest::holdsLine;
 using uitest::yellowNear;
 
-const QColor kFrame = platform::colours::ChartFrame;
-const QColor kRed = platform::colours::Up;
-const QColor kGreen = platform::colours::Down;
-const QColor kWhite = platform::colours::Flat;
-const QColor kYellow = platform::colours::Yellow;
+const QColor kFrameColour = platform::colours::ChartFrame;
+using uitest::kRed;
+using uitest::kGreen;
+using uitest::kWhite;
+using uitest::kYellow;
 
 struct MinuteChartDrawing : ChartFixture, ::testing::Test {
     // The plot area between the grid lines, where only series are drawn.
@@ -46,17 +46,17 @@ TEST_F(MinuteChartDrawing, WithoutPointsOnlyTheGridIsDrawn)
 {
     const QImage image = grab();
     for (int x : {100, 500, 900})
-        EXPECT_TRUE(colourNear(image, x, 198, kFrame)) << x;
+        EXPECT_TRUE(colourNear(image, x, 198, kFrameColour)) << x;
     for (int i = 1; i <= 7; ++i)
-        EXPECT_TRUE(colourNear(image, 60 + 110 * i, 300, kFrame)) << i;
+        EXPECT_TRUE(colourNear(image, 60 + 110 * i, 300, kFrameColour)) << i;
     // Plot outline and chart outline.
-    EXPECT_TRUE(colourNear(image, 60, 300, kFrame));
-    EXPECT_TRUE(colourNear(image, 940, 300, kFrame));
-    EXPECT_TRUE(colourNear(image, 500, 560, kFrame));
-    EXPECT_TRUE(colourNear(image, 500, 17, kFrame));
-    EXPECT_TRUE(colourNear(image, 0, 300, kFrame));
-    EXPECT_TRUE(colourNear(image, 999, 300, kFrame));
-    EXPECT_TRUE(colourNear(image, 500, 599, kFrame));
+    EXPECT_TRUE(colourNear(image, 60, 300, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 940, 300, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 500, 560, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 500, 17, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 0, 300, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 999, 300, kFrameColour));
+    EXPECT_TRUE(colourNear(image, 500, 599, kFrameColour));
     EXPECT_FALSE(holdsLine(image, QRect(0, 0, 1000, 600)));
     EXPECT_TRUE(chart->lastLabels().price.isEmpty());
     EXPECT_FALSE(chart->lastLabels().name.has_value());
@@ -82,7 +82,7 @@ TEST_F(MinuteChartDrawing, WithoutDataFlagTheLabelsAreDrawnButNoSeries)
     chart->showMinute(ChartFixture::points(240, 10.1f, 10.05f, 100), ChartFixture::stock(10, 10.3f, 9.9f));
     chart->setDataFlag(false);
     const QImage image = grab();
-    EXPECT_TRUE(plotHoldsOnly(image, plot(), {QColor(Qt::black), kFrame}));
+    EXPECT_TRUE(plotHoldsOnly(image, plot(), {QColor(Qt::black), kFrameColour}));
     EXPECT_EQ(chart->lastLabels().price.size(), 10);
     ASSERT_TRUE(chart->lastLabels().name.has_value());
     EXPECT_EQ(chart->lastLabels().name->text, QStringLiteral("浦发银行"));

@@ -4,6 +4,7 @@
 #include "Classes/shell/CustonTextField.h"
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "tests/ui/order_chain_support.h"
+#include "tests/ui/order_form_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,10 +24,7 @@ const QByteArray kRequest51 = "FuncID=1124&F140=600000&F130=0&F123=A123456789&F1
 const QByteArray kRequest5 =
     "FuncID=110&F140=600000&F130=0&F123=A123456789&F949=10.00&F301=100000.000&F166=0&F110=0&F213='G'&";
 
-QString shownText(const QComboBox* combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText();
-}
+using uitest::shownText;
 
 struct OrderOnTradesim : ::testing::Test {
     explicit OrderOnTradesim(const testkit::HubOverSimulators::Options& options = uitest::orderAccount()) : f(options)

@@ -75,4 +75,10 @@ struct OrderFormFixture {
     ETradeWTView* form = nullptr;
 };
 
+// What a non-editable combo shows: its item, or the text the form set.
+inline QString shownText(const QComboBox* combo)
+{
+    return combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText();
+}
+
 } // namespace uitest

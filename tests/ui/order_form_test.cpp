@@ -29,11 +29,7 @@ using uitest::qtRect;
 
 QRectF frameOf(const QWidget* widget) { return platform::bottomLeftFrame(widget); }
 
-// What a non-editable combo shows: its item, or the text the form set.
-QString shownText(const QComboBox* combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText();
-}
+using uitest::shownText;
 
 QStringList itemsOf(const QComboBox* combo)
 {

@@ -10,12 +10,12 @@
 
 namespace {
 
-const QRectF kFrame(0, 0, 200, 100);
+const QRectF kBaseFrame(0, 0, 200, 100);
 
 TEST(QuoteBase, ARequestGoesOutUnderTheViewsIndexOnlyWithAClientState)
 {
     testkit::HubOverSimulators app;
-    EUBase view(kFrame, app.hub.get());
+    EUBase view(kBaseFrame, app.hub.get());
     const QByteArray body = EGetData::getMultiCurrStockDataReqEx(6, 14, 0, 20, 1);
     ASSERT_TRUE(view.sendHqRequest(body, 7));
     ASSERT_TRUE(app.pump([&] { return !app.hqsim->requests().isEmpty(); }));
@@ -30,10 +30,10 @@ TEST(QuoteBase, ARequestGoesOutUnderTheViewsIndexOnlyWithAClientState)
     EComm comm;
     EGetData bare(&comm, nullptr);
     ASSERT_EQ(bare.clientinfos(), nullptr);
-    EUBase early(kFrame, &bare);
+    EUBase early(kBaseFrame, &bare);
     EXPECT_FALSE(early.sendHqRequest(body, 1));
     EXPECT_EQ(comm.queuedCount(), 0);
-    EUBase plain(kFrame);
+    EUBase plain(kBaseFrame);
     EXPECT_FALSE(plain.sendHqRequest(body, 1));
 }
 

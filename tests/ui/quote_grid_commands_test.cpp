@@ -18,7 +18,7 @@ namespace {
 
 using uitest::GridFixture;
 
-platform::KeyPress key(uint16_t code, bool command = false)
+platform::KeyPress gridKey(uint16_t code, bool command = false)
 {
     platform::KeyPress press;
     press.keyCode = code;
@@ -61,9 +61,9 @@ TEST(QuoteGridCommands, PagingKeys)
         int startAfter;  // from the second page
     };
     const QList<Case> cases = {
-        {key(platform::keycode::BracketRight), 40}, {key(platform::keycode::PageDown), 40},
-        {key(platform::keycode::Down, true), 40},   {key(platform::keycode::BracketLeft), 0},
-        {key(platform::keycode::PageUp), 0},        {key(platform::keycode::Up, true), 0},
+        {gridKey(platform::keycode::BracketRight), 40}, {gridKey(platform::keycode::PageDown), 40},
+        {gridKey(platform::keycode::Down, true), 40},   {gridKey(platform::keycode::BracketLeft), 0},
+        {gridKey(platform::keycode::PageUp), 0},        {gridKey(platform::keycode::Up, true), 0},
     };
     for (const Case& c : cases) {
         CommandFixture f;
@@ -81,13 +81,13 @@ TEST(QuoteGridCommands, ArrowsMoveTheSelectionWithinThePage)
     CommandFixture f;
     ASSERT_EQ(f.grid->shownRows(), 20);
     f.grid->singleClick(19);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Down));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Down));
     EXPECT_EQ(f.grid->selectIndex(), 0);
     EXPECT_EQ(f.grid->gpcode(), f.row(0).gpcode);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Up));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Up));
     EXPECT_EQ(f.grid->selectIndex(), 19);
     EXPECT_EQ(f.grid->gpcode(), f.row(19).gpcode);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Up));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Up));
     EXPECT_EQ(f.grid->selectIndex(), 18);
     EXPECT_EQ(f.grid->gridInfo().startxh, 0) << "moving never turns a page";
 }
@@ -97,7 +97,7 @@ TEST(QuoteGridCommands, ReturnAndF5OpenTheSelectedRow)
     for (uint16_t code : {platform::keycode::Return, platform::keycode::F5}) {
         CommandFixture f;
         f.grid->singleClick(3);
-        f.grid->dealKeyBoardEvent(key(code));
+        f.grid->dealKeyBoardEvent(gridKey(code));
         EXPECT_EQ(f.lastOpen(), f.opened(3, 6001)) << code;
     }
 }
@@ -109,8 +109,8 @@ TEST(QuoteGridCommands, RowCommandsOnAnEmptyPageDoNothing)
     f.grid->getTheData(-1, -1);
     f.settle();
     ASSERT_EQ(f.grid->shownRows(), 0);
-    for (const platform::KeyPress& press : {key(platform::keycode::Return), key(platform::keycode::Delete),
-                                            key(platform::keycode::Z, true)})
+    for (const platform::KeyPress& press : {gridKey(platform::keycode::Return), gridKey(platform::keycode::Delete),
+                                            gridKey(platform::keycode::Z, true)})
         f.grid->dealKeyBoardEvent(press);
     EXPECT_TRUE(f.main.calls().filter(QStringLiteral("getHQProcess")).isEmpty());
     EXPECT_TRUE(f.main.calls().filter(QStringLiteral("Stock")).isEmpty());
@@ -118,8 +118,8 @@ TEST(QuoteGridCommands, RowCommandsOnAnEmptyPageDoNothing)
 
     // Delete outside the watch list does nothing on a full page either.
     CommandFixture full;
-    full.grid->dealKeyBoardEvent(key(platform::keycode::Delete));
-    full.grid->dealKeyBoardEvent(key(platform::keycode::Backspace));
+    full.grid->dealKeyBoardEvent(gridKey(platform::keycode::Delete));
+    full.grid->dealKeyBoardEvent(gridKey(platform::keycode::Backspace));
     EXPECT_TRUE(full.app.alerts.alerts().isEmpty());
 }
 
@@ -248,8 +248,8 @@ TEST(QuoteGridWatchList, CtrlZAddsTheSelectedRowOnce)
     PufaFixture f;
     f.app.alerts.expect(1);
     f.app.alerts.expect(1);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Z, true));
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Z, true));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Z, true));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Z, true));
     EXPECT_EQ(f.texts(), QStringList({QStringLiteral("浦发银行(600000)已成功加入自选股"),
                                       QStringLiteral("浦发银行(600000)已存在自选股中")}));
     EXPECT_EQ(f.app.alerts.alerts().first().title, QStringLiteral("提示"));
@@ -261,7 +261,7 @@ TEST(QuoteGridWatchList, DeleteAsksFirstAndAsksForThePageAgain)
 {
     PufaFixture f({QStringLiteral("1600000"), QStringLiteral("1600004")});
     f.app.alerts.expect(0);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Backspace));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Backspace));
     ASSERT_EQ(f.app.alerts.alerts().size(), 1);
     EXPECT_EQ(f.app.alerts.alerts().first().text, QStringLiteral("是否删除自选股浦发银行(600000)"));
     EXPECT_EQ(f.app.alerts.alerts().first().buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
@@ -271,7 +271,7 @@ TEST(QuoteGridWatchList, DeleteAsksFirstAndAsksForThePageAgain)
     f.app.alerts.expect(1);
     f.app.alerts.expect(1);
     const qsizetype before = f.listRequests().size();
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Delete));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Delete));
     EXPECT_EQ(f.texts(), QStringList({QStringLiteral("是否删除自选股浦发银行(600000)"),
                                       QStringLiteral("自选股浦发银行(600000)已成功删除")}));
     EXPECT_FALSE(f.main.stockIsIn(QStringLiteral("600000"), 1));
@@ -287,7 +287,7 @@ TEST(QuoteGridWatchList, ARefusedDeletionSaysSo)
     f.main.refuseDelete = true;
     f.app.alerts.expect(1);
     f.app.alerts.expect(1);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Delete));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Delete));
     EXPECT_EQ(f.texts().last(), QStringLiteral("自选股浦发银行(600000)删除失败"));
 }
 
@@ -299,7 +299,7 @@ TEST(QuoteGridWatchList, ARowWithoutCodeIsDeletedThroughItsEntry)
     ASSERT_EQ(f.row(0).gpcode, QStringLiteral("000000"));
     f.app.alerts.expect(1);
     f.app.alerts.expect(1);
-    f.grid->dealKeyBoardEvent(key(platform::keycode::Delete));
+    f.grid->dealKeyBoardEvent(gridKey(platform::keycode::Delete));
     ASSERT_EQ(f.app.alerts.alerts().size(), 2);
     EXPECT_EQ(f.app.alerts.alerts().at(0).text, QStringLiteral("是否删除自选股123456"));
     EXPECT_EQ(f.app.alerts.alerts().at(1).text, QStringLiteral("自选股123456已成功删除"));

@@ -2,9 +2,9 @@
 // order-book and market-statistics cells, and the trade menu.
 #include "Classes/shell/CustonTableView.h"
 #include "Classes/views/DataHqComponent.h"
-#include "platform/ui/Colours.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/stock_parts_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -21,10 +21,10 @@ using uitest::indexQuote;
 using uitest::stockQuote;
 using uitest::valueAfter;
 
-const QColor kRed = platform::colours::Up;
-const QColor kGreen = platform::colours::Down;
-const QColor kWhite = platform::colours::Flat;
-const QColor kYellow = platform::colours::Yellow;
+using uitest::kRed;
+using uitest::kGreen;
+using uitest::kWhite;
+using uitest::kYellow;
 const QColor kBlue = platform::colours::Blue;
 const QColor kCyan = platform::colours::WatchListCyan;
 

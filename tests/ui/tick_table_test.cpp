@@ -2,8 +2,8 @@
 // copy of the rows, and the hooks.
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/TickDelegate.h"
-#include "platform/ui/Colours.h"
 #include "tests/ui/stock_parts_support.h"
+#include "tests/ui/price_colours.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -11,10 +11,10 @@
 
 namespace {
 
-const QColor kRed = platform::colours::Up;
-const QColor kGreen = platform::colours::Down;
-const QColor kWhite = platform::colours::Flat;
-const QColor kYellow = platform::colours::Yellow;
+using uitest::kRed;
+using uitest::kGreen;
+using uitest::kWhite;
+using uitest::kYellow;
 
 struct TickTable : uitest::PartsFixture, ::testing::Test {
     TickTable()

@@ -5,10 +5,13 @@
 #include "platform/TextWidthCache.h"
 #include "platform/ui/FontTextMeasurer.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace uitest {
@@ -56,5 +59,11 @@ struct RealFonts {
     ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
     platform::FontTextMeasurer fonts;
 };
+
+// Colour distance: the largest difference of one channel.
+inline int distance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
 
 } // namespace uitest

@@ -7,6 +7,7 @@
 #include "tests/support/SampleConfig.h"
 #include "tests/support/TempAppFolder.h"
 #include "tests/ui/grid_support.h"
+#include "tests/support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,7 @@ void writeWithPlistlib(const QString& path, const QString& root)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testkit::fileContents;
 
 struct StoreFixture {
     StoreFixture() { QDir().mkpath(folder.applicationFolder()); }
@@ -171,12 +168,12 @@ TEST(WatchListStore, AnUnreadableFileIsSetAsideAndAnEmptyListWritten)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        const QByteArray before = contents(f.path());
+        const QByteArray before = fileContents(f.path());
         testkit::LogCapture log;
         StockArray store;
         store.readData();
         const QString aside = f.path() + QStringLiteral(".bad-20240315100030");
-        EXPECT_EQ(contents(aside), before) << name;
+        EXPECT_EQ(fileContents(aside), before) << name;
         EXPECT_TRUE(store.stockCodeArray().isEmpty()) << name;
         EXPECT_EQ(f.rootAsPython(), QStringLiteral("[]")) << name;
         EXPECT_EQ(log.warnings(QStringLiteral("qelmar.ui")).size(), 1) << name;
@@ -189,14 +186,14 @@ TEST(WatchListStore, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     StockArray store;
     ASSERT_TRUE(store.initWithTheArray({QStringLiteral("1600000")}));
     ASSERT_TRUE(store.saveData());
-    const QByteArray before = contents(f.path());
+    const QByteArray before = fileContents(f.path());
     for (int i = 0; i < 40; ++i)
         store.addStockCode(QStringLiteral("6%1").arg(i, 5, 10, QLatin1Char('0')), 1);
     {
         const uitest::FileSizeLimit limit(rlim_t(before.size() + 16));
         EXPECT_FALSE(store.saveData());
     }
-    EXPECT_EQ(contents(f.path()), before);
+    EXPECT_EQ(fileContents(f.path()), before);
     EXPECT_EQ(QDir(f.folder.applicationFolder()).entryList(QDir::Files),
               QStringList({QStringLiteral("ZXG.rtf")}));
 }
