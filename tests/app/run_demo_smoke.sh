@@ -23,16 +23,28 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
 
 # Five free ports, and the build's resources with the sample's four local
-# ports and its page address moved onto them.
+# ports and its page address moved onto them. They are taken below the
+# system's range for port 0, so that no test binding port 0 meanwhile can be
+# handed one of them.
 mapfile -t ports < <(python3 - <<'EOF'
-import socket
-sockets = [socket.socket() for _ in range(5)]
-for s in sockets:
-    s.bind(("127.0.0.1", 0))
-for s in sockets:
-    print(s.getsockname()[1])
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+chosen = []
+while len(chosen) < 5:
+    port = random.randrange(10000, low)
+    probe = socket.socket()
+    try:
+        probe.bind(("127.0.0.1", port))
+        if port not in chosen:
+            chosen.append(port)
+    except OSError:
+        pass
+    finally:
+        probe.close()
+print("\n".join(map(str, chosen)))
 EOF
 )
+[ "${#ports[@]}" -eq 5 ] || fail "could not find five free ports"
 cp -r "$build/resources" "$work/resources"
 sed -i -e "s/Port=\"7708\"/Port=\"${ports[0]}\"/g" -e "s/Port=\"7710\"/Port=\"${ports[1]}\"/g" \
        -e "s/Port=\"7709\"/Port=\"${ports[2]}\"/g" -e "s/Port=\"7711\"/Port=\"${ports[3]}\"/g" \
@@ -96,17 +108,27 @@ demo_pid=""
 [ "$status" -eq 0 ] || [ "$status" -eq 130 ] || fail "exit status $status after Ctrl-C"
 left="$(any_running)" && fail "process $left is still running 10 s after Ctrl-C"
 
-# The first market port taken.
+# The first market port taken. The holder binds a port of its own choosing and
+# holds it from the start; the configuration then names that port.
 python3 -c '
 import socket, sys, time
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(); time.sleep(120)' "${ports[2]}" &
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+print(s.getsockname()[1], flush=True); time.sleep(120)' >"$work/held" &
 holder_pid=$!
-sleep 0.5
-"$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1
+deadline=$((SECONDS + 10))
+until [ -s "$work/held" ]; do
+  kill -0 "$holder_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || fail "the port holder did not start"
+  sleep 0.1
+done
+held="$(head -n 1 "$work/held")"
+sed -i "s/Port=\"${ports[2]}\"/Port=\"$held\"/g" "$work/resources/eTrade.xml"
+# A demo that starts anyway would run until stopped: give it a minute.
+timeout 60 "$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1
 status=$?
-[ "$status" -eq 1 ] || fail "exit status $status with port ${ports[2]} taken"
-grep -qF "${ports[2]}" "$work/out.log" || fail "no message names port ${ports[2]}"
+[ "$status" -ne 124 ] || fail "the demo ran with port $held taken"
+kill -0 "$holder_pid" 2>/dev/null || fail "the port holder ended early"
+[ "$status" -eq 1 ] || fail "exit status $status with port $held taken"
+grep -qF "$held" "$work/out.log" || fail "no message names port $held"
 left="$(our_processes)"
 [ -z "$left" ] || fail "processes left: $left"
 echo "PASS"

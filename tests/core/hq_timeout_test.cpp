@@ -311,7 +311,8 @@ TEST_F(TimeoutTest, HangingConnectIsAbandonedAfterSixSeconds)
 
 TEST_F(TimeoutTest, RefusedConnectRunsTheDisconnectionHandlingAtOnce)
 {
-    const quint16 closedPort = testkit::unusedLoopbackPort();
+    const testkit::RefusingLoopbackPort refusing;
+    const quint16 closedPort = refusing.port();
     ASSERT_NE(closedPort, 0);
     setSites({closedPort});
     ASSERT_TRUE(send(1, 4));

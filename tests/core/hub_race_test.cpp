@@ -237,7 +237,8 @@ TEST_F(HubRaceLoopback, MarketRaceProbesEachSiteOnce)
     slow.actions = {sim::HqFaultAction::delay(500)};
     slow.times = sim::HqFaultRule::kAlways;
     a.addFault(slow);
-    const quint16 closed = testkit::unusedLoopbackPort();
+    const testkit::RefusingLoopbackPort refusing;
+    const quint16 closed = refusing.port();
     ASSERT_NE(closed, 0);
     ASSERT_TRUE(resources.add(QStringLiteral("eTrade.xml"),
                               configWithSites({a.port(), b.port(), closed}, {a.port(), b.port(), closed})));

@@ -85,7 +85,8 @@ TEST_F(SocketLinkTest, ARefusedTunnelAndARefusedConnectAreToldOnce)
     EXPECT_TRUE(received.isEmpty());
 
     events.clear();
-    const quint16 closed = testkit::unusedLoopbackPort();
+    const testkit::RefusingLoopbackPort refusing;
+    const quint16 closed = refusing.port();
     ASSERT_NE(closed, 0);
     link->open(QHostAddress::LocalHost, closed, false);
     ASSERT_TRUE(testkit::waitUntil([&] { return !events.isEmpty(); }));

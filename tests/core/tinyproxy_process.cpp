@@ -32,7 +32,7 @@ quint16 TinyproxyProcess::start()
         ADD_FAILURE() << "tinyproxy is not installed (Debian package tinyproxy)";
         return 0;
     }
-    const quint16 port = testkit::unusedLoopbackPort();
+    const quint16 port = testkit::freeHelperPort();
     if (port == 0) {
         ADD_FAILURE() << "no free loopback port";
         return 0;

@@ -171,7 +171,8 @@ TEST_F(WebPane, AnEarlierClearWipesTheTipOfALoadStartedWithinHalfASecond)
     ASSERT_TRUE(show(page(QStringLiteral("/zx/index.html"))));
     app.scheduler.advance(100);
     // Nothing listens there: the load fails, and a failed load leaves its tip.
-    ASSERT_TRUE(show(QStringLiteral("http://127.0.0.1:%1/zx/index.html").arg(testkit::unusedLoopbackPort())));
+    const testkit::RefusingLoopbackPort refusing;
+    ASSERT_TRUE(show(QStringLiteral("http://127.0.0.1:%1/zx/index.html").arg(refusing.port())));
     EXPECT_FALSE(loads.results.last());
     EXPECT_EQ(tip(), kLoading);
     app.scheduler.advance(400);
@@ -180,7 +181,8 @@ TEST_F(WebPane, AnEarlierClearWipesTheTipOfALoadStartedWithinHalfASecond)
 
 TEST_F(WebPane, APageOnAClosedPortLeavesTheLoadingTip)
 {
-    ASSERT_TRUE(show(QStringLiteral("http://127.0.0.1:%1/").arg(testkit::unusedLoopbackPort())));
+    const testkit::RefusingLoopbackPort refusing;
+    ASSERT_TRUE(show(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port())));
     EXPECT_FALSE(loads.results.last());
     EXPECT_EQ(tip(), kLoading);
     app.scheduler.advance(5000);

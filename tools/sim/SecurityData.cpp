@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-int codeValue(const QByteArray& code)
+int leadingDigitsValue(const QByteArray& code)
 {
     int value = 0;
     for (char c : code) {
@@ -70,7 +70,7 @@ bool isIndex(const QByteArray& code, int market)
 {
     if (code.startsWith("83") || code.startsWith("88"))
         return true;
-    const int value = codeValue(code);
+    const int value = leadingDigitsValue(code);
     if (market == 1)
         return value < 30 || value > 999000 || value == 300 || (value >= 900 && value <= 999) || code.startsWith("000");
     return code.startsWith("39");
@@ -83,7 +83,7 @@ int priceDecimals(const QByteArray& code)
     const char c0 = at(code, 0);
     const char c1 = at(code, 1);
     const char c2 = at(code, 2);
-    const int value = codeValue(code);
+    const int value = leadingDigitsValue(code);
     const bool threeDecimals = (value >= 900000 && value < 999000) || c0 == '5' ||
                                (c0 == '0' && (c1 == '3' || c1 == '8')) || (c0 == '1' && c1 >= '5' && c1 <= '8') ||
                                (c0 == '1' && c1 == '3' && c2 == '1') || (c0 == '4' && c1 == '2') ||
@@ -97,13 +97,13 @@ int16_t stockType(int market, const QByteArray& code)
     const char c1 = at(code, 1);
     if (market == 1) {
         switch (c0) {
-        case '0': return codeValue(code) > 30 ? 12 : 18;
+        case '0': return leadingDigitsValue(code) > 30 ? 12 : 18;
         case '1': return c1 == '2' ? 13 : 14;
         case '2': return 15;
         case '5': return c1 == '8' ? 11 : 16;
         case '6': return 10;
         case '7': return startsWithAny(code, {"704", "733", "744", "75", "77"}) ? 12 : 18;
-        case '9': return codeValue(code) < 999000 ? 17 : 18;
+        case '9': return leadingDigitsValue(code) < 999000 ? 17 : 18;
         default: return 18;
         }
     }
