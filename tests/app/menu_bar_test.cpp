@@ -6,6 +6,8 @@
 #include "tests/core/hub_test_seam.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>

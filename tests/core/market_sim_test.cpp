@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "tests/core/hq_support.h"
 #include "tests/core/hub_test_seam.h"
+#include "tests/core/market_support.h"
 #include "tests/support/EventLoop.h"
 
 #include <QtEndian>

@@ -5,6 +5,7 @@
 #include "Classes/views/TimeText.h"
 #include "tests/ui/minute_chart_support.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {

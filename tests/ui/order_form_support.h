@@ -13,6 +13,7 @@
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/trade_panel_support.h"
 
+#include <QComboBox>
 #include <QList>
 #include <QWidget>
 #include <memory>

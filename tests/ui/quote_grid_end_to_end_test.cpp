@@ -10,6 +10,7 @@
 #include "tests/ui/grid_support.h"
 #include "tests/ui/main_view_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>

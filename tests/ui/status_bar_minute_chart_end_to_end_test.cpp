@@ -10,6 +10,7 @@
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/minute_chart_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "tests/ui/ui_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <gtest/gtest.h>
