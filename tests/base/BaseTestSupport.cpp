@@ -101,7 +101,13 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string relative = std::filesystem::relative(entry.path(), folder).string();
-        entries.emplace_back(relative, entry.is_directory() ? std::string("<dir>") : ReadFileBytes(entry.path()));
+        const auto status = entry.symlink_status();
+        if (std::filesystem::is_directory(status))
+            entries.emplace_back(relative, "<dir>");
+        else if (std::filesystem::is_regular_file(status))
+            entries.emplace_back(relative, ReadFileBytes(entry.path()));
+        else
+            entries.emplace_back(relative, "<other>"); // never opened: a FIFO would block
     }
     std::sort(entries.begin(), entries.end());
     return entries;

@@ -79,7 +79,8 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-// Every entry of a folder, sorted, with its bytes (folders as "<dir>").
+// Every entry of a folder, sorted, with its bytes (folders "<dir>", links and
+// other entries "<other>").
 std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::string& folder);
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
