@@ -103,7 +103,7 @@ bool isWritableList(const char* list)
 int32_t copyText(std::string_view text, char* buffer, uint32_t size)
 {
     const size_t copied = std::min(text.size(), size_t(size - 1));
-    std::memcpy(buffer, text.data(), copied);
+    std::copy_n(text.begin(), copied, buffer);
     buffer[copied] = '\0';
     return int32_t(copied);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace basetest {
 
@@ -70,9 +71,10 @@ ScopedVariable::ScopedVariable(const char* name, const char* value)
 
 ScopedVariable::~ScopedVariable() { restoreValue(m_name, m_previous); }
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nuvbase-XXXXXX").string();
+    const std::filesystem::path in = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::string pattern = (in / "nuvbase-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = std::filesystem::canonical(pattern).string();
@@ -111,6 +113,11 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::string MemoryFolderParent()
+{
+    return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::string();
 }
 
 int FuzzRounds(int rounds)
