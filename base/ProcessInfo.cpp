@@ -50,8 +50,9 @@ std::string loginName()
 
 uint32_t GetProcessorSeconds()
 {
-    // clock() counts microseconds (CLOCKS_PER_SEC is 1,000,000).
-    return uint32_t(uint64_t(ActiveSeams().ProcessorClock()) / 1000000u);
+    // clock() counts microseconds (CLOCKS_PER_SEC is 1,000,000); -1 means unknown.
+    const std::clock_t ticks = ActiveSeams().ProcessorClock();
+    return ticks < 0 ? 0 : uint32_t(uint64_t(ticks) / 1000000u);
 }
 
 int32_t GetLastErrorCode() { return errno; }
