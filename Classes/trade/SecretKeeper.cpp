@@ -1,12 +1,10 @@
 #include "Classes/trade/SecretKeeper.h"
 
 #include "Classes/trade/BodyKey.h"
+#include "base/RandomSource.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <stdexcept>
-#include <sys/random.h>
 
 namespace secretkeeper {
 
@@ -16,16 +14,7 @@ const BodyKey& processKey()
 {
     static const BodyKey key = [] {
         std::array<uint8_t, 24> bytes{};
-        size_t filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw std::runtime_error("no random source for the secret key");
-            }
-            filled += size_t(n);
-        }
+        nuvbase::RandomSource::Fill(bytes.data(), bytes.size());
         BodyKey made = BodyKey::fromBytes(bytes);
         explicit_bzero(bytes.data(), bytes.size());
         return made;

@@ -1,0 +1,117 @@
+#include "BaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace basetest {
+
+ByteStream::ByteStream(std::vector<uint8_t> bytes)
+    : m_bytes(std::move(bytes))
+{
+}
+
+void ByteStream::FillBytes(void* bytes, std::size_t count)
+{
+    auto* out = static_cast<uint8_t*>(bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_at >= m_bytes.size()) {
+            ADD_FAILURE() << "the random stream ran out after " << m_at << " bytes";
+            out[i] = 0;
+            continue;
+        }
+        out[i] = m_bytes[m_at++];
+    }
+}
+
+namespace {
+
+std::optional<std::string> currentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void restoreValue(const std::string& name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+} // namespace
+
+ScopedTimeZone::ScopedTimeZone(const char* zone)
+    : m_previous(currentValue("TZ"))
+{
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    restoreValue("TZ", m_previous);
+    tzset();
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value)
+    : m_name(name)
+    , m_previous(currentValue(name))
+{
+    restoreValue(m_name, value ? std::optional<std::string>(value) : std::nullopt);
+}
+
+ScopedVariable::~ScopedVariable() { restoreValue(m_name, m_previous); }
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "nuvbase-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = std::filesystem::canonical(pattern).string();
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string relative = std::filesystem::relative(entry.path(), folder).string();
+        entries.emplace_back(relative, entry.is_directory() ? std::string("<dir>") : ReadFileBytes(entry.path()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+int FuzzRounds(int rounds)
+{
+    const char* factor = std::getenv("QELMAR_FUZZ_FACTOR");
+    const int times = factor ? std::atoi(factor) : 1;
+    return times > 1 ? rounds * times : rounds;
+}
+
+} // namespace basetest

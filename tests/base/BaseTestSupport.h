@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/RandomSource.h"
+#include "base/Seams.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace basetest {
+
+// Seams with the values a test fixes; the others stay the system's.
+class FixedSeams : public nuvbase::Seams {
+public:
+    std::optional<nuvbase::WallTime> wallClock;
+    std::optional<std::clock_t> processorClock;
+    std::optional<pid_t> parentProcessId;
+
+    nuvbase::WallTime WallClock() const override { return wallClock ? *wallClock : Seams::WallClock(); }
+    std::clock_t ProcessorClock() const override
+    {
+        return processorClock ? *processorClock : Seams::ProcessorClock();
+    }
+    pid_t ParentProcessId() const override { return parentProcessId ? *parentProcessId : Seams::ParentProcessId(); }
+};
+
+// Hands out the given bytes in order; a draw past the end fails the test.
+class ByteStream : public nuvbase::RandomSource {
+public:
+    explicit ByteStream(std::vector<uint8_t> bytes);
+    void FillBytes(void* bytes, std::size_t count) override;
+    std::size_t drawn() const { return m_at; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::size_t m_at = 0;
+};
+
+// Sets TZ for a scope (tzset both ways).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+// Sets or unsets one environment variable for a scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+// A fresh folder (absolute path, ending without "/"), removed with its
+// contents at the end of the scope.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Every entry of a folder, sorted, with its bytes (folders as "<dir>").
+std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::string& folder);
+
+// QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
+int FuzzRounds(int rounds);
+
+} // namespace basetest
