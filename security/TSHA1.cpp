@@ -1,6 +1,6 @@
 #include "security/TSHA1.h"
 
-#include "base/Verify.h"
+#include "base/Print.h"
 #include "security/ByteOrder.h"
 #include "security/ShaBlocks.h"
 
