@@ -110,7 +110,7 @@ void Type0FindPrime(Digit* result, unsigned int bits, const Digit* start, unsign
     // would never end.
     if (digits > kMaxDigits || bits < 16 || bits > 32 * digits || eDigits > digits)
         return;
-    DigitNumber span, a, limit, aMinus1, remainder, power, divisor = {}, eWide = {}, gcd;
+    DigitNumber span = {}, a = {}, limit = {}, aMinus1 = {}, remainder = {}, power = {}, divisor = {}, eWide = {}, gcd = {};
     DigitsAssign(eWide, e, eDigits);
     DigitsAssign2Exp(span, bits - 2, digits);
     DigitsAssign2Exp(a, bits - 1, digits);
