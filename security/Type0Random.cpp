@@ -51,6 +51,10 @@ void Type0RandomBits(Digit* result, unsigned int bits)
     bytes[byteCount - 1] |= 1;
     bytes[0] = static_cast<unsigned char>(((bytes[0] | 0x80) & ~0x40) >> (8 * byteCount - bits));
     DigitsDecode(result, (bits + 31) / 32, bytes, byteCount);
+    // For bits = 8m + 1 the shift moves the cleared bit out of the top byte:
+    // bit bits - 2 is then the top bit of the next byte.
+    if (bits >= 2)
+        result[(bits - 2) / 32] &= ~(Digit(1) << ((bits - 2) % 32));
     Wipe(bytes);
 }
 
