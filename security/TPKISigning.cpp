@@ -82,6 +82,9 @@ int32_t SignText(const unsigned char* data, uint32_t length, unsigned char* out,
     if (!SignedText(data, length, hashId, hexFlag, reports, text) || out == nullptr || capacity == 0
         || text.size() > INT32_MAX)
         return 0;
+    const Type0KeyKind kind = encipher == &TPKI::PublicEncrypt ? Type0KeyKind::Public : Type0KeyKind::Private;
+    if (keyType == 0 && blobLength < Type0BlobBytes(kind))
+        return 0;
     TPKI pki;
     const int32_t need = pki.CipherSize(keyType, blob, blobLength, 0, static_cast<int32_t>(text.size()));
     if (need < 0 || static_cast<uint32_t>(need) > capacity)
