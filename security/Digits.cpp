@@ -2,6 +2,7 @@
 
 #include "security/Wipe.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nuvsecurity {
@@ -179,11 +180,15 @@ void DigitsDiv(Digit* quotient, Digit* remainder, const Digit* c, unsigned int c
         return;
 
     // Normalise: the divisor's top digit gets its top bit set, the dividend
-    // is shifted the same and grows by a digit.
+    // is shifted the same and grows by a digit. Only the digits in use are
+    // cleared and wiped: this runs for every modular multiplication.
     const unsigned int shift = static_cast<unsigned int>(__builtin_clz(d[divisorDigits - 1]));
-    Digit shifted[kMaxProductDigits + 1] = {};
+    const unsigned int shiftedDigits = std::max(cDigits + 1, divisorDigits);
+    Digit shifted[kMaxProductDigits + 1];
     Digit divisor[kMaxDigits];
-    Digit q[kMaxProductDigits] = {};
+    Digit q[kMaxProductDigits];
+    DigitsAssignZero(shifted, shiftedDigits);
+    DigitsAssignZero(q, cDigits);
     shifted[cDigits] = ShiftDigitsLeft(shifted, c, shift, cDigits);
     ShiftDigitsLeft(divisor, d, shift, divisorDigits);
     const Digit top = divisor[divisorDigits - 1];
@@ -208,7 +213,9 @@ void DigitsDiv(Digit* quotient, Digit* remainder, const Digit* c, unsigned int c
         DigitsAssign(quotient, q, cDigits);
     DigitsAssignZero(remainder, dDigits);
     ShiftDigitsRight(remainder, shifted, shift, divisorDigits);
-    Wipe(shifted, divisor, q);
+    explicit_bzero(shifted, shiftedDigits * sizeof(Digit));
+    explicit_bzero(divisor, divisorDigits * sizeof(Digit));
+    explicit_bzero(q, cDigits * sizeof(Digit));
 }
 
 void DigitsMod(Digit* a, const Digit* b, unsigned int bDigits, const Digit* c, unsigned int cDigits)
@@ -236,7 +243,8 @@ void DigitsMult(Digit* a, const Digit* b, const Digit* c, unsigned int digits)
 {
     if (digits > kMaxDigits)
         return;
-    Digit product[kMaxProductDigits] = {};
+    Digit product[kMaxProductDigits];
+    DigitsAssignZero(product, 2 * digits);
     const unsigned int bDigits = DigitsSignificant(b, digits);
     const unsigned int cDigits = DigitsSignificant(c, digits);
     for (unsigned int i = 0; i < bDigits; ++i) {
@@ -249,7 +257,7 @@ void DigitsMult(Digit* a, const Digit* b, const Digit* c, unsigned int digits)
         product[i + cDigits] = static_cast<Digit>(carry);
     }
     DigitsAssign(a, product, 2 * digits);
-    Wipe(product);
+    explicit_bzero(product, 2 * digits * sizeof(Digit));
 }
 
 void DigitsModInv(Digit* a, const Digit* b, const Digit* c, unsigned int digits)
@@ -286,7 +294,7 @@ void DigitsModMult(Digit* a, const Digit* b, const Digit* c, const Digit* d, uns
     Digit product[kMaxProductDigits];
     DigitsMult(product, b, c, digits);
     DigitsMod(a, product, 2 * digits, d, digits);
-    Wipe(product);
+    explicit_bzero(product, 2 * digits * sizeof(Digit));
 }
 
 void DigitsModExp(Digit* a, const Digit* b, const Digit* c, unsigned int cDigits, const Digit* d,
