@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-
 #include <vector>
 
 namespace {
@@ -40,14 +39,10 @@ void Ours(benchmark::State& state)
 const EVP_MD* OpenSslDigestOf(int64_t id)
 {
     switch (id) {
-    case 1:
-        return EVP_md5();
-    case 2:
-        return EVP_sha1();
-    case 7:
-        return EVP_sha256();
-    default:
-        return EVP_sha512();
+    case 1: return EVP_md5();
+    case 2: return EVP_sha1();
+    case 7: return EVP_sha256();
+    default: return EVP_sha512();
     }
 }
 

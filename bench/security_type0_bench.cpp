@@ -9,7 +9,6 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
-
 #include <vector>
 
 namespace {
@@ -17,8 +16,8 @@ namespace {
 using namespace nuvsecurity;
 
 struct KeyPair {
-    PublicKeyBlob publicBlob {};
-    PrivateKeyBlob privateBlob {};
+    PublicKeyBlob publicBlob{};
+    PrivateKeyBlob privateBlob{};
 };
 
 const KeyPair& Key1024()
@@ -78,8 +77,9 @@ void Type0Raw(benchmark::State& state)
     unsigned char out[128];
     unsigned int length = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(usePrivateKey ? Type0PrivateBlock(out, &length, block.data(), 128, Key1024().privateBlob)
-                                               : Type0PublicBlock(out, &length, block.data(), 128, Key1024().publicBlob));
+        benchmark::DoNotOptimize(usePrivateKey
+                                     ? Type0PrivateBlock(out, &length, block.data(), 128, Key1024().privateBlob)
+                                     : Type0PublicBlock(out, &length, block.data(), 128, Key1024().publicBlob));
     }
 }
 
@@ -110,7 +110,10 @@ void GenerateKeyPair1024(benchmark::State& state)
 
 BENCHMARK(Type0Raw)->ArgName("private")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenSslRaw)->ArgName("private")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(GenerateKeyPair1024)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(GenerateKeyPair1024)
+    ->Iterations(1)
+    ->Repetitions(50)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

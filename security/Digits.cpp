@@ -171,7 +171,7 @@ void DigitDiv(Digit* a, const Digit b[2], Digit c)
 }
 
 void DigitsDiv(Digit* quotient, Digit* remainder, const Digit* c, unsigned int cDigits, const Digit* d,
-    unsigned int dDigits)
+               unsigned int dDigits)
 {
     if (cDigits > kMaxProductDigits || dDigits > kMaxDigits)
         return;
@@ -297,8 +297,7 @@ void DigitsModMult(Digit* a, const Digit* b, const Digit* c, const Digit* d, uns
     explicit_bzero(product, 2 * digits * sizeof(Digit));
 }
 
-void DigitsModExp(Digit* a, const Digit* b, const Digit* c, unsigned int cDigits, const Digit* d,
-    unsigned int dDigits)
+void DigitsModExp(Digit* a, const Digit* b, const Digit* c, unsigned int cDigits, const Digit* d, unsigned int dDigits)
 {
     if (cDigits > kMaxDigits || dDigits > kMaxDigits)
         return;

@@ -50,7 +50,7 @@ void DigitDiv(Digit* a, const Digit b[2], Digit c);
 // quotient (cDigits) and remainder (dDigits) of c / d; writes nothing when d
 // is zero. quotient may be null.
 void DigitsDiv(Digit* quotient, Digit* remainder, const Digit* c, unsigned int cDigits, const Digit* d,
-    unsigned int dDigits);
+               unsigned int dDigits);
 // a (cDigits) = b mod c.
 void DigitsMod(Digit* a, const Digit* b, unsigned int bDigits, const Digit* c, unsigned int cDigits);
 // a = gcd(b, c).
@@ -62,8 +62,7 @@ void DigitsModInv(Digit* a, const Digit* b, const Digit* c, unsigned int digits)
 // a = b × c mod d.
 void DigitsModMult(Digit* a, const Digit* b, const Digit* c, const Digit* d, unsigned int digits);
 // a (dDigits) = b^c mod d, with a fixed 2-bit window; a zero exponent gives 1.
-void DigitsModExp(Digit* a, const Digit* b, const Digit* c, unsigned int cDigits, const Digit* d,
-    unsigned int dDigits);
+void DigitsModExp(Digit* a, const Digit* b, const Digit* c, unsigned int cDigits, const Digit* d, unsigned int dDigits);
 
 // memcmp, memcpy and memset that do nothing (MemCompare: 0) for length 0.
 int MemCompare(const void* a, const void* b, size_t length);

@@ -53,7 +53,7 @@ bool DetectShaInstructions()
 #endif
 }
 
-std::atomic<ShaPath> g_shaPath { ShaPath::Automatic };
+std::atomic<ShaPath> g_shaPath{ShaPath::Automatic};
 
 } // namespace
 
@@ -129,7 +129,7 @@ void Sha256Blocks(uint32_t state[8], const unsigned char* blocks, size_t count)
 }
 
 size_t PadFinalBlocks(unsigned char* tail, size_t rest, size_t blockSize, uint64_t bitsHigh, uint64_t bitsLow,
-    size_t lengthBytes)
+                      size_t lengthBytes)
 {
     const size_t blocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
     const size_t end = blocks * blockSize;

@@ -29,7 +29,7 @@ bool SetShaPath(ShaPath path);
 // bit length big-endian in the final lengthBytes (8 or 16) bytes. Returns
 // the number of blocks to compress (1 or 2).
 size_t PadFinalBlocks(unsigned char* tail, size_t rest, size_t blockSize, uint64_t bitsHigh, uint64_t bitsLow,
-    size_t lengthBytes);
+                      size_t lengthBytes);
 
 // The paths themselves, for the dispatch and the forced-path tests.
 void Sha1BlocksPortable(uint32_t state[5], const unsigned char* blocks, size_t count);

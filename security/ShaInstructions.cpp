@@ -29,14 +29,10 @@ inline __m128i LoadSha1Words(const unsigned char* bytes)
 inline __m128i Sha1FourRounds(__m128i abcd, __m128i e, int group)
 {
     switch (group / 5) {
-    case 0:
-        return _mm_sha1rnds4_epu32(abcd, e, 0);
-    case 1:
-        return _mm_sha1rnds4_epu32(abcd, e, 1);
-    case 2:
-        return _mm_sha1rnds4_epu32(abcd, e, 2);
-    default:
-        return _mm_sha1rnds4_epu32(abcd, e, 3);
+    case 0: return _mm_sha1rnds4_epu32(abcd, e, 0);
+    case 1: return _mm_sha1rnds4_epu32(abcd, e, 1);
+    case 2: return _mm_sha1rnds4_epu32(abcd, e, 2);
+    default: return _mm_sha1rnds4_epu32(abcd, e, 3);
     }
 }
 

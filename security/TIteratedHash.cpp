@@ -6,16 +6,15 @@ namespace nuvsecurity {
 
 template <class T>
 TIteratedHash<T>::TIteratedHash(unsigned int blockSize, unsigned int digestSize)
-    : blockSize_(blockSize)
-    , blockWords_(blockSize / sizeof(T))
-    , buffer_(std::make_unique<unsigned char[]>(blockSize))
-    , digestWords_(digestSize / sizeof(T))
-    , digest_(std::make_unique<T[]>(digestSize / sizeof(T)))
+    : blockSize_(blockSize),
+      blockWords_(blockSize / sizeof(T)),
+      buffer_(std::make_unique<unsigned char[]>(blockSize)),
+      digestWords_(digestSize / sizeof(T)),
+      digest_(std::make_unique<T[]>(digestSize / sizeof(T)))
 {
 }
 
-template <class T>
-void TIteratedHash<T>::Update(const unsigned char* data, unsigned int length)
+template <class T> void TIteratedHash<T>::Update(const unsigned char* data, unsigned int length)
 {
     // A missing source contributes nothing rather than being read.
     if (data == nullptr)
@@ -50,8 +49,7 @@ void TIteratedHash<T>::Update(const unsigned char* data, unsigned int length)
         std::memcpy(buffer_.get(), data, length);
 }
 
-template <class T>
-void TIteratedHash<T>::PadLastBlock(unsigned int lastBlockSize, unsigned char pad)
+template <class T> void TIteratedHash<T>::PadLastBlock(unsigned int lastBlockSize, unsigned char pad)
 {
     const unsigned int used = BufferedBytes();
     unsigned char* block = buffer_.get();

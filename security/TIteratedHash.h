@@ -9,8 +9,7 @@ namespace nuvsecurity {
 // Block buffering for digests built on a compression function of whole
 // blocks (MD5 and SHA-1). Subclasses provide Final, DigestSize, Reset and
 // TransformBlock; T is the word type of the bit count and chaining state.
-template <class T>
-class TIteratedHash : public THashModule {
+template <class T> class TIteratedHash : public THashModule {
 public:
     TIteratedHash(unsigned int blockSize, unsigned int digestSize);
 

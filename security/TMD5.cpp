@@ -11,7 +11,7 @@ namespace {
 // One MD5 step: a = b + ((a + f(b, c, d) + word + constant) <<< shift).
 template <class Mix>
 inline void Md5Step(Mix mix, uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t word, uint32_t constant,
-    int shift)
+                    int shift)
 {
     a = b + std::rotl(a + mix(b, c, d) + word + constant, shift);
 }
@@ -23,11 +23,7 @@ constexpr auto kMd5I = [](uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | 
 
 } // namespace
 
-TMD5::TMD5()
-    : TIteratedHash<unsigned int>(64, 16)
-{
-    Reset();
-}
+TMD5::TMD5() : TIteratedHash<unsigned int>(64, 16) { Reset(); }
 
 void TMD5::Reset()
 {

@@ -25,12 +25,9 @@ constexpr uint32_t kType2KeyBits[] = {192, 224, 256, 384, 521};
 KeySizeTable KeySizesOf(int32_t keyType)
 {
     switch (keyType) {
-    case 1:
-        return {kType1KeyBits, 7, 1024};
-    case 2:
-        return {kType2KeyBits, 5, 224};
-    default:
-        return {kType0KeyBits, 5, 512};
+    case 1: return {kType1KeyBits, 7, 1024};
+    case 2: return {kType2KeyBits, 5, 224};
+    default: return {kType0KeyBits, 5, 512};
     }
 }
 
@@ -45,7 +42,7 @@ bool TableHolds(const KeySizeTable& table, uint32_t bits)
 
 // The entry points of an engine of type 1 or 2 that TPKI's block operations use.
 using EngineBlock = uint32_t (*)(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*,
-    uint32_t);
+                                 uint32_t);
 using EngineCipherSize = uint32_t (*)(const unsigned char*, uint32_t, uint32_t*, int32_t);
 
 EngineCipherSize CipherSizeOf(int32_t keyType) { return keyType == 1 ? Type1CipherSize : Type2CipherSize; }
@@ -53,7 +50,7 @@ EngineCipherSize CipherSizeOf(int32_t keyType) { return keyType == 1 ? Type1Ciph
 // Types 1 and 2: the engine writes into a cleared scratch area of its
 // ciphertext size; its output replaces the data when it fits the capacity.
 int32_t EngineBlockOperation(int32_t keyType, EngineBlock operation, unsigned char* buffer, int32_t length,
-    int32_t capacity, const unsigned char* blob, uint32_t blobLength)
+                             int32_t capacity, const unsigned char* blob, uint32_t blobLength)
 {
     if (buffer == nullptr || length < 1)
         return -1;
@@ -72,7 +69,7 @@ int32_t EngineBlockOperation(int32_t keyType, EngineBlock operation, unsigned ch
 }
 
 int32_t Type0Encipher(Type0KeyKind kind, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                      const unsigned char* blob, uint32_t blobLength)
 {
     Type0Key key;
     if (!key.Load(kind, blob, blobLength))
@@ -81,7 +78,7 @@ int32_t Type0Encipher(Type0KeyKind kind, unsigned char* buffer, int32_t length, 
 }
 
 int32_t Type0Decipher(Type0KeyKind kind, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                      const unsigned char* blob, uint32_t blobLength)
 {
     Type0Key key;
     if (!key.Load(kind, blob, blobLength))
@@ -95,8 +92,7 @@ int32_t Type0Decipher(Type0KeyKind kind, unsigned char* buffer, int32_t length, 
 
 // Runs an operation that may allocate; running out of memory gives its
 // failure result instead of an exception.
-template <class Result, class Operation>
-Result WithoutThrowing(Result failure, Operation operation) noexcept
+template <class Result, class Operation> Result WithoutThrowing(Result failure, Operation operation) noexcept
 {
     try {
         return operation();
@@ -106,14 +102,14 @@ Result WithoutThrowing(Result failure, Operation operation) noexcept
 }
 
 uint32_t GenerateType0(bool strong, unsigned char* publicBlob, uint32_t publicCapacity, unsigned char* privateBlob,
-    uint32_t privateCapacity, uint32_t bits, int32_t flag)
+                       uint32_t privateCapacity, uint32_t bits, int32_t flag)
 {
     if (publicBlob == nullptr || privateBlob == nullptr || publicCapacity < Type0BlobBytes(Type0KeyKind::Public)
         || privateCapacity < Type0BlobBytes(Type0KeyKind::Private))
         return 1;
     // Generated into local blobs, so a refusal leaves the caller's untouched.
-    PublicKeyBlob publicKey {};
-    PrivateKeyBlob privateKey {};
+    PublicKeyBlob publicKey{};
+    PrivateKeyBlob privateKey{};
     const uint32_t status = strong ? Type0GenerateStrongKeyPair(bits, flag, &publicKey, &privateKey)
                                    : Type0GenerateKeyPair(bits, flag, &publicKey, &privateKey);
     if (status == 0) {
@@ -175,7 +171,7 @@ int32_t TPKI::CipherSize(int32_t keyType, const unsigned char* blob, uint32_t bl
 }
 
 uint32_t TPKI::GenerateKeyPair(unsigned char* publicBlob, uint32_t publicCapacity, unsigned char* privateBlob,
-    uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag)
+                               uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag)
 {
     if (keyType == 1)
         return Type1GenerateKeyPair(bits, flag, publicBlob, publicCapacity, privateBlob, privateCapacity);
@@ -185,7 +181,7 @@ uint32_t TPKI::GenerateKeyPair(unsigned char* publicBlob, uint32_t publicCapacit
 }
 
 uint32_t TPKI::GenerateStrongKeyPair(unsigned char* publicBlob, uint32_t publicCapacity, unsigned char* privateBlob,
-    uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag)
+                                     uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag)
 {
     if (keyType == 1)
         return Type1GenerateKeyPair(bits, flag, publicBlob, publicCapacity, privateBlob, privateCapacity);
@@ -195,75 +191,59 @@ uint32_t TPKI::GenerateStrongKeyPair(unsigned char* publicBlob, uint32_t publicC
 }
 
 int32_t TPKI::PublicEncrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                            const unsigned char* blob, uint32_t blobLength)
 {
     return WithoutThrowing(-1, [&] {
         switch (keyType) {
-        case 0:
-            return Type0Encipher(Type0KeyKind::Public, buffer, length, capacity, blob, blobLength);
-        case 1:
-            return EngineBlockOperation(1, Type1PublicEncrypt, buffer, length, capacity, blob, blobLength);
-        case 2:
-            return EngineBlockOperation(2, Type2PublicEncrypt, buffer, length, capacity, blob, blobLength);
-        default:
-            return -1;
+        case 0: return Type0Encipher(Type0KeyKind::Public, buffer, length, capacity, blob, blobLength);
+        case 1: return EngineBlockOperation(1, Type1PublicEncrypt, buffer, length, capacity, blob, blobLength);
+        case 2: return EngineBlockOperation(2, Type2PublicEncrypt, buffer, length, capacity, blob, blobLength);
+        default: return -1;
         }
     });
 }
 
 int32_t TPKI::PrivateDecrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                             const unsigned char* blob, uint32_t blobLength)
 {
     return WithoutThrowing(-1, [&] {
         switch (keyType) {
-        case 0:
-            return Type0Decipher(Type0KeyKind::Private, buffer, length, capacity, blob, blobLength);
-        case 1:
-            return EngineBlockOperation(1, Type1PrivateDecrypt, buffer, length, capacity, blob, blobLength);
-        case 2:
-            return EngineBlockOperation(2, Type2PrivateDecrypt, buffer, length, capacity, blob, blobLength);
-        default:
-            return -1;
+        case 0: return Type0Decipher(Type0KeyKind::Private, buffer, length, capacity, blob, blobLength);
+        case 1: return EngineBlockOperation(1, Type1PrivateDecrypt, buffer, length, capacity, blob, blobLength);
+        case 2: return EngineBlockOperation(2, Type2PrivateDecrypt, buffer, length, capacity, blob, blobLength);
+        default: return -1;
         }
     });
 }
 
 int32_t TPKI::PrivateEncrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                             const unsigned char* blob, uint32_t blobLength)
 {
     return WithoutThrowing(-1, [&] {
         switch (keyType) {
-        case 0:
-            return Type0Encipher(Type0KeyKind::Private, buffer, length, capacity, blob, blobLength);
-        case 1:
-            return EngineBlockOperation(1, Type1PrivateEncrypt, buffer, length, capacity, blob, blobLength);
-        case 2:
-            return EngineBlockOperation(2, Type2PrivateEncrypt, buffer, length, capacity, blob, blobLength);
-        default:
-            return -1;
+        case 0: return Type0Encipher(Type0KeyKind::Private, buffer, length, capacity, blob, blobLength);
+        case 1: return EngineBlockOperation(1, Type1PrivateEncrypt, buffer, length, capacity, blob, blobLength);
+        case 2: return EngineBlockOperation(2, Type2PrivateEncrypt, buffer, length, capacity, blob, blobLength);
+        default: return -1;
         }
     });
 }
 
 int32_t TPKI::PublicDecrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-    const unsigned char* blob, uint32_t blobLength)
+                            const unsigned char* blob, uint32_t blobLength)
 {
     return WithoutThrowing(-1, [&] {
         switch (keyType) {
-        case 0:
-            return Type0Decipher(Type0KeyKind::Public, buffer, length, capacity, blob, blobLength);
-        case 1:
-            return EngineBlockOperation(1, Type1PublicDecrypt, buffer, length, capacity, blob, blobLength);
-        case 2:
-            return EngineBlockOperation(2, Type2PublicDecrypt, buffer, length, capacity, blob, blobLength);
-        default:
-            return -1;
+        case 0: return Type0Decipher(Type0KeyKind::Public, buffer, length, capacity, blob, blobLength);
+        case 1: return EngineBlockOperation(1, Type1PublicDecrypt, buffer, length, capacity, blob, blobLength);
+        case 2: return EngineBlockOperation(2, Type2PublicDecrypt, buffer, length, capacity, blob, blobLength);
+        default: return -1;
         }
     });
 }
 
 int32_t TPKI::SelfTest(int32_t keyType, const unsigned char* publicBlob, uint32_t publicLength,
-    const unsigned char* privateBlob, uint32_t privateLength)
+                       const unsigned char* privateBlob, uint32_t privateLength)
 {
     constexpr int32_t kTextLength = 128;
     constexpr int32_t kWorkBytes = 1024;

@@ -30,47 +30,49 @@ public:
     // The ciphertext size for n message bytes under the blob (type 0:
     // k × ceil(n / k) + 4), or -1. unused is kept for the callers' sake.
     int32_t CipherSize(int32_t keyType, const unsigned char* blob, uint32_t blobLength, int32_t unused,
-        int32_t n) const;
+                       int32_t n) const;
 
     // The engine's status, 0 for success; blobs that are missing or shorter
     // than the type needs give 1 and stay untouched.
     uint32_t GenerateKeyPair(unsigned char* publicBlob, uint32_t publicCapacity, unsigned char* privateBlob,
-        uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag);
+                             uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag);
     uint32_t GenerateStrongKeyPair(unsigned char* publicBlob, uint32_t publicCapacity, unsigned char* privateBlob,
-        uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag);
+                                   uint32_t privateCapacity, int32_t keyType, uint32_t bits, int32_t flag);
 
     // In place: the result replaces the length bytes at the start of buffer.
     // Encryption returns the ciphertext length, decryption the message
     // length; -1 leaves the buffer byte for byte as it was.
     int32_t PublicEncrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-        const unsigned char* blob, uint32_t blobLength);
+                          const unsigned char* blob, uint32_t blobLength);
     int32_t PrivateDecrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-        const unsigned char* blob, uint32_t blobLength);
+                           const unsigned char* blob, uint32_t blobLength);
     int32_t PrivateEncrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-        const unsigned char* blob, uint32_t blobLength);
+                           const unsigned char* blob, uint32_t blobLength);
     int32_t PublicDecrypt(int32_t keyType, unsigned char* buffer, int32_t length, int32_t capacity,
-        const unsigned char* blob, uint32_t blobLength);
+                          const unsigned char* blob, uint32_t blobLength);
 
     // Signs the text of the data: with hash id -1 the data itself (or its
     // upper-case hex with hexFlag), else the upper-case hex of its digest
     // (THashRender ids). Returns the signature length, -1 when the text
     // cannot be enciphered, or 0 for a missing key, output or room.
     static int32_t SignData(const unsigned char* data, uint32_t length, unsigned char* out, uint32_t capacity,
-        int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength, int32_t hashId, int32_t hexFlag);
+                            int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength, int32_t hashId,
+                            int32_t hexFlag);
     static int32_t PublicSignData(const unsigned char* data, uint32_t length, unsigned char* out, uint32_t capacity,
-        int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength, int32_t hashId, int32_t hexFlag);
+                                  int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength, int32_t hashId,
+                                  int32_t hexFlag);
     // 1 when the signature deciphers to the text of the data, else 0.
     static int32_t VerifyData(const unsigned char* data, uint32_t length, const unsigned char* signature,
-        uint32_t signatureLength, int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength,
-        int32_t hashId, int32_t hexFlag);
+                              uint32_t signatureLength, int32_t keyType, const unsigned char* publicBlob,
+                              uint32_t blobLength, int32_t hashId, int32_t hexFlag);
     static int32_t PrivateVerifyData(const unsigned char* data, uint32_t length, const unsigned char* signature,
-        uint32_t signatureLength, int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength,
-        int32_t hashId, int32_t hexFlag);
+                                     uint32_t signatureLength, int32_t keyType, const unsigned char* privateBlob,
+                                     uint32_t blobLength, int32_t hashId, int32_t hexFlag);
 
     // 1 when 128 random characters survive encryption and decryption in
     // both directions under the pair, else 0.
     int32_t SelfTest(int32_t keyType, const unsigned char* publicBlob, uint32_t publicLength,
-        const unsigned char* privateBlob, uint32_t privateLength);
+                     const unsigned char* privateBlob, uint32_t privateLength);
 };
 
 } // namespace nuvsecurity

@@ -1,8 +1,7 @@
-#include "security/TPKI.h"
-
 #include "base/Print.h"
 #include "base/TextCodecs.h"
 #include "security/THashRender.h"
+#include "security/TPKI.h"
 #include "security/Type0Framing.h"
 
 #include <climits>
@@ -24,16 +23,16 @@ struct SigningReports {
     int digestTooLongLine;
 };
 
-constexpr SigningReports kSignDataReports {317, "pPriKey!=NULL", 336};
-constexpr SigningReports kVerifyDataReports {365, "pPubKey!=NULL", 384};
-constexpr SigningReports kPublicSignDataReports {415, "pPubKey!=NULL", 434};
-constexpr SigningReports kPrivateVerifyDataReports {462, "pPriKey!=NULL", 481};
+constexpr SigningReports kSignDataReports{317, "pPriKey!=NULL", 336};
+constexpr SigningReports kVerifyDataReports{365, "pPubKey!=NULL", 384};
+constexpr SigningReports kPublicSignDataReports{415, "pPubKey!=NULL", 434};
+constexpr SigningReports kPrivateVerifyDataReports{462, "pPriKey!=NULL", 481};
 
 // The text that is signed: the data itself, its upper-case hex (hash -1
 // with the hex flag), or the upper-case hex of its digest. false when it
 // cannot be formed.
 bool SignedText(const unsigned char* data, uint32_t length, int32_t hashId, int32_t hexFlag,
-    const SigningReports& reports, std::string& text)
+                const SigningReports& reports, std::string& text)
 {
     if (data == nullptr && length > 0)
         return false;
@@ -71,8 +70,8 @@ bool SignedText(const unsigned char* data, uint32_t length, int32_t hashId, int3
 using BlockOperation = int32_t (TPKI::*)(int32_t, unsigned char*, int32_t, int32_t, const unsigned char*, uint32_t);
 
 int32_t SignText(const unsigned char* data, uint32_t length, unsigned char* out, uint32_t capacity, int32_t keyType,
-    const unsigned char* blob, uint32_t blobLength, int32_t hashId, int32_t hexFlag, const SigningReports& reports,
-    BlockOperation encipher)
+                 const unsigned char* blob, uint32_t blobLength, int32_t hashId, int32_t hexFlag,
+                 const SigningReports& reports, BlockOperation encipher)
 {
     if (blob == nullptr || blobLength == 0) {
         nuvbase::VerifyFailed(kTpkiSource, reports.missingKeyLine, reports.missingKeyCondition);
@@ -98,7 +97,7 @@ int32_t SignText(const unsigned char* data, uint32_t length, unsigned char* out,
 // with the trailer naming the text's length. Accepting any tail after a
 // matching prefix would let anyone forge a signature under e = 3.
 int32_t VerifyType0Text(const std::string& text, const unsigned char* signature, uint32_t signatureLength,
-    Type0KeyKind kind, const unsigned char* blob, uint32_t blobLength)
+                        Type0KeyKind kind, const unsigned char* blob, uint32_t blobLength)
 {
     Type0Key key;
     if (!key.Load(kind, blob, blobLength) || signatureLength > INT32_MAX)
@@ -116,9 +115,9 @@ int32_t VerifyType0Text(const std::string& text, const unsigned char* signature,
     return 1;
 }
 
-int32_t VerifyText(const unsigned char* data, uint32_t length, const unsigned char* signature,
-    uint32_t signatureLength, int32_t keyType, const unsigned char* blob, uint32_t blobLength, int32_t hashId,
-    int32_t hexFlag, const SigningReports& reports, BlockOperation decipher)
+int32_t VerifyText(const unsigned char* data, uint32_t length, const unsigned char* signature, uint32_t signatureLength,
+                   int32_t keyType, const unsigned char* blob, uint32_t blobLength, int32_t hashId, int32_t hexFlag,
+                   const SigningReports& reports, BlockOperation decipher)
 {
     if (blob == nullptr || blobLength == 0) {
         nuvbase::VerifyFailed(kTpkiSource, reports.missingKeyLine, reports.missingKeyCondition);
@@ -138,16 +137,15 @@ int32_t VerifyText(const unsigned char* data, uint32_t length, const unsigned ch
         return 0;
     WipedBuffer work(static_cast<size_t>(workSize));
     std::memcpy(work.data(), signature, signatureLength);
-    const int32_t message
-        = (pki.*decipher)(keyType, work.data(), static_cast<int32_t>(signatureLength), workSize, blob, blobLength);
+    const int32_t message =
+        (pki.*decipher)(keyType, work.data(), static_cast<int32_t>(signatureLength), workSize, blob, blobLength);
     return message >= 0 && static_cast<size_t>(message) == text.size()
             && std::memcmp(work.data(), text.data(), text.size()) == 0
         ? 1
         : 0;
 }
 
-template <class Operation>
-int32_t ZeroOnAllocationFailure(Operation operation) noexcept
+template <class Operation> int32_t ZeroOnAllocationFailure(Operation operation) noexcept
 {
     try {
         return operation();
@@ -159,40 +157,42 @@ int32_t ZeroOnAllocationFailure(Operation operation) noexcept
 } // namespace
 
 int32_t TPKI::SignData(const unsigned char* data, uint32_t length, unsigned char* out, uint32_t capacity,
-    int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength, int32_t hashId, int32_t hexFlag)
+                       int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength, int32_t hashId,
+                       int32_t hexFlag)
 {
     return ZeroOnAllocationFailure([&] {
         return SignText(data, length, out, capacity, keyType, privateBlob, blobLength, hashId, hexFlag,
-            kSignDataReports, &TPKI::PrivateEncrypt);
+                        kSignDataReports, &TPKI::PrivateEncrypt);
     });
 }
 
 int32_t TPKI::PublicSignData(const unsigned char* data, uint32_t length, unsigned char* out, uint32_t capacity,
-    int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength, int32_t hashId, int32_t hexFlag)
+                             int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength, int32_t hashId,
+                             int32_t hexFlag)
 {
     return ZeroOnAllocationFailure([&] {
         return SignText(data, length, out, capacity, keyType, publicBlob, blobLength, hashId, hexFlag,
-            kPublicSignDataReports, &TPKI::PublicEncrypt);
+                        kPublicSignDataReports, &TPKI::PublicEncrypt);
     });
 }
 
 int32_t TPKI::VerifyData(const unsigned char* data, uint32_t length, const unsigned char* signature,
-    uint32_t signatureLength, int32_t keyType, const unsigned char* publicBlob, uint32_t blobLength, int32_t hashId,
-    int32_t hexFlag)
+                         uint32_t signatureLength, int32_t keyType, const unsigned char* publicBlob,
+                         uint32_t blobLength, int32_t hashId, int32_t hexFlag)
 {
     return ZeroOnAllocationFailure([&] {
-        return VerifyText(data, length, signature, signatureLength, keyType, publicBlob, blobLength, hashId,
-            hexFlag, kVerifyDataReports, &TPKI::PublicDecrypt);
+        return VerifyText(data, length, signature, signatureLength, keyType, publicBlob, blobLength, hashId, hexFlag,
+                          kVerifyDataReports, &TPKI::PublicDecrypt);
     });
 }
 
 int32_t TPKI::PrivateVerifyData(const unsigned char* data, uint32_t length, const unsigned char* signature,
-    uint32_t signatureLength, int32_t keyType, const unsigned char* privateBlob, uint32_t blobLength,
-    int32_t hashId, int32_t hexFlag)
+                                uint32_t signatureLength, int32_t keyType, const unsigned char* privateBlob,
+                                uint32_t blobLength, int32_t hashId, int32_t hexFlag)
 {
     return ZeroOnAllocationFailure([&] {
-        return VerifyText(data, length, signature, signatureLength, keyType, privateBlob, blobLength, hashId,
-            hexFlag, kPrivateVerifyDataReports, &TPKI::PrivateDecrypt);
+        return VerifyText(data, length, signature, signatureLength, keyType, privateBlob, blobLength, hashId, hexFlag,
+                          kPrivateVerifyDataReports, &TPKI::PrivateDecrypt);
     });
 }
 

@@ -5,11 +5,7 @@
 
 namespace nuvsecurity {
 
-TSHA::TSHA()
-    : TIteratedHash<unsigned int>(64, 20)
-{
-    Reset();
-}
+TSHA::TSHA() : TIteratedHash<unsigned int>(64, 20) { Reset(); }
 
 void TSHA::Reset()
 {

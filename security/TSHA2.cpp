@@ -7,19 +7,15 @@
 
 namespace nuvsecurity {
 
-TSHA2::TSHA2(unsigned int sha224Flag)
-    : flag_(sha224Flag)
-{
-    Restart();
-}
+TSHA2::TSHA2(unsigned int sha224Flag) : flag_(sha224Flag) { Restart(); }
 
 void TSHA2::Restart()
 {
-    static constexpr uint32_t kSha224Initial[8] = {
-        0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
-    static constexpr uint32_t kSha256Initial[8] = {
-        0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    state_ = State {};
+    static constexpr uint32_t kSha224Initial[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
+                                                   0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+    static constexpr uint32_t kSha256Initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    state_ = State{};
     std::memcpy(state_.chain, flag_ == 1 ? kSha224Initial : kSha256Initial, sizeof state_.chain);
     state_.sha224 = flag_;
 }

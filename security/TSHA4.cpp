@@ -1,8 +1,8 @@
 #include "security/TSHA4.h"
 
 #include "security/ByteOrder.h"
-#include "security/ShaBlocks.h"
 #include "security/Sha2Rounds.h"
+#include "security/ShaBlocks.h"
 
 #include <cstring>
 
@@ -47,19 +47,17 @@ void Sha512Blocks(uint64_t state[8], const unsigned char* blocks, size_t count)
     Sha2CompressBlocks<Sha512Traits>(state, blocks, count);
 }
 
-TSHA4::TSHA4(unsigned int sha384Flag)
-    : flag_(sha384Flag)
-{
-    Restart();
-}
+TSHA4::TSHA4(unsigned int sha384Flag) : flag_(sha384Flag) { Restart(); }
 
 void TSHA4::Restart()
 {
     static constexpr uint64_t kSha384Initial[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
-        0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+                                                   0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
+                                                   0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
     static constexpr uint64_t kSha512Initial[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
-        0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
-    state_ = State {};
+                                                   0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
+                                                   0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+    state_ = State{};
     std::memcpy(state_.chain, flag_ == 1 ? kSha384Initial : kSha512Initial, sizeof state_.chain);
     state_.sha384 = flag_;
 }

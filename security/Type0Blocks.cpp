@@ -1,5 +1,4 @@
 #include "security/Type0Rsa.h"
-
 #include "security/Wipe.h"
 
 namespace nuvsecurity {
@@ -20,7 +19,7 @@ bool Type0ModulusFits(uint32_t bits, const Digit* n)
 } // namespace
 
 uint32_t Type0PublicBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in, unsigned int inLength,
-    const PublicKeyBlob& key)
+                          const PublicKeyBlob& key)
 {
     DigitNumber m, n, e, y;
     DigitsDecode(m, kMaxDigits, in, inLength);
@@ -45,8 +44,8 @@ uint32_t Type0PublicBlock(unsigned char* out, unsigned int* outLength, const uns
     return status;
 }
 
-uint32_t Type0PrivateBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in,
-    unsigned int inLength, const PrivateKeyBlob& key)
+uint32_t Type0PrivateBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in, unsigned int inLength,
+                           const PrivateKeyBlob& key)
 {
     DigitNumber x, n, p, q, dP, dQ, qInv, xP, xQ, mP, mQ = {}, m = {};
     Digit t[2 * kMaxDigits] = {};

@@ -63,7 +63,7 @@ int32_t Type0EncipherMessage(const Type0Key& key, unsigned char* buffer, int32_t
 }
 
 int32_t Type0DecipherBlocks(const Type0Key& key, const unsigned char* buffer, int32_t length, int32_t capacity,
-    WipedBuffer& plain)
+                            WipedBuffer& plain)
 {
     const unsigned int k = key.BlockBytes();
     if (buffer == nullptr || length < 4 || k == 0 || length > capacity)

@@ -29,8 +29,8 @@ public:
 
 private:
     Type0KeyKind kind_ = Type0KeyKind::Public;
-    PublicKeyBlob publicBlob_ {};
-    PrivateKeyBlob privateBlob_ {};
+    PublicKeyBlob publicBlob_{};
+    PrivateKeyBlob privateBlob_{};
 };
 
 // k × ceil(n / k) + 4, or -1 for k = 0, n < 0 or a size past int32.
@@ -44,6 +44,6 @@ int32_t Type0EncipherMessage(const Type0Key& key, unsigned char* buffer, int32_t
 // trailer); the message length from the trailer, or -1. The buffer is only
 // read.
 int32_t Type0DecipherBlocks(const Type0Key& key, const unsigned char* buffer, int32_t length, int32_t capacity,
-    WipedBuffer& plain);
+                            WipedBuffer& plain);
 
 } // namespace nuvsecurity

@@ -1,5 +1,4 @@
 #include "security/Type0Rsa.h"
-
 #include "security/Wipe.h"
 
 #include <utility>
@@ -14,7 +13,7 @@ constexpr DigitNumber DigitsTwo = {2};
 // Steps shared by both generators once p and q are found: p > q, n, the
 // CRT values, d, and both blobs.
 void Type0FinishKeyPair(uint32_t bits, const Digit* e, Digit* p, Digit* q, unsigned int pDigits,
-    PublicKeyBlob* publicBlob, PrivateKeyBlob* privateBlob)
+                        PublicKeyBlob* publicBlob, PrivateKeyBlob* privateBlob)
 {
     const unsigned int nDigits = (bits + 31) / 32;
     if (DigitsCmp(p, q, pDigits) < 0) {
@@ -83,8 +82,7 @@ uint32_t Type0GenerateKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* public
     return 0;
 }
 
-uint32_t Type0GenerateStrongKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* publicBlob,
-    PrivateKeyBlob* privateBlob)
+uint32_t Type0GenerateStrongKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* publicBlob, PrivateKeyBlob* privateBlob)
 {
     if (!Type0KeySizeAccepted(bits, publicBlob, privateBlob))
         return Type0StatusKeySize;
@@ -104,13 +102,14 @@ uint32_t Type0GenerateStrongKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* 
 }
 
 void Type0FindPrime(Digit* result, unsigned int bits, const Digit* start, unsigned int digits, const Digit* e,
-    unsigned int eDigits)
+                    unsigned int eDigits)
 {
     // Below 16 bits the range may hold no admissible prime and the search
     // would never end.
     if (digits > kMaxDigits || bits < 16 || bits > 32 * digits || eDigits > digits)
         return;
-    DigitNumber span = {}, a = {}, limit = {}, aMinus1 = {}, remainder = {}, power = {}, divisor = {}, eWide = {}, gcd = {};
+    DigitNumber span = {}, a = {}, limit = {}, aMinus1 = {}, remainder = {}, power = {}, divisor = {}, eWide = {},
+                gcd = {};
     DigitsAssign(eWide, e, eDigits);
     DigitsAssign2Exp(span, bits - 2, digits);
     DigitsAssign2Exp(a, bits - 1, digits);

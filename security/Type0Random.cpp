@@ -1,6 +1,5 @@
-#include "security/Type0Rsa.h"
-
 #include "base/RandomSource.h"
+#include "security/Type0Rsa.h"
 #include "security/Wipe.h"
 
 namespace nuvsecurity {

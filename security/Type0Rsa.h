@@ -47,22 +47,22 @@ inline constexpr unsigned int Type0BlockBytes(uint32_t bits) { return (bits + 7)
 // the Chinese remainder theorem. A malformed blob gives Type0StatusKeySize
 // and an input not below n Type0StatusData; either way nothing is written.
 uint32_t Type0PublicBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in, unsigned int inLength,
-    const PublicKeyBlob& key);
-uint32_t Type0PrivateBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in,
-    unsigned int inLength, const PrivateKeyBlob& key);
+                          const PublicKeyBlob& key);
+uint32_t Type0PrivateBlock(unsigned char* out, unsigned int* outLength, const unsigned char* in, unsigned int inLength,
+                           const PrivateKeyBlob& key);
 
 // A key pair of bits bits (128 to 1024, else Type0StatusKeySize with both
 // blobs untouched), exponent 3 for flag 0 and 65537 otherwise.
 uint32_t Type0GenerateKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* publicBlob, PrivateKeyBlob* privateBlob);
 // The same from strong primes.
 uint32_t Type0GenerateStrongKeyPair(uint32_t bits, int32_t flag, PublicKeyBlob* publicBlob,
-    PrivateKeyBlob* privateBlob);
+                                    PrivateKeyBlob* privateBlob);
 
 // A probable prime of exactly bits bits (at least 5) with gcd(prime - 1, e)
 // = 1, searched upwards from a point in [3 × 2^(bits-2), 2^bits) set by
 // start; passes trial division by 3, 5, 7 and 11 and a base-2 Fermat test.
 void Type0FindPrime(Digit* result, unsigned int bits, const Digit* start, unsigned int digits, const Digit* e,
-    unsigned int eDigits);
+                    unsigned int eDigits);
 // A strong probable prime of exactly bits bits (at least 64) with the top
 // two bits set and gcd(prime - 1, e) = 1; result gets bits / 32 + 1 digits.
 void Type0StrongPrime(Digit* result, unsigned int bits, const Digit* e, unsigned int eDigits);

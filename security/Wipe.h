@@ -7,20 +7,13 @@
 namespace nuvsecurity {
 
 // Clears objects that held secrets in a way the compiler cannot drop.
-template <class... Objects>
-void Wipe(Objects&... objects)
-{
-    (explicit_bzero(&objects, sizeof objects), ...);
-}
+template <class... Objects> void Wipe(Objects&... objects) { (explicit_bzero(&objects, sizeof objects), ...); }
 
 // A zero-filled heap area that is wiped before it is released, for scratch
 // areas that hold plaintext or key material.
 class WipedBuffer {
 public:
-    explicit WipedBuffer(size_t size)
-        : bytes_(size)
-    {
-    }
+    explicit WipedBuffer(size_t size) : bytes_(size) {}
     ~WipedBuffer() { Clear(); }
     WipedBuffer(const WipedBuffer&) = delete;
     WipedBuffer& operator=(const WipedBuffer&) = delete;

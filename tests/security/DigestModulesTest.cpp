@@ -1,13 +1,11 @@
 // The SHA-1 module's own routines and report, and the hash-id table.
 
 #include "SecurityTestSupport.h"
-
-#include "security/TSHA1.h"
 #include "security/THashRender.h"
-
-#include <gtest/gtest.h>
+#include "security/TSHA1.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,7 +16,7 @@ TEST(Tsha1Module, FinalWithoutOutputReportsOnceAndWritesNothing)
     TSHA1 sha;
     sha.Update(reinterpret_cast<const unsigned char*>("abc"), 3);
     EXPECT_EQ(sectest::StderrUnderParent(4242, [&] { sha.Final(nullptr); }),
-        sectest::VerifyLine("security/tsha1", 16, "digest!=NULL"));
+              sectest::VerifyLine("security/tsha1", 16, "digest!=NULL"));
     EXPECT_EQ(sectest::StderrUnderParent(1, [&] { sha.Final(nullptr); }), "");
 }
 
@@ -55,8 +53,11 @@ TEST(Tsha1Module, MessageWordsAndWordArithmetic)
     EXPECT_EQ(Tsha1ShiftRight(0x80000001, 31), 1u);
     EXPECT_EQ(Tsha1ShiftLeft(1, 32), 0u);
 
-    const std::pair<unsigned int, uint32_t> constants[] = {
-        {0, 0x5A827999}, {20, 0x6ED9EBA1}, {40, 0x8F1BBCDC}, {60, 0xCA62C1D6}, {79, 0xCA62C1D6}};
+    const std::pair<unsigned int, uint32_t> constants[] = {{0, 0x5A827999},
+                                                           {20, 0x6ED9EBA1},
+                                                           {40, 0x8F1BBCDC},
+                                                           {60, 0xCA62C1D6},
+                                                           {79, 0xCA62C1D6}};
     for (auto [round, constant] : constants)
         EXPECT_EQ(Tsha1RoundConstant(round), constant) << round;
     // Choose, parity, majority, parity.
@@ -68,8 +69,8 @@ TEST(Tsha1Module, MessageWordsAndWordArithmetic)
 
 TEST(HashRender, IdTable)
 {
-    const std::pair<unsigned int, unsigned int> sizes[] = {
-        {0, 16}, {1, 16}, {2, 20}, {3, 20}, {6, 28}, {7, 32}, {8, 48}, {9, 64}};
+    const std::pair<unsigned int, unsigned int> sizes[] = {{0, 16}, {1, 16}, {2, 20}, {3, 20},
+                                                           {6, 28}, {7, 32}, {8, 48}, {9, 64}};
     for (auto [id, size] : sizes) {
         THashRender render;
         EXPECT_EQ(render.SetAlgo(id), 1);

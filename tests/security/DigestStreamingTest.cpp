@@ -2,18 +2,16 @@
 // of a message at any alignment, the last-call-only classes, repeat use.
 
 #include "SecurityTestSupport.h"
-
+#include "security/THashRender.h"
 #include "security/TMD2.h"
 #include "security/TMD5.h"
 #include "security/TSHA.h"
 #include "security/TSHA1.h"
-#include "security/THashRender.h"
-
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
+#include <openssl/evp.h>
 #include <sstream>
 
 namespace {

@@ -2,13 +2,11 @@
 // and the NIST SHAVS files for SHA-1 and SHA-2, on both SHA paths.
 
 #include "SecurityTestSupport.h"
-
 #include "security/ShaBlocks.h"
 #include "security/THashRender.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -155,6 +153,8 @@ TEST_P(ShaPathTest, Sha224AndSha256MatchTheShavsFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ShaPathTest, ::testing::Values(ShaPath::Portable, ShaPath::Instructions),
-    [](const auto& info) { return info.param == ShaPath::Portable ? "Portable" : "Instructions"; });
+                         [](const auto& info) {
+                             return info.param == ShaPath::Portable ? "Portable" : "Instructions";
+                         });
 
 } // namespace

@@ -1,12 +1,11 @@
 // The type-0 digit arithmetic against GMP, and its fixed cases.
 
-#include "SecurityTestSupport.h"
-
 #include "security/Digits.h"
 
-#include <gtest/gtest.h>
+#include "SecurityTestSupport.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,8 +47,7 @@ void RandomNumber(sectest::SeededRandom& random, Digit* out, unsigned int digits
             out[i] = 0;
         out[0] = random.Below(2) == 0 ? (out[0] | 0x80000000u) : (out[0] & 0x7FFFFFFFu);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -217,7 +215,7 @@ TEST(Digits, FixedCases)
     EXPECT_EQ(MemCompare("a", "b", 0), 0);
     EXPECT_LT(MemCompare("a", "b", 1), 0);
 
-    TimeOfDay time {0, 59, 59};
+    TimeOfDay time{0, 59, 59};
     AddSecondsToTime(3725, &time);
     EXPECT_EQ(time.hours, 2u);
     EXPECT_EQ(time.minutes, 2u);

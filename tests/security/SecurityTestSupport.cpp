@@ -1,10 +1,9 @@
 #include "SecurityTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sstream>
 
@@ -71,10 +70,7 @@ std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& p
     return records;
 }
 
-SeededRandom::SeededRandom(uint64_t seed)
-    : state_(seed)
-{
-}
+SeededRandom::SeededRandom(uint64_t seed) : state_(seed) {}
 
 uint64_t SeededRandom::Next()
 {
@@ -95,10 +91,7 @@ namespace {
 
 class ParentSeams : public nuvbase::Seams {
 public:
-    explicit ParentSeams(pid_t parent)
-        : parent_(parent)
-    {
-    }
+    explicit ParentSeams(pid_t parent) : parent_(parent) {}
     pid_t ParentProcessId() const override { return parent_; }
 
 private:
@@ -120,7 +113,7 @@ std::string VerifyLine(const char* file, int line, const char* condition)
 {
     char text[512];
     std::snprintf(text, sizeof text, "THREAD[%p]VERIFY: \tFILE:%s LINE:%d EXCEPTION: %s\n",
-        reinterpret_cast<void*>(pthread_self()), file, line, condition);
+                  reinterpret_cast<void*>(pthread_self()), file, line, condition);
     return text;
 }
 

@@ -4,10 +4,9 @@
 #include "base/Seams.h"
 #include "security/Digits.h"
 
-#include <gmp.h>
-
 #include <cstdint>
 #include <functional>
+#include <gmp.h>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,7 +40,7 @@ public:
 
 private:
     uint64_t state_;
-    nuvbase::ScopedRandomSource scope_ {*this};
+    nuvbase::ScopedRandomSource scope_{*this};
 };
 
 // What standard error receives while action runs under the given parent id.

@@ -1,17 +1,16 @@
 // TPKI: the type-0 framing and its refusals, the size tables, the key
 // exchange's calls, signing with its forgery check, and the self-test.
 
-#include "Type0Keys.h"
-
-#include "base/TextCodecs.h"
 #include "security/TPKI.h"
 
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
+#include "Type0Keys.h"
+#include "base/TextCodecs.h"
 
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -47,10 +46,14 @@ TEST(TpkiFraming, WorkedKeyMessagesAndMalformedCiphertexts)
 
     // The capacity must hold k × ceil(L / k) + 4 bytes.
     Bytes exact(28, 'x');
-    EXPECT_EQ(RunKeepingOnFailure(exact, [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 27, publicBlob, 260); }), -1);
+    EXPECT_EQ(RunKeepingOnFailure(exact,
+                                  [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 27, publicBlob, 260); }),
+              -1);
     EXPECT_EQ(pki.PublicEncrypt(0, exact.data(), 13, 28, publicBlob, 260), 28);
     Bytes empty(16, 'x');
-    EXPECT_EQ(RunKeepingOnFailure(empty, [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 0, 16, publicBlob, 260); }), -1);
+    EXPECT_EQ(RunKeepingOnFailure(empty,
+                                  [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 0, 16, publicBlob, 260); }),
+              -1);
 
     // Ciphertexts from outside.
     const Bytes valid = [&] {
@@ -85,22 +88,40 @@ TEST(TpkiFraming, WorkedKeyMessagesAndMalformedCiphertexts)
         Bytes work = c.ciphertext;
         work.resize(64, 0x77);
         const int32_t length = static_cast<int32_t>(c.ciphertext.size());
-        EXPECT_EQ(RunKeepingOnFailure(work, [&](unsigned char* b) {
-            return pki.PrivateDecrypt(0, b, length, c.capacity, privateBlob, 708);
-        }), c.result) << c.what;
+        EXPECT_EQ(RunKeepingOnFailure(work,
+                                      [&](unsigned char* b) {
+                                          return pki.PrivateDecrypt(0, b, length, c.capacity, privateBlob, 708);
+                                      }),
+                  c.result)
+            << c.what;
     }
 
     Bytes text(64, 'q');
-    EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 64, publicBlob, 259); }), -1)
+    EXPECT_EQ(RunKeepingOnFailure(text,
+                                  [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 64, publicBlob, 259); }),
+              -1)
         << "a 259-byte public blob";
-    EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PrivateEncrypt(0, b, 13, 64, privateBlob, 707); }), -1)
+    EXPECT_EQ(RunKeepingOnFailure(text,
+                                  [&](unsigned char* b) { return pki.PrivateEncrypt(0, b, 13, 64, privateBlob, 707); }),
+              -1)
         << "a 707-byte private blob";
-    EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PublicEncrypt(3, b, 13, 64, publicBlob, 260); }), -1)
+    EXPECT_EQ(RunKeepingOnFailure(text,
+                                  [&](unsigned char* b) { return pki.PublicEncrypt(3, b, 13, 64, publicBlob, 260); }),
+              -1)
         << "key type 3";
-    EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 64, nullptr, 0); }), -1);
+    EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PublicEncrypt(0, b, 13, 64, nullptr, 0); }),
+              -1);
     for (int32_t type : {1, 2}) {
-        EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PublicEncrypt(type, b, 13, 64, publicBlob, 260); }), -1);
-        EXPECT_EQ(RunKeepingOnFailure(text, [&](unsigned char* b) { return pki.PrivateDecrypt(type, b, 13, 64, privateBlob, 708); }), -1);
+        EXPECT_EQ(RunKeepingOnFailure(text,
+                                      [&](unsigned char* b) {
+                                          return pki.PublicEncrypt(type, b, 13, 64, publicBlob, 260);
+                                      }),
+                  -1);
+        EXPECT_EQ(RunKeepingOnFailure(text,
+                                      [&](unsigned char* b) {
+                                          return pki.PrivateDecrypt(type, b, 13, 64, privateBlob, 708);
+                                      }),
+                  -1);
     }
 }
 
@@ -191,7 +212,8 @@ TEST(TpkiSigning, SignsTheDigestTextAndChecksIt)
     TPKI pki;
 
     unsigned char signature[512];
-    const int32_t length = TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 708, 7, 0);
+    const int32_t length =
+        TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 708, 7, 0);
     ASSERT_EQ(length, 132);
     unsigned char opened[512];
     std::memcpy(opened, signature, 132);
@@ -205,17 +227,21 @@ TEST(TpkiSigning, SignsTheDigestTextAndChecksIt)
     EXPECT_EQ(TPKI::VerifyData(data.data(), dataLength, signature, 132, 0, key.publicBytes(), 259, 7, 0), 0);
 
     // The other pair of operations: signed with the public key.
-    const int32_t publicLength = TPKI::PublicSignData(data.data(), dataLength, signature, sizeof signature, 0, key.publicBytes(), 260, 1, 0);
+    const int32_t publicLength =
+        TPKI::PublicSignData(data.data(), dataLength, signature, sizeof signature, 0, key.publicBytes(), 260, 1, 0);
     ASSERT_EQ(publicLength, 132);
     EXPECT_EQ(TPKI::PrivateVerifyData(data.data(), dataLength, signature, 132, 0, key.privateBytes(), 708, 1, 0), 1);
 
-    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 708, 4, 0), -1)
+    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 708, 4, 0),
+              -1)
         << "an id without a digest signs an empty text";
     ASSERT_EQ(TPKI::SignData(data.data(), 10, signature, sizeof signature, 0, key.privateBytes(), 708, -1, 1), 132);
     ASSERT_EQ(pki.PublicDecrypt(0, signature, 132, sizeof signature, key.publicBytes(), 260), 20);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(signature), 20), "000D1A2734414E5B6875");
-    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, 131, 0, key.privateBytes(), 708, 7, 0), 0) << "no room";
-    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 707, 7, 0), 0);
+    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, 131, 0, key.privateBytes(), 708, 7, 0), 0)
+        << "no room";
+    EXPECT_EQ(TPKI::SignData(data.data(), dataLength, signature, sizeof signature, 0, key.privateBytes(), 707, 7, 0),
+              0);
 }
 
 TEST(TpkiSigning, MissingKeysAreReported)
@@ -236,7 +262,7 @@ TEST(TpkiSigning, MissingKeysAreReported)
     for (const Case& c : cases) {
         int32_t result = -5;
         EXPECT_EQ(sectest::StderrUnderParent(4242, [&] { result = c.call(); }),
-            sectest::VerifyLine("security/tpki", c.line, c.condition));
+                  sectest::VerifyLine("security/tpki", c.line, c.condition));
         EXPECT_EQ(result, 0);
     }
 }

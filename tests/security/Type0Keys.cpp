@@ -1,13 +1,12 @@
 #include "Type0Keys.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
-
-#include <cstring>
-#include <map>
 #include <tuple>
 
 namespace sectest {

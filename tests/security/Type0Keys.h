@@ -1,18 +1,16 @@
 #pragma once
 
 #include "SecurityTestSupport.h"
-
 #include "security/Type0Rsa.h"
 
-#include <openssl/evp.h>
-
 #include <memory>
+#include <openssl/evp.h>
 
 namespace sectest {
 
 struct Type0Pair {
-    nuvsecurity::PublicKeyBlob publicBlob {};
-    nuvsecurity::PrivateKeyBlob privateBlob {};
+    nuvsecurity::PublicKeyBlob publicBlob{};
+    nuvsecurity::PrivateKeyBlob privateBlob{};
     const unsigned char* publicBytes() const { return reinterpret_cast<const unsigned char*>(&publicBlob); }
     const unsigned char* privateBytes() const { return reinterpret_cast<const unsigned char*>(&privateBlob); }
 };

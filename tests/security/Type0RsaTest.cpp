@@ -3,13 +3,11 @@
 // the refusal of malformed blobs.
 
 #include "Type0Keys.h"
-
 #include "security/TPKI.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -45,8 +43,12 @@ TEST(Type0WorkedKey, BlobLayout)
     const struct {
         size_t offset, size;
         const char* value;
-    } fields[] = {{260, 128, "6c555555555fcaaaaaaaaac3"}, {388, 64, "d00000000013"}, {452, 64, "c80000000003"},
-        {516, 64, "8aaaaaaaaab7"}, {580, 64, "855555555557"}, {644, 64, "c36cfa324c29"}};
+    } fields[] = {{260, 128, "6c555555555fcaaaaaaaaac3"},
+                  {388, 64, "d00000000013"},
+                  {452, 64, "c80000000003"},
+                  {516, 64, "8aaaaaaaaab7"},
+                  {580, 64, "855555555557"},
+                  {644, 64, "c36cfa324c29"}};
     for (const auto& field : fields) {
         const size_t length = std::strlen(field.value) / 2;
         EXPECT_EQ(Field(privateBytes + field.offset, field.size - length), Bytes(field.size - length, 0));
@@ -216,7 +218,7 @@ TEST(Type0Blocks, RefusedInputsAndBlobsWriteNothing)
 {
     const sectest::Type0Pair& pair = sectest::GeneratedPair(1024, 0);
     const auto expectRefused = [](uint32_t status, uint32_t expected, const Bytes& out, unsigned int outLength,
-                                   const std::string& what) {
+                                  const std::string& what) {
         EXPECT_EQ(status, expected) << what;
         EXPECT_EQ(out, Bytes(128, 0xC3)) << what;
         EXPECT_EQ(outLength, 77u) << what;
