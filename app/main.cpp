@@ -2,11 +2,15 @@
 #include "Classes/views/EUWebView.h"
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
+#include "base/StartUp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The profile store exists before the application starts; its exit
+    // clean-up saves what is pending.
+    nuvbase::StartBaseLibrary();
     EUWebView::prepareEngine();
     QApplication app(argc, argv);
     // Only the delegate ends the program; closing a window never does by itself.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace basetest {
 
@@ -70,9 +71,10 @@ ScopedVariable::ScopedVariable(const char* name, const char* value)
 
 ScopedVariable::~ScopedVariable() { restoreValue(m_name, m_previous); }
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nuvbase-XXXXXX").string();
+    const std::filesystem::path in = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::string pattern = (in / "nuvbase-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = std::filesystem::canonical(pattern).string();
@@ -101,10 +103,21 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
     std::vector<std::pair<std::string, std::string>> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const std::string relative = std::filesystem::relative(entry.path(), folder).string();
-        entries.emplace_back(relative, entry.is_directory() ? std::string("<dir>") : ReadFileBytes(entry.path()));
+        const auto status = entry.symlink_status();
+        if (std::filesystem::is_directory(status))
+            entries.emplace_back(relative, "<dir>");
+        else if (std::filesystem::is_regular_file(status))
+            entries.emplace_back(relative, ReadFileBytes(entry.path()));
+        else
+            entries.emplace_back(relative, "<other>"); // never opened: a FIFO would block
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::string MemoryFolderParent()
+{
+    return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::string();
 }
 
 int FuzzRounds(int rounds)

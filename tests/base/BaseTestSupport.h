@@ -63,10 +63,11 @@ private:
 };
 
 // A fresh folder (absolute path, ending without "/"), removed with its
-// contents at the end of the scope.
+// contents at the end of the scope. Made in the system's temporary folder, or
+// in the given parent.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(const std::string& parent = {});
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -79,8 +80,13 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-// Every entry of a folder, sorted, with its bytes (folders as "<dir>").
+// Every entry of a folder, sorted, with its bytes (folders "<dir>", links and
+// other entries "<other>").
 std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::string& folder);
+
+// A folder in memory (/dev/shm) where there is one, else the temporary
+// folder: for tests that write many small files with fsync.
+std::string MemoryFolderParent();
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);

@@ -1,0 +1,430 @@
+#include "BaseTestSupport.h"
+
+#include "base/FileSystem.h"
+#include "base/ProfileAccess.h"
+#include "base/StartUp.h"
+#include "base/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using basetest::ReadFileBytes;
+using basetest::WriteFileBytes;
+
+// Each test's profiles live in a fresh folder of their own, named with
+// absolute paths, so the process-wide cache never mixes tests.
+class Profiles : public ::testing::Test {
+protected:
+    Profiles()
+        : m_folder(basetest::MemoryFolderParent())
+    {
+    }
+
+    std::string file(const std::string& name) const { return m_folder / name; }
+
+    std::string readString(const char* section, const char* key, const char* defaultValue, const std::string& path,
+                           int32_t* result = nullptr, uint32_t size = 64)
+    {
+        std::vector<char> buffer(size + 1, 'z');
+        const int32_t n = nuvbase::ProfileReadString(section, key, defaultValue, buffer.data(), size, path.c_str());
+        if (result)
+            *result = n;
+        return std::string(buffer.data(), size_t(std::max(n, 0)));
+    }
+
+    // The bytes of a list result: the entries with their NULs and the final NUL.
+    static std::string listBytes(const char* buffer, int32_t length) { return std::string(buffer, size_t(length) + 1); }
+
+    basetest::TempFolder m_folder;
+};
+
+const char kSample[] = "a=1\n\n[s]\nb = 2\n;x\n";
+
+TEST_F(Profiles, ReadTheFileAndWriteItBackInItsOwnForm)
+{
+    const std::string path = file("sample.ini");
+    WriteFileBytes(path, kSample);
+    EXPECT_EQ(readString("s", "b", nullptr, path), "2");
+    EXPECT_EQ(readString("", "a", nullptr, path), "") << "the unnamed section never matches";
+    for (const char* key : {"B", "b", " b", "b\t"})
+        EXPECT_EQ(readString(" S ", key, nullptr, path), "2") << key;
+
+    char buffer[32];
+    int32_t n = nuvbase::ProfileReadSection("s", buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(listBytes(buffer, n), std::string("b=2\0\0", 5));
+    n = nuvbase::ProfileReadString("s", nullptr, nullptr, buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(listBytes(buffer, n), std::string("b\0\0", 3));
+    n = nuvbase::ProfileReadString(nullptr, nullptr, nullptr, buffer, sizeof buffer, path.c_str());
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(listBytes(buffer, n), std::string("s\0\0", 3));
+
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "c", "3", path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "a=1\r\n[s]\r\nb=2\r\n;x\r\nc=3\r\n");
+}
+
+TEST_F(Profiles, UnquoteValuesAndDefaults)
+{
+    const std::string path = file("quotes.ini");
+    WriteFileBytes(path, "[q]\ndouble=\"quoted\"\nsingle='x'\nlone=\"\nmixed=\"x'\nempty=\n");
+    struct Case {
+        const char* key;
+        const char* defaultValue;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"double", nullptr, "quoted"}, {"single", nullptr, "x"},      {"lone", nullptr, "\""},
+        {"mixed", nullptr, "\"x'"},    {"empty", "dflt", ""},          {"missing", "\"d\"  ", "d"},
+        {"missing", "  ", " "},         {"missing", nullptr, ""},       {"", "dflt", "dflt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readString("q", c.key, c.defaultValue, path), c.text) << c.key;
+    // Without the file the default is copied as it is, quotes and all.
+    EXPECT_EQ(readString("q", "double", "\"d\"  ", file("missing.ini")), "\"d\"");
+    int32_t result = -1;
+    EXPECT_EQ(readString("q", "double", nullptr, file("missing.ini"), &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readString("q", "double", "0123456789", path, &result, 4), "quo") << "cut to the size";
+    EXPECT_EQ(access(file("missing.ini").c_str(), F_OK), -1) << "reading never creates the file";
+}
+
+TEST_F(Profiles, ReadIntegers)
+{
+    const std::string path = file("numbers.ini");
+    WriteFileBytes(path, "[n]\nmixed=12abc\nletters=abc\nhuge=99999999999\nnegative= -99999999999\nspaced=  42\n");
+    const std::tuple<const char*, int32_t> cases[] = {
+        {"mixed", 12}, {"letters", 0}, {"huge", 2147483647}, {"negative", INT32_MIN}, {"spaced", 42}, {"missing", -5},
+    };
+    for (const auto& [key, value] : cases)
+        EXPECT_EQ(nuvbase::ProfileReadInt("n", key, -5, path.c_str()), value) << key;
+    EXPECT_EQ(nuvbase::ProfileReadInt("n", "mixed", -5, file("missing.ini").c_str()), -5);
+    EXPECT_EQ(nuvbase::ProfileWriteInt("n", "written", -17, path.c_str()), 1);
+    EXPECT_EQ(nuvbase::ProfileReadInt("n", "written", 0, path.c_str()), -17);
+}
+
+TEST_F(Profiles, KeepBytesAsCheckedHex)
+{
+    const std::string path = file("struct.ini");
+    const uint8_t bytes[] = {0x01, 0xFF};
+    EXPECT_EQ(nuvbase::ProfileWriteStruct("st", "k", bytes, 2, path.c_str()), 1);
+    EXPECT_EQ(readString("st", "k", nullptr, path), "01FF00");
+    uint8_t back[3] = {};
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "k", back, 2, path.c_str()), 1);
+    EXPECT_EQ(back[0], 0x01);
+    EXPECT_EQ(back[1], 0xFF);
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "k", back, 3, path.c_str()), 0);
+    EXPECT_EQ(nuvbase::ProfileWriteStruct("st", "empty", bytes, 0, path.c_str()), 1);
+    EXPECT_EQ(readString("st", "empty", nullptr, path), "00");
+
+    WriteFileBytes(path, "[st]\nbad=01FF01\nodd=01F\nnothex=01FG00\n");
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "bad", back, 2, path.c_str()), 0) << "wrong checksum";
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "nothex", back, 2, path.c_str()), 0);
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "missing", back, 2, path.c_str()), 0);
+    EXPECT_EQ(nuvbase::ProfileReadStruct("st", "bad", back, 2, file("missing.ini").c_str()), 0);
+}
+
+TEST_F(Profiles, ListSectionNamesAndKeysWithinTheSize)
+{
+    const std::string path = file("lists.ini");
+    WriteFileBytes(path, "[abc]\nk1=v1\nk2=v2\nbare\n;c=1\n[defgh]\n");
+    char buffer[40];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(nuvbase::ProfileReadSectionNames(buffer, 10, path.c_str()), 8);
+    EXPECT_EQ(std::string(buffer, 11), std::string("abc\0defg\0\0z", 11));
+    EXPECT_EQ(nuvbase::ProfileReadSectionNames(buffer, 1, path.c_str()), 0);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(nuvbase::ProfileReadSectionNames(buffer, 32, path.c_str()), 10);
+    EXPECT_EQ(std::string(buffer, 11), std::string("abc\0defgh\0\0", 11));
+    EXPECT_EQ(nuvbase::ProfileReadSectionNames(buffer, 32, file("missing.ini").c_str()), 0);
+
+    struct Case {
+        uint32_t size;
+        int32_t result;
+        std::string bytes;
+    };
+    const Case sections[] = {
+        {32, 17, std::string("k1=v1\0k2=v2\0bare\0\0", 18)},
+        {9, 7, std::string("k1=v1\0k\0\0", 9)}, // cut: the last byte holds the list's NUL
+        {8, 6, std::string("k1=v1\0\0z", 8)}, // no room for another entry
+        {2, 0, std::string("\0z", 2)},
+    };
+    for (const Case& c : sections) {
+        std::memset(buffer, 'z', sizeof buffer);
+        EXPECT_EQ(nuvbase::ProfileReadSection("abc", buffer, c.size, path.c_str()), c.result) << c.size;
+        EXPECT_EQ(std::string(buffer, c.bytes.size()), c.bytes) << c.size;
+        EXPECT_EQ(buffer[c.size], 'z') << "wrote past the size";
+    }
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(nuvbase::ProfileReadSection("none", buffer, sizeof buffer, path.c_str()), 0);
+    EXPECT_EQ(std::string(buffer, 2), std::string("\0\0", 2));
+}
+
+TEST_F(Profiles, WriteDeleteAndReplaceSections)
+{
+    const std::string path = file("edit.ini");
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "k", " v", path.c_str()), 1) << "a missing file is made";
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=v\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteString("t", "x", "1", path.c_str()), 1);
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "K", nullptr, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\n[t]\r\nx=1\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", nullptr, nullptr, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[t]\r\nx=1\r\n");
+
+    const char list[] = "a=1\0dup=2\0dup=3\0no-equals\0b = x\0";
+    EXPECT_EQ(nuvbase::ProfileWriteSection("t", list, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[t]\r\na=1\r\ndup=2\r\ndup=3\r\nb =x\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteSection("t", nullptr, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_EQ(nuvbase::ProfileWriteSection(nullptr, list, path.c_str()), 0);
+}
+
+TEST_F(Profiles, KeepLinesTheyCannotRead)
+{
+    const std::string path = file("odd.ini");
+    WriteFileBytes(path, "[abc\nk=v\n=first\n=second\n[]\nz=1\n");
+    EXPECT_EQ(nuvbase::ProfileWriteString("x", "y", "z", path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[abc\r\nk=v\r\n=first\r\n[]\r\nz=1\r\n[x]\r\ny=z\r\n");
+}
+
+TEST_F(Profiles, AWrittenFileIsPrivateAndRewrittenOnlyOnChange)
+{
+    const std::string path = file("private.ini");
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "v", path.c_str()), 1);
+    struct stat first {};
+    ASSERT_EQ(stat(path.c_str(), &first), 0);
+    EXPECT_EQ(first.st_mode & 0777, 0600u);
+    ASSERT_EQ(nuvbase::ProfileWriteString("S", " K", "v", path.c_str()), 1);
+    struct stat second {};
+    ASSERT_EQ(stat(path.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+
+    // A link to a profile stays a link; the file it names is replaced.
+    const std::string link = file("link.ini");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "w", link.c_str()), 1);
+    struct stat linkStatus {};
+    ASSERT_EQ(lstat(link.c_str(), &linkStatus), 0);
+    EXPECT_TRUE(S_ISLNK(linkStatus.st_mode));
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=w\r\n");
+}
+
+TEST_F(Profiles, RefusedWritesChangeNothing)
+{
+    const std::string path = file("refuse.ini");
+    WriteFileBytes(path, "[s]\r\nk=v\r\n");
+    const std::string longName = std::string(300, 'n');
+    mkdir(file("deep").c_str(), 0700);
+    const std::string cutPath = file("deep/") + std::string(250, 'd') + ".ini"; // names another file when cut
+    const auto before = basetest::FolderSnapshot(m_folder.path());
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string target;
+    };
+    const Write refused[] = {
+        {"s", "k", "v\r\n[x]", path}, {"s", "k=1", "v", path}, {"s", "[k", "v", path}, {"s", " [k", "v", path},
+        {"", "k", "v", path},         {" \t", "k", "v", path}, {"s\n", "k", "v", path}, {"s", "", "v", path},
+        {nullptr, "k", "v", path},    {"s", "k", "v", m_folder / longName},             {"s", "k", "v", cutPath},
+    };
+    for (const Write& w : refused) {
+        EXPECT_EQ(nuvbase::ProfileWriteString(w.section, w.key, w.value, w.target.c_str()), 0)
+            << (w.section ? w.section : "null") << "/" << w.key << "/" << w.value;
+    }
+    EXPECT_EQ(nuvbase::ProfileWriteSection("s", "ok=1\0bad\n=2\0", path.c_str()), 0);
+    EXPECT_EQ(nuvbase::ProfileWriteSection("s", "ok=1\0 =2\0", path.c_str()), 0);
+    EXPECT_EQ(nuvbase::ProfileWriteSection("", "ok=1\0", path.c_str()), 0);
+    EXPECT_EQ(basetest::FolderSnapshot(m_folder.path()), before);
+    EXPECT_EQ(readString("s", "k", "dflt", m_folder / longName), "dflt");
+}
+
+// Rewrites a file in place (same inode) and sets its modification time.
+void editInPlace(const std::string& path, const std::string& bytes, timespec modified)
+{
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    ASSERT_EQ(ftruncate(fd, off_t(bytes.size())), 0);
+    close(fd);
+    const timespec times[2] = {modified, modified};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec modifiedOf(const std::string& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mtim;
+}
+
+TEST_F(Profiles, TheCacheSeesEveryChangeOfTimeSizeOrFile)
+{
+    const std::string path = file("cache.ini");
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "1", path.c_str()), 1);
+    const timespec saved = modifiedOf(path);
+
+    editInPlace(path, "[s]\r\nk=2\r\n", saved);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "1") << "same size and time: not seen";
+
+    const timespec nanosecondLater{saved.tv_sec, (saved.tv_nsec + 1) % 1000000000};
+    editInPlace(path, "[s]\r\nk=2\r\n", nanosecondLater);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "2");
+
+    editInPlace(path, "[s]\r\nk=33\r\n", nanosecondLater);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "33") << "only the size changed";
+
+    // A file renamed over the profile keeps size and time: its inode tells.
+    WriteFileBytes(file("other"), "[s]\r\nk=44\r\n");
+    const timespec times[2] = {nanosecondLater, nanosecondLater};
+    utimensat(AT_FDCWD, file("other").c_str(), times, 0);
+    ASSERT_EQ(rename(file("other").c_str(), path.c_str()), 0);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "44");
+
+    // Saving after an unseen edit would rewrite the file from the stale copy.
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "j", "1", path.c_str()), 1);
+    editInPlace(path, "[s]\r\nk=55\r\nj=1\r\n", modifiedOf(path));
+    EXPECT_EQ(readString("s", "k", nullptr, path), "44");
+    ASSERT_EQ(nuvbase::ProfileWriteString(nullptr, nullptr, nullptr, path.c_str()), 0) << "save and forget";
+    EXPECT_EQ(readString("s", "k", nullptr, path), "55");
+
+    // Removed under the cache: the defaults again.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(readString("s", "k", "gone", path), "gone");
+}
+
+TEST_F(Profiles, TheCacheHoldsTenFiles)
+{
+    const std::string path = file("first.ini");
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "1", path.c_str()), 1);
+    editInPlace(path, "[s]\r\nk=2\r\n", modifiedOf(path));
+    std::vector<std::string> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(file("other" + std::to_string(i) + ".ini"));
+        WriteFileBytes(others.back(), "[s]\nk=other\n");
+    }
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(readString("s", "k", nullptr, others[size_t(i)]), "other");
+    EXPECT_EQ(readString("s", "k", nullptr, path), "1") << "still cached after 9 others";
+    for (const std::string& other : others)
+        readString("s", "k", nullptr, other);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "2") << "evicted by 10 others";
+}
+
+TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
+{
+    nuvbase::StartBaseLibrary();
+    const std::string path = file("limited.ini");
+    WriteFileBytes(path, "[s]\r\nk=old\r\n");
+    const std::string longValue(200, 'v');
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool refused = nuvbase::ProfileWriteString("s", "k", longValue.c_str(), path.c_str()) == 0;
+        const bool intact = ReadFileBytes(path) == "[s]\r\nk=old\r\n";
+        const bool noTemporary = basetest::FolderSnapshot(m_folder.path()).size() == 1;
+        if (!refused || !intact || !noTemporary)
+            _exit(10 + (refused ? 0 : 1) + (intact ? 0 : 2) + (noTemporary ? 0 : 4));
+        limit.rlim_cur = hard;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::exit(0); // the clean-up saves the pending change
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=" + longValue + "\r\n");
+}
+
+TEST(ProfileStartUp, TwoStartsRegisterOneCleanUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            nuvbase::StartBaseLibrary();
+            nuvbase::StartBaseLibrary();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct ThreadWrites {
+    std::string path;
+    int thread;
+};
+
+void* writeHundredKeys(void* argument)
+{
+    const auto* work = static_cast<const ThreadWrites*>(argument);
+    for (int i = 0; i < 100; ++i) {
+        const std::string key = "t" + std::to_string(work->thread) + "k" + std::to_string(i);
+        if (nuvbase::ProfileWriteString("s", key.c_str(), key.c_str(), work->path.c_str()) != 1)
+            return reinterpret_cast<void*>(intptr_t(1));
+    }
+    return nullptr;
+}
+
+TEST_F(Profiles, ThreadsWriteOneAfterAnother)
+{
+    const std::string path = file("threads.ini");
+    std::vector<ThreadWrites> work;
+    for (int t = 0; t < 8; ++t)
+        work.push_back({path, t});
+    std::vector<nuvbase::ThreadHandle> threads;
+    for (ThreadWrites& w : work)
+        threads.push_back(nuvbase::ThreadCreate(writeHundredKeys, &w, nullptr));
+    for (nuvbase::ThreadHandle thread : threads) {
+        void* failed = nullptr;
+        nuvbase::ThreadJoin(thread, &failed);
+        EXPECT_EQ(failed, nullptr);
+    }
+    std::vector<char> list(32768);
+    const int32_t length = nuvbase::ProfileReadSection("s", list.data(), uint32_t(list.size()), path.c_str());
+    int entries = 0;
+    for (int32_t at = 0; at < length; at += int32_t(std::strlen(list.data() + at)) + 1)
+        ++entries;
+    EXPECT_EQ(entries, 800);
+    const std::string written = ReadFileBytes(path);
+    for (int t = 0; t < 8; ++t) {
+        const std::string key = "t" + std::to_string(t) + "k99";
+        EXPECT_NE(written.find(key + "=" + key + "\r\n"), std::string::npos) << key;
+    }
+}
+
+TEST(WinIni, LivesBesideTheProgram)
+{
+    char path[4096];
+    nuvbase::MakeModulePath("win.ini", path, sizeof path);
+    ASSERT_EQ(access(path, F_OK), -1) << "a win.ini beside the test program would be overwritten";
+    EXPECT_EQ(nuvbase::WinIniWriteString("w", "k", "5"), 1);
+    EXPECT_EQ(nuvbase::WinIniReadInt("w", "k", 0), 5);
+    char text[16];
+    EXPECT_EQ(nuvbase::WinIniReadString("w", "k", nullptr, text, sizeof text), 1);
+    EXPECT_EQ(nuvbase::WinIniWriteSection("w", "a=1\0"), 1);
+    EXPECT_EQ(nuvbase::WinIniReadSection("w", text, sizeof text), 4);
+    EXPECT_EQ(ReadFileBytes(path), "[w]\r\na=1\r\n");
+    nuvbase::ProfileWriteString(nullptr, nullptr, nullptr, path);
+    unlink(path);
+}
+
+} // namespace
