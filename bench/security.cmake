@@ -1,0 +1,7 @@
+# Digests and type-0 RSA beside OpenSSL (libcrypto is linked into the
+# benchmarks only, as the yardstick).
+find_package(OpenSSL REQUIRED)
+qelmar_add_bench(security_digest_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/security_digest_bench.cpp
+  LIBS nuvsecurity OpenSSL::Crypto)
+qelmar_add_bench(security_type0_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/security_type0_bench.cpp
+  LIBS nuvsecurity OpenSSL::Crypto)

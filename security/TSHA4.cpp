@@ -1,0 +1,95 @@
+#include "security/TSHA4.h"
+
+#include "security/ByteOrder.h"
+#include "security/Sha2Rounds.h"
+#include "security/ShaBlocks.h"
+
+#include <cstring>
+
+namespace nuvsecurity {
+
+namespace {
+
+constexpr uint64_t kSha512RoundConstants[80] = {
+    0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc, 0x3956c25bf348b538,
+    0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118, 0xd807aa98a3030242, 0x12835b0145706fbe,
+    0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2, 0x72be5d74f27b896f, 0x80deb1fe3b1696b1, 0x9bdc06a725c71235,
+    0xc19bf174cf692694, 0xe49b69c19ef14ad2, 0xefbe4786384f25e3, 0x0fc19dc68b8cd5b5, 0x240ca1cc77ac9c65,
+    0x2de92c6f592b0275, 0x4a7484aa6ea6e483, 0x5cb0a9dcbd41fbd4, 0x76f988da831153b5, 0x983e5152ee66dfab,
+    0xa831c66d2db43210, 0xb00327c898fb213f, 0xbf597fc7beef0ee4, 0xc6e00bf33da88fc2, 0xd5a79147930aa725,
+    0x06ca6351e003826f, 0x142929670a0e6e70, 0x27b70a8546d22ffc, 0x2e1b21385c26c926, 0x4d2c6dfc5ac42aed,
+    0x53380d139d95b3df, 0x650a73548baf63de, 0x766a0abb3c77b2a8, 0x81c2c92e47edaee6, 0x92722c851482353b,
+    0xa2bfe8a14cf10364, 0xa81a664bbc423001, 0xc24b8b70d0f89791, 0xc76c51a30654be30, 0xd192e819d6ef5218,
+    0xd69906245565a910, 0xf40e35855771202a, 0x106aa07032bbd1b8, 0x19a4c116b8d2d0c8, 0x1e376c085141ab53,
+    0x2748774cdf8eeb99, 0x34b0bcb5e19b48a8, 0x391c0cb3c5c95a63, 0x4ed8aa4ae3418acb, 0x5b9cca4f7763e373,
+    0x682e6ff3d6b2b8a3, 0x748f82ee5defb2fc, 0x78a5636f43172f60, 0x84c87814a1f0ab72, 0x8cc702081a6439ec,
+    0x90befffa23631e28, 0xa4506cebde82bde9, 0xbef9a3f7b2c67915, 0xc67178f2e372532b, 0xca273eceea26619c,
+    0xd186b8c721c0c207, 0xeada7dd6cde0eb1e, 0xf57d4f7fee6ed178, 0x06f067aa72176fba, 0x0a637dc5a2c898a6,
+    0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
+    0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
+};
+
+struct Sha512Traits {
+    using Word = uint64_t;
+    static constexpr int kRounds = 80;
+    static constexpr int kBig0[3] = {28, 34, 39};
+    static constexpr int kBig1[3] = {14, 18, 41};
+    static constexpr int kSmall0[3] = {1, 8, 7};
+    static constexpr int kSmall1[3] = {19, 61, 6};
+    static constexpr const uint64_t* kConstants = kSha512RoundConstants;
+    static uint64_t Load(const unsigned char* bytes) { return LoadBigEndian64(bytes); }
+};
+
+} // namespace
+
+void Sha512Blocks(uint64_t state[8], const unsigned char* blocks, size_t count)
+{
+    Sha2CompressBlocks<Sha512Traits>(state, blocks, count);
+}
+
+TSHA4::TSHA4(unsigned int sha384Flag) : flag_(sha384Flag) { Restart(); }
+
+void TSHA4::Restart()
+{
+    static constexpr uint64_t kSha384Initial[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
+                                                   0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
+                                                   0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+    static constexpr uint64_t kSha512Initial[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
+                                                   0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
+                                                   0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+    state_ = State{};
+    std::memcpy(state_.chain, flag_ == 1 ? kSha384Initial : kSha512Initial, sizeof state_.chain);
+    state_.sha384 = flag_;
+}
+
+void TSHA4::Update(const unsigned char* data, unsigned int length)
+{
+    Restart();
+    if (data == nullptr || static_cast<int>(length) <= 0)
+        return;
+    state_.count[0] = length;
+    const size_t whole = length / 128;
+    Sha512Blocks(state_.chain, data, whole);
+    std::memcpy(state_.block, data + whole * 128, length % 128);
+}
+
+void TSHA4::Final(unsigned char* out)
+{
+    if (out == nullptr)
+        return;
+    // Works on a copy, so that Final can be repeated.
+    uint64_t chain[8];
+    std::memcpy(chain, state_.chain, sizeof chain);
+    unsigned char tail[256];
+    const size_t rest = state_.count[0] % 128;
+    std::memcpy(tail, state_.block, rest);
+    const uint64_t bitsLow = state_.count[0] << 3;
+    const uint64_t bitsHigh = (state_.count[1] << 3) | (state_.count[0] >> 61);
+    Sha512Blocks(chain, tail, PadFinalBlocks(tail, rest, 128, bitsHigh, bitsLow, 16));
+    unsigned char full[64];
+    for (unsigned int i = 0; i < 8; ++i)
+        StoreBigEndian64(full + 8 * i, chain[i]);
+    std::memcpy(out, full, DigestSize());
+}
+
+} // namespace nuvsecurity

@@ -1,0 +1,143 @@
+#include "SecurityTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sstream>
+
+namespace sectest {
+
+Bytes FromHex(std::string_view hex)
+{
+    const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    Bytes bytes(hex.size() / 2);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+    return bytes;
+}
+
+std::string ToHex(const unsigned char* bytes, size_t count)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < count; ++i) {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 15];
+    }
+    return hex;
+}
+
+std::string VectorPath(const std::string& relative) { return std::string(QELMAR_CRYPTO_VECTORS) + "/" + relative; }
+
+std::string FixturePath(const std::string& name) { return std::string(QELMAR_SECURITY_FIXTURES) + "/" + name; }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& path)
+{
+    std::vector<std::map<std::string, std::string>> records;
+    std::istringstream in(ReadText(path));
+    std::map<std::string, std::string> current;
+    std::string line;
+    const auto flush = [&] {
+        if (!current.empty())
+            records.push_back(std::move(current));
+        current.clear();
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            flush();
+            continue;
+        }
+        if (line[0] == '#' || line[0] == '[')
+            continue;
+        const size_t equals = line.find(" = ");
+        if (equals != std::string::npos)
+            current[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    flush();
+    return records;
+}
+
+SeededRandom::SeededRandom(uint64_t seed) : state_(seed) {}
+
+uint64_t SeededRandom::Next()
+{
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void SeededRandom::FillBytes(void* bytes, std::size_t count)
+{
+    auto* out = static_cast<unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned char>(Next());
+}
+
+namespace {
+
+class ParentSeams : public nuvbase::Seams {
+public:
+    explicit ParentSeams(pid_t parent) : parent_(parent) {}
+    pid_t ParentProcessId() const override { return parent_; }
+
+private:
+    pid_t parent_;
+};
+
+} // namespace
+
+std::string StderrUnderParent(pid_t parent, const std::function<void()>& action)
+{
+    ParentSeams seams(parent);
+    nuvbase::ScopedSeams scope(seams);
+    ::testing::internal::CaptureStderr();
+    action();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+std::string VerifyLine(const char* file, int line, const char* condition)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "THREAD[%p]VERIFY: \tFILE:%s LINE:%d EXCEPTION: %s\n",
+                  reinterpret_cast<void*>(pthread_self()), file, line, condition);
+    return text;
+}
+
+int FuzzRounds(int rounds)
+{
+    const char* factor = std::getenv("QELMAR_FUZZ_FACTOR");
+    const int multiplier = factor != nullptr ? std::atoi(factor) : 1;
+    return multiplier > 1 ? rounds * multiplier : rounds;
+}
+
+void ToMpz(mpz_t out, const nuvsecurity::Digit* digits, unsigned int count)
+{
+    mpz_import(out, count, -1, sizeof(nuvsecurity::Digit), 0, 0, digits);
+}
+
+void FromMpz(nuvsecurity::Digit* digits, unsigned int count, const mpz_t value)
+{
+    std::memset(digits, 0, count * sizeof(nuvsecurity::Digit));
+    size_t written = 0;
+    std::vector<nuvsecurity::Digit> all(mpz_sizeinbase(value, 2) / 32 + 2);
+    mpz_export(all.data(), &written, -1, sizeof(nuvsecurity::Digit), 0, 0, value);
+    std::memcpy(digits, all.data(), std::min<size_t>(written, count) * sizeof(nuvsecurity::Digit));
+}
+
+void MpzFromBytes(mpz_t out, const unsigned char* bytes, size_t count) { mpz_import(out, count, 1, 1, 0, 0, bytes); }
+
+} // namespace sectest

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/RandomSource.h"
+#include "base/Seams.h"
+#include "security/Digits.h"
+
+#include <cstdint>
+#include <functional>
+#include <gmp.h>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sectest {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes FromHex(std::string_view hex);
+std::string ToHex(const unsigned char* bytes, size_t count);
+inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
+
+// A file of the published vectors, or of our own fixtures.
+std::string VectorPath(const std::string& relative);
+std::string FixturePath(const std::string& name);
+std::string ReadText(const std::string& path);
+
+// "Key = Value" records (NIST .rsp and the RFC 1321 file), one per blank-line
+// separated group; "#" and "[" lines are skipped.
+std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& path);
+
+// A reproducible stream of random bytes (SplitMix64), installed as the base
+// library's source for the life of the object.
+class SeededRandom : public nuvbase::RandomSource {
+public:
+    explicit SeededRandom(uint64_t seed);
+    void FillBytes(void* bytes, std::size_t count) override;
+    uint64_t Next();
+    uint32_t Below(uint32_t bound) { return static_cast<uint32_t>(Next() % bound); }
+
+private:
+    uint64_t state_;
+    nuvbase::ScopedRandomSource scope_{*this};
+};
+
+// What standard error receives while action runs under the given parent id.
+std::string StderrUnderParent(pid_t parent, const std::function<void()>& action);
+// "THREAD[<this thread>]VERIFY: \tFILE:<file> LINE:<line> EXCEPTION: <condition>\n"
+std::string VerifyLine(const char* file, int line, const char* condition);
+
+// QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
+int FuzzRounds(int rounds);
+
+// GMP numbers to and from digit arrays.
+void ToMpz(mpz_t out, const nuvsecurity::Digit* digits, unsigned int count);
+void FromMpz(nuvsecurity::Digit* digits, unsigned int count, const mpz_t value);
+// A number of the digits' bytes, big-endian.
+void MpzFromBytes(mpz_t out, const unsigned char* bytes, size_t count);
+
+} // namespace sectest
