@@ -268,6 +268,8 @@ void nuvMacAppDelegate::showLogin()
     view->enableAllButton();
     view->InitLoginset();
     view->onViewWillAppear();
+    if (const QString why = mainGetdata_->takeSessionEndTip(); !why.isEmpty())
+        view->showSessionEnd(why);
     modalSession_ = true;
     loginWin_->show();
     loginWin_->activateWindow();

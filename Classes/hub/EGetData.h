@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class EComm;
 class ETradeComm;
@@ -94,6 +95,10 @@ public:
     int64_t m_nlastopertime() const { return m_nlastopertime_; }
     bool bexitsysflag() const { return bexitsysflag_; }
     void setBexitsysflag(bool value) { bexitsysflag_ = value; }
+    // Why the server ended the trade session, for the login window shown
+    // next; taking it clears it.
+    void setSessionEndTip(const QString& text) { sessionEndTip_ = text; }
+    QString takeSessionEndTip() { return std::exchange(sessionEndTip_, QString()); }
     QList<state::SinHqInfo>& codeinfo_data() { return codeinfo_data_; }
     const QList<state::SinHqInfo>& codeinfo_data() const { return codeinfo_data_; }
     float dataSend() const { return dataSend_; }
@@ -584,7 +589,8 @@ private:
     state::GpdmlInfo gpdmlInfo_;
     int16_t bakFunc_ = 0;  // view ID shown before the last switch
     int64_t m_nlastopertime_ = 0;  // last trade activity, seconds since 1970
-    bool bexitsysflag_ = false;  // a logout leaves the client state absent
+    bool bexitsysflag_ = false;  // the program is ending: a trade logout builds no client state
+    QString sessionEndTip_;
     QList<state::SinHqInfo> codeinfo_data_;  // the status bar's index quotes
     float dataSend_ = 0;
     float dataRec_ = 0;

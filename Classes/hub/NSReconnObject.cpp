@@ -143,6 +143,10 @@ bool NSReconnObject::OnReceiveData(int32_t reqIndex, ParseRecv& parser)
         if (!parser.bsucflag && parser.psErrorSign == u"F") {
             if (connection)
                 connection->bneedreloginflag = false;
+            // The customer meets the login window next: it says why.
+            eGetData->setSessionEndTip(parser.psErrorData.isEmpty()
+                                           ? QStringLiteral("交易会话已结束,请重新登录")
+                                           : QStringLiteral("交易会话已结束:%1").arg(parser.psErrorData));
             later(0, &NSReconnObject::switchUser);
             return true;
         }

@@ -447,6 +447,10 @@ CustonTextField* EULogin::secretOrCodeField() const
 
 void EULogin::getFocus(int32_t tag)
 {
+    if (!sessionEndTip_.isEmpty()) {
+        setTip(sessionEndTip_);
+        return;
+    }
     switch (tag) {
     case 2: setTip(QStringLiteral("请输入%1信息").arg(loginTypeLabel->text())); break;
     case 4: setTip(QStringLiteral("请输入密码信息")); break;
@@ -543,8 +547,15 @@ void EULogin::setTip(const QString& text)
     emit tipChanged(text);
 }
 
+void EULogin::showSessionEnd(const QString& tip)
+{
+    sessionEndTip_ = tip;
+    setTip(tip);
+}
+
 void EULogin::startanimate()
 {
+    sessionEndTip_.clear();
     m_bbusy = true;
     setTip(QStringLiteral("正在验证用户信息......"));
 }

@@ -54,6 +54,9 @@ public:
     void enableAllButton();
     void disableAllbutton();
     void startanimate();
+    // Shows why the last trade session ended in the tip line, in place of
+    // the fields' prompts, until the next login starts.
+    void showSessionEnd(const QString& tip);
     void stopanimate();
     bool IsCanQueryOther() const { return !m_bbusy; }
 
@@ -155,6 +158,7 @@ protected:
     QPushButton* hqButton = nullptr;
     QLabel* loginTypeLabel = nullptr;
     QLabel* showTips = nullptr;
+    QString sessionEndTip_;
     std::optional<state::Yybs> m_pyyb;
     std::optional<state::LoginMode> m_ploginmode;
     std::optional<state::SecureMode> m_psecuremode;

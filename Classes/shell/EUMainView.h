@@ -107,8 +107,10 @@ public:
 
     // ---- TradeDelegate, and the menu's logout.
     void minButtonClick() override;
+    // A trade logout: the trade side is cleared and hidden, and the market
+    // side goes on with a client state built again at once.
     void closeButtonClick() override;
-    // As closeButtonClick, but the client state is built again at once.
+    // The menu's "退出交易": the same logout.
     void closeButtonClick2();
     void lockButtonClick() override;
     void unlockButtonClick() override;
@@ -166,7 +168,6 @@ private:
     bool refuseIndex(const QString& gpcode, int32_t setcode);
     void dealTradeFunction(const QString& gpcode, int32_t setcode, int32_t typeID, int32_t pareOne,
                            int32_t paraTwo, const QString& pareThree);
-    void logout(bool exiting);
     void closeQuickOrderUnderLock();
 
     // Keys.

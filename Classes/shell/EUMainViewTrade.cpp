@@ -123,23 +123,19 @@ void EUMainView::minButtonClick()
     dealTradeViewShow();
 }
 
-void EUMainView::closeButtonClick() { logout(true); }
-
-void EUMainView::closeButtonClick2() { logout(false); }
-
-void EUMainView::logout(bool exiting)
+void EUMainView::closeButtonClick()
 {
     EGetData* hub = eGetData();
     tradeView_->cleandata();
     if (locked())
         unlockButtonClick();
-    if (exiting)
-        hub->setBexitsysflag(true);
     hub->logoutTrade();
     dealTradeViewShow();
     if (showDelegate_)
         showDelegate_->dealTradeMenu();
 }
+
+void EUMainView::closeButtonClick2() { closeButtonClick(); }
 
 void EUMainView::lockButtonClick()
 {

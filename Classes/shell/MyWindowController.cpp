@@ -80,8 +80,11 @@ void MyWindowController::dealFullScreen()
 
 void MyWindowController::windowWillClose()
 {
-    if (mainGetdata_->tradeLoginFlag())
+    if (mainGetdata_->tradeLoginFlag()) {
+        // The program ends: the logout on the way out builds no client state.
+        mainGetdata_->setBexitsysflag(true);
         mainView_->closeButtonClick();
+    }
     if (showDelegate_)
         showDelegate_->closeApp();
 }

@@ -49,7 +49,8 @@ void EUF10::build()
     for (int i = 0; i < kLabelCount; ++i) {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(platform::arial(kF10FontSize));
+        // As large as the Mac drew it, so that a four-character title fits its label.
+        label->setFont(platform::arialAtMacSize(kF10FontSize));
         label->setAutoFillBackground(true);
         setTextColour(label, QPalette::Window, platform::colours::Background);
         // Display only: a click on a title reaches the band test below.

@@ -19,4 +19,11 @@ QFont arial(qreal pointSize)
     return font;
 }
 
+QFont arialAtMacSize(qreal size)
+{
+    QFont font = arial(size);
+    font.setPixelSize(qRound(size));
+    return font;
+}
+
 } // namespace platform

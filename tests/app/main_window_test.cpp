@@ -93,7 +93,9 @@ TEST(AfterInit, TheReconnectionsLogoutGoesThroughTheMainViewOnceItExists)
     f.screens.panel->recon->handleResult(-1, 0);
     EXPECT_FALSE(f.hub().tradeLoginFlag());
     EXPECT_EQ(f.screens.panel->count(QStringLiteral("cleandata")), 1);
-    EXPECT_TRUE(f.hub().bexitsysflag());
+    // The program goes on: the market side keeps a client state.
+    EXPECT_FALSE(f.hub().bexitsysflag());
+    EXPECT_NE(f.hub().clientinfos(), nullptr);
     EXPECT_EQ(f.terminations, 0);
 }
 

@@ -9,9 +9,13 @@
 #include "tests/ui/company_data_support.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -269,6 +273,33 @@ TEST(CompanyData, AnOvertakenAnswerIsDropped)
     EXPECT_EQ(f.f10->titleLabel(0)->text(), shown.first().sTitle);
     EXPECT_TRUE(f.f10->textView()->toPlainText().contains(QStringLiteral("000001")));
     EXPECT_FALSE(f.f10->textView()->toPlainText().contains(QStringLiteral("600000")));
+}
+
+TEST(CompanyData, EveryTitleOfTheSimulatorsCatalogueShowsWhole)
+{
+    CompanyDataFixture f;
+    f.window.show();
+    f.f10->getF10Data(QStringLiteral("600000"), 1, false);
+    f.settle();
+    const QList<state::F10Title_Unit> shown = f.f10->titleValue();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(f.f10->titleLabel(0)->text(), QStringLiteral("最新提示"));
+    const QImage band = f.f10->grab().toImage();
+    for (int i = 0; i < std::min<int>(16, int(shown.size())); ++i) {
+        const QLabel* label = f.f10->titleLabel(i);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        // The picture: the title's last pixels stand clear of the label's right edge.
+        const QRect frame = label->geometry();
+        const QColor colour = textColour(label);
+        int rightmost = -1;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                if (band.pixelColor(x, y) == colour)
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, frame.left()) << i;
+        EXPECT_LT(rightmost, frame.right() - 1) << i << " " << label->text().toStdString();
+    }
 }
 
 TEST(CompanyData, EachKeyActsOnceWhateverHasTheFocus)

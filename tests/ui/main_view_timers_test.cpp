@@ -315,7 +315,7 @@ TEST(MainViewLock, TheLockClosesAnOpenQuickOrderWindow)
 
 TEST(MainViewLock, ExitWhileLockedUnlocksAndLogsOutInOrder)
 {
-    for (bool exiting : {true, false}) {
+    for (bool panelExit : {true, false}) {
         MainViewFixture f;
         EUMainView& view = f.makeView();
         f.logIn();
@@ -323,13 +323,14 @@ TEST(MainViewLock, ExitWhileLockedUnlocksAndLogsOutInOrder)
         view.dealTradeViewShow();
         view.lockButtonClick();
         f.journal.clear();
-        exiting ? view.closeButtonClick() : view.closeButtonClick2();
+        panelExit ? view.closeButtonClick() : view.closeButtonClick2();
         EXPECT_EQ(f.journal, (QStringList{QStringLiteral("panel cleandata"), QStringLiteral("panel unlockscreen"),
                                           QStringLiteral("app dealTradeMenu")}));
-        EXPECT_EQ(f.app.hub->bexitsysflag(), exiting);
+        EXPECT_FALSE(f.app.hub->bexitsysflag());
         EXPECT_FALSE(f.app.hub->tradeLoginFlag());
         EXPECT_FALSE(f.panel->isVisible());
-        EXPECT_EQ(f.app.hub->clientinfos() != nullptr, !exiting);
+        // The market side goes on with a client state.
+        EXPECT_NE(f.app.hub->clientinfos(), nullptr) << panelExit;
     }
 }
 
@@ -340,6 +341,8 @@ TEST(MainViewAbsentClient, EverythingRunsAndNothingIsSentWhileTheClientStateIsAb
     MainViewFixture f;
     EUMainView& view = f.makeView();
     f.logIn();
+    // The logout on the way out leaves no client state.
+    f.app.hub->setBexitsysflag(true);
     view.closeButtonClick();
     ASSERT_EQ(f.app.hub->clientinfos(), nullptr);
     f.app.hqsim->clearRecords();
