@@ -40,9 +40,9 @@ bool ownedPrivately(int fileDescriptor, bool directory)
 
 // The per-user folder inside the temporary folder, made when missing; -1 when
 // it is anything but a directory of ours that nobody else may enter.
-int openPrivateFolder(const std::string& temporaryFolder)
+int openPrivateFolder(const char* temporaryFolder)
 {
-    const std::string folder = temporaryFolder + "RozeZORA-" + std::to_string(geteuid());
+    const std::string folder = temporaryFolder + ("RozeZORA-" + std::to_string(geteuid()));
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return -1;
     const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -65,8 +65,9 @@ int openLog()
     }
     if (!path.empty())
         return open(path.c_str(), kFlags, 0600);
-    const std::string temporaryFolder = TempDirectoryCopy();
-    if (temporaryFolder.empty())
+    char temporaryFolder[260];
+    CopyTempDirectory(temporaryFolder);
+    if (!temporaryFolder[0])
         return open(kLogName, kFlags, 0600);
     const int folder = openPrivateFolder(temporaryFolder);
     if (folder < 0)

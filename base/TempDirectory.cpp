@@ -27,10 +27,10 @@ const char* SetTempDirectory(const char* folder)
     return tempDirectory;
 }
 
-std::string TempDirectoryCopy()
+void CopyTempDirectory(char (&copy)[260])
 {
     const std::lock_guard<std::mutex> lock(tempDirectoryLock);
-    return tempDirectory;
+    std::memcpy(copy, tempDirectory, sizeof copy);
 }
 
 } // namespace nuvbase

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 
 // The process-wide temporary folder, "/var/tmp/" at first. File names are
 // appended to it directly, so a folder set here ends with "/".
@@ -12,8 +11,8 @@ const char* GetTempDirectory();
 // Keeps at most 259 characters of the folder and returns the folder's text; a
 // null or empty argument empties it and is returned as it is.
 const char* SetTempDirectory(const char* folder);
-// A copy taken under the lock that SetTempDirectory holds, for the library's
-// own readers.
-std::string TempDirectoryCopy();
+// Copies the folder into 260 bytes under the lock that SetTempDirectory
+// holds, for the library's own readers.
+void CopyTempDirectory(char (&copy)[260]);
 
 } // namespace nuvbase

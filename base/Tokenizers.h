@@ -14,7 +14,8 @@ namespace nuvbase {
 // delimiter gives no empty field after it.
 int32_t NextField(const char*& cursor, int32_t& remaining, char delimiter, const char*& token, int32_t& length);
 // Field n (from 1; 1 or less: the first) of the text, cut to capacity - 1
-// characters; empty when the text has fewer fields. Returns the output.
+// characters; empty when the text has fewer fields. An empty separator text
+// makes the whole text the one field. Returns the output.
 char* GetField(const char* text, char* output, int32_t capacity, int32_t n, char separator);
 char* GetFieldEx(const char* text, char* output, int32_t capacity, int32_t n, const char* separator);
 

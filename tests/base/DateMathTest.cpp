@@ -149,7 +149,7 @@ protected:
     ~TempDirectoryKept() override { nuvbase::SetTempDirectory(m_before.c_str()); }
 
 private:
-    std::string m_before = nuvbase::TempDirectoryCopy();
+    std::string m_before = nuvbase::GetTempDirectory();
 };
 
 TEST_F(TempDirectoryKept, SetCutAndEmptied)
@@ -159,7 +159,9 @@ TEST_F(TempDirectoryKept, SetCutAndEmptied)
     EXPECT_EQ(std::string(nuvbase::GetTempDirectory()), longPath.substr(0, 259));
     EXPECT_EQ(nuvbase::SetTempDirectory("/a/b/"), nuvbase::GetTempDirectory());
     EXPECT_STREQ(nuvbase::GetTempDirectory(), "/a/b/");
-    EXPECT_EQ(nuvbase::TempDirectoryCopy(), "/a/b/");
+    char copy[260];
+    nuvbase::CopyTempDirectory(copy);
+    EXPECT_STREQ(copy, "/a/b/");
     EXPECT_EQ(nuvbase::SetTempDirectory(nullptr), nullptr);
     EXPECT_STREQ(nuvbase::GetTempDirectory(), "");
     const char* empty = "";

@@ -38,7 +38,7 @@ protected:
     std::string folder() const { return m_folder.path(); }
 
 private:
-    std::string m_before = nuvbase::TempDirectoryCopy();
+    std::string m_before = nuvbase::GetTempDirectory();
     basetest::TempFolder m_folder;
 };
 
