@@ -17,5 +17,7 @@ const char* NextDoubleByteChar(const char* position);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 bool IsAsciiSpace(char c);
+// The text without the spaces and tabs at either end.
+std::string_view WithoutBlanks(std::string_view text);
 
 } // namespace nuvbase

@@ -5,10 +5,10 @@
 #include "base/NoThrow.h"
 #include "base/Print.h"
 #include "base/StartUp.h"
+#include "base/StringUtils.h"
 #include "base/TextCodecs.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -144,22 +144,6 @@ int32_t listSectionNames(const std::vector<ProfileSection>& sections, char* buff
     return int32_t(at);
 }
 
-// Base-10 as atoi reads it (white space, a sign, digits), saturated to 32 bits.
-int32_t decimalValueOf(const char* text)
-{
-    while (IsAsciiSpace(*text))
-        ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min<int64_t>(value * 10 + (*text - '0'), int64_t(INT32_MAX) + 1);
-    if (negative)
-        return int32_t(-value);
-    return int32_t(std::min<int64_t>(value, INT32_MAX));
-}
-
 // Saves the profile and forgets it; a profile that cannot be saved stays.
 int32_t saveAndDrop(const char* file)
 {
@@ -215,7 +199,7 @@ int32_t WinIniReadString(const char* section, const char* key, const char* defau
 int32_t ProfileReadInt(const char* section, const char* key, int32_t defaultValue, const char* file)
 {
     char text[30];
-    return ProfileReadString(section, key, "", text, sizeof text, file) > 0 ? decimalValueOf(text) : defaultValue;
+    return ProfileReadString(section, key, "", text, sizeof text, file) > 0 ? TextToLong(text) : defaultValue;
 }
 
 int32_t WinIniReadInt(const char* section, const char* key, int32_t defaultValue)

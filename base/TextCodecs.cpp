@@ -18,17 +18,9 @@ bool isAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20
 
 bool isHexDigitChar(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
-// The unvalidated digit value every hex reader of the library shares.
-int32_t hexDigitValue(unsigned char c)
-{
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
-        return (c | 0x20) - 'a' + 10;
-    return int32_t(c) - '0';
-}
-
 uint8_t hexPairValue(const char* pair)
 {
-    return uint8_t((uint32_t(hexDigitValue(uint8_t(pair[0]))) << 4) + uint32_t(hexDigitValue(uint8_t(pair[1]))));
+    return uint8_t((uint32_t(HexDigitValue(uint8_t(pair[0]))) << 4) + uint32_t(HexDigitValue(uint8_t(pair[1]))));
 }
 
 int base64Value(unsigned char c)
@@ -214,7 +206,7 @@ uint32_t HexToUInt(const char* hex, uint32_t count)
     uint32_t value = 0;
     uint32_t at = 0;
     if (count % 2 != 0)
-        value = uint32_t(hexDigitValue(uint8_t(hex[at++])));
+        value = uint32_t(HexDigitValue(uint8_t(hex[at++])));
     for (; at < count; at += 2)
         value = value * 256 + hexPairValue(hex + at);
     return value;
@@ -223,6 +215,13 @@ uint32_t HexToUInt(const char* hex, uint32_t count)
 int32_t HexStringToBytes(const char* text, void* output, uint32_t capacity)
 {
     return text ? HexToBytes(text, uint32_t(strlen(text)), output, capacity) : 0;
+}
+
+int32_t HexDigitValue(unsigned char c)
+{
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+        return (c | 0x20) - 'a' + 10;
+    return int32_t(c) - '0';
 }
 
 void ParseMacAddress(uint8_t* output, const char* text)

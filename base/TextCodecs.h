@@ -28,6 +28,9 @@ int32_t Base64DecodeString(const char* source, void* output, int32_t capacity);
 // Two upper-case hex digits per byte. Returns the output, or a constant empty
 // text when the digits and a NUL do not fit (the output is then emptied).
 const char* BytesToHex(const void* source, uint32_t count, char* output, int32_t capacity);
+// The digit value every hex reader of the library shares, not validated: a
+// letter is its place in the alphabet plus 10, anything else its code minus 48.
+int32_t HexDigitValue(unsigned char c);
 // Hex pairs to bytes, characters not validated (a letter is its place in the
 // alphabet plus 10, anything else its code minus 48). Result: count / 2, or 0
 // for an odd count or too small a capacity. No NUL is written.

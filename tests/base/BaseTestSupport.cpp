@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +126,34 @@ int FuzzRounds(int rounds)
     const char* factor = std::getenv("QELMAR_FUZZ_FACTOR");
     const int times = factor ? std::atoi(factor) : 1;
     return times > 1 ? rounds * times : rounds;
+}
+
+uint32_t Address4(const char* text)
+{
+    uint32_t address = 0;
+    EXPECT_EQ(inet_pton(AF_INET, text, &address), 1) << text;
+    return address;
+}
+
+nuvbase::IPv6Address Address6(const char* text)
+{
+    nuvbase::IPv6Address address{};
+    EXPECT_EQ(inet_pton(AF_INET6, text, address.bytes), 1) << text;
+    return address;
+}
+
+std::string Text4(uint32_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+std::string Text6(const nuvbase::IPv6Address& address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, address.bytes, text, sizeof text);
+    return text;
 }
 
 } // namespace basetest

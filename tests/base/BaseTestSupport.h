@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NetAddress.h"
 #include "base/RandomSource.h"
 #include "base/Seams.h"
 
@@ -90,5 +91,12 @@ std::string MemoryFolderParent();
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);
+
+// Addresses from their text through inet_pton (the test fails on a bad text)
+// and back through inet_ntop.
+uint32_t Address4(const char* text);
+nuvbase::IPv6Address Address6(const char* text);
+std::string Text4(uint32_t address);
+std::string Text6(const nuvbase::IPv6Address& address);
 
 } // namespace basetest
