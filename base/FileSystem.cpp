@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -242,7 +243,9 @@ FileSearchHandle FileSearchOpen(const char* path, FileSearchEntry* entry)
 int32_t FileSearchNext(FileSearchHandle handle, FileSearchEntry* entry)
 {
     FileSearch* search = searchOf(handle);
-    return search && advanceTo(*search, search->index + 1, entry) ? 0 : -1;
+    if (!search)
+        return -1;
+    return ResultOrFailure<int32_t>(-1, [&] { return advanceTo(*search, search->index + 1, entry) ? 0 : -1; });
 }
 
 int32_t FileSearchClose(FileSearchHandle handle)
@@ -529,8 +532,8 @@ char* GetModuleDirectory(LibraryHandle library, char* buffer, int32_t size)
         return GetModuleDirectory(library, libraryDirectory, sizeof libraryDirectory);
     }
     GetModulePath(library, buffer, size);
-    if (char* last = std::max(std::strrchr(buffer, '/'), std::strrchr(buffer, '\\')))
-        last[1] = '\0';
+    if (const size_t last = std::string_view(buffer).find_last_of("/\\"); last != std::string_view::npos)
+        buffer[last + 1] = '\0';
     return buffer;
 }
 

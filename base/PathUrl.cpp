@@ -145,11 +145,8 @@ char* StripFileName(char* path)
 {
     if (!path)
         return path;
-    char* slash = std::strrchr(path, '/');
-    char* backslash = std::strrchr(path, '\\');
-    char* last = std::max(slash, backslash);
-    if (last)
-        last[1] = '\0';
+    if (const size_t last = std::string_view(path).find_last_of("/\\"); last != std::string_view::npos)
+        path[last + 1] = '\0';
     return path;
 }
 

@@ -1,15 +1,18 @@
 #include "base/ProcessInfo.h"
 
 #include "base/AsciiText.h"
+#include "base/NoThrow.h"
 #include "base/Seams.h"
 #include "base/Tokenizers.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -17,11 +20,11 @@ namespace nuvbase {
 
 namespace {
 
-int32_t handOutName(const std::string& name, char* buffer, int32_t* length)
+int32_t handOutName(std::string_view name, char* buffer, int32_t* length)
 {
     if (buffer && length && *length > 0) {
         const size_t copied = std::min(name.size(), size_t(*length - 1));
-        std::memcpy(buffer, name.data(), copied);
+        std::copy_n(name.begin(), copied, buffer);
         buffer[copied] = '\0';
     }
     if (length)
@@ -47,13 +50,18 @@ std::string loginName()
 
 uint32_t GetProcessorSeconds()
 {
-    // clock() counts microseconds (CLOCKS_PER_SEC is 1,000,000).
-    return uint32_t(uint64_t(ActiveSeams().ProcessorClock()) / 1000000u);
+    // clock() counts microseconds (CLOCKS_PER_SEC is 1,000,000); -1 means unknown.
+    const std::clock_t ticks = ActiveSeams().ProcessorClock();
+    return ticks < 0 ? 0 : uint32_t(uint64_t(ticks) / 1000000u);
 }
 
 int32_t GetLastErrorCode() { return errno; }
 
-int32_t GetLoginName(char* buffer, int32_t* length) { return handOutName(loginName(), buffer, length); }
+int32_t GetLoginName(char* buffer, int32_t* length)
+{
+    // No name (not even memory for one) is an empty name.
+    return handOutName(ResultOrFailure<std::string>(std::string(), loginName), buffer, length);
+}
 
 int32_t GetMachineName(char* buffer, int32_t* length)
 {
@@ -85,17 +93,20 @@ void AddToSearchPath(const char* folder)
 {
     if (!folder)
         return;
-    char value[4096];
-    GetEnvironmentValue("PATH", value, sizeof value);
-    std::string joined = value;
-    std::vector<char*> entries(1024);
-    const int32_t count = SplitFields(value, ';', 0, entries.data(), int32_t(entries.size()));
-    for (int32_t i = 0; i < count; ++i) {
-        if (EqualsIgnoringAsciiCase(entries[size_t(i)], folder))
-            return;
-    }
-    joined = (joined + ";" + folder).substr(0, sizeof value - 1);
-    SetEnvironmentValue("PATH", joined.c_str());
+    ResultOrFailure<int>(0, [&] {
+        char value[4096];
+        GetEnvironmentValue("PATH", value, sizeof value);
+        std::string joined = value;
+        std::vector<char*> entries(1024);
+        const int32_t count = SplitFields(value, ';', 0, entries.data(), int32_t(entries.size()));
+        for (int32_t i = 0; i < count; ++i) {
+            if (EqualsIgnoringAsciiCase(entries[size_t(i)], folder))
+                return 0;
+        }
+        joined = (joined + ";" + folder).substr(0, sizeof value - 1);
+        SetEnvironmentValue("PATH", joined.c_str());
+        return 0;
+    });
 }
 
 void ExitProcessNow() { std::exit(0); }

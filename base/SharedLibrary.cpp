@@ -1,11 +1,13 @@
 #include "base/SharedLibrary.h"
 
+#include "base/NoThrow.h"
 #include "base/ProcessInfo.h"
 
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <string_view>
 
 namespace nuvbase {
 
@@ -22,21 +24,22 @@ LibraryHandle LoadSharedLibrary(const char* name)
 
 LibraryHandle LoadSharedLibraryOnPath(const char* name)
 {
-    const char* slash = name ? std::strrchr(name, '/') : nullptr;
-    const char* backslash = name ? std::strrchr(name, '\\') : nullptr;
-    const char* end = slash > backslash ? slash : backslash;
-    if (end) {
-        const std::string folder(name, size_t(end - name));
-        char path[4096];
-        GetEnvironmentValue("PATH", path, sizeof path);
-        const std::string value = path;
-        bool listed = false;
-        for (size_t at = value.find(folder); at != std::string::npos && !listed; at = value.find(folder, at + 1)) {
-            const size_t after = at + folder.size();
-            listed = after == value.size() || value[after] == ';';
-        }
-        if (!listed)
-            SetEnvironmentValue("PATH", (value + ";" + folder).c_str());
+    const std::string_view path = name ? name : "";
+    if (const size_t end = path.find_last_of("/\\"); end != std::string_view::npos) {
+        ResultOrFailure<int>(0, [&] {
+            const std::string folder(path.substr(0, end));
+            char value[4096];
+            GetEnvironmentValue("PATH", value, sizeof value);
+            const std::string_view entries = value;
+            bool listed = false;
+            for (size_t at = entries.find(folder); at != std::string_view::npos && !listed; at = entries.find(folder, at + 1)) {
+                const size_t after = at + folder.size();
+                listed = after == entries.size() || entries[after] == ';';
+            }
+            if (!listed)
+                SetEnvironmentValue("PATH", (std::string(entries) + ";" + folder).c_str());
+            return 0;
+        });
     }
     return LoadSharedLibrary(name);
 }

@@ -1,5 +1,7 @@
 #include "base/StringUtils.h"
 
+#include "base/NoThrow.h"
+
 #include <cstring>
 #include <string>
 
@@ -40,8 +42,10 @@ int32_t MatchFileName(const char* name, const char* pattern)
         return 1;
     if (std::strchr(name, '.'))
         return 0;
-    const std::string dotted = std::string(name, strnlen(name, 259)) + ".";
-    return WildcardMatch(dotted.c_str(), pattern);
+    return ResultOrFailure<int32_t>(0, [&] {
+        const std::string dotted = std::string(name, strnlen(name, 259)) + ".";
+        return WildcardMatch(dotted.c_str(), pattern);
+    });
 }
 
 } // namespace nuvbase

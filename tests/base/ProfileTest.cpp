@@ -377,7 +377,7 @@ void* writeHundredKeys(void* argument)
 {
     const auto* work = static_cast<const ThreadWrites*>(argument);
     for (int i = 0; i < 100; ++i) {
-        const std::string key = "t" + std::to_string(work->thread) + "k" + std::to_string(i);
+        const std::string key = std::string("t").append(std::to_string(work->thread)).append("k").append(std::to_string(i));
         if (nuvbase::ProfileWriteString("s", key.c_str(), key.c_str(), work->path.c_str()) != 1)
             return reinterpret_cast<void*>(intptr_t(1));
     }
@@ -406,7 +406,7 @@ TEST_F(Profiles, ThreadsWriteOneAfterAnother)
     EXPECT_EQ(entries, 800);
     const std::string written = ReadFileBytes(path);
     for (int t = 0; t < 8; ++t) {
-        const std::string key = "t" + std::to_string(t) + "k99";
+        const std::string key = std::string("t").append(std::to_string(t)).append("k99");
         EXPECT_NE(written.find(key + "=" + key + "\r\n"), std::string::npos) << key;
     }
 }
