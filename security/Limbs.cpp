@@ -6,7 +6,7 @@ namespace {
 
 // Runs step over the limbs 0 .. n - 1, four per pass while four or more
 // remain, passing the carry from each limb to the next.
-template <class Step> Limb EachLimb(int32_t n, Step step)
+template <class Step> [[gnu::always_inline]] inline Limb EachLimb(int32_t n, Step step)
 {
     Limb carry = 0;
     int32_t i = 0;
@@ -101,9 +101,13 @@ Limb LimbsSub(Limb* r, const Limb* a, const Limb* b, int32_t n)
 Limb LimbsMulWord(Limb* r, const Limb* a, int32_t n, Limb w)
 {
     return EachLimb(n, [&](int32_t i, Limb carry) {
-        const WideLimb product = WideLimb(a[i]) * w + carry;
-        r[i] = Limb(product);
-        return Limb(product >> 64);
+        const WideLimb product = WideLimb(a[i]) * w;
+        Limb low = Limb(product);
+        Limb high = Limb(product >> 64);
+        low += carry;
+        high += low < carry;
+        r[i] = low;
+        return high;
     });
 }
 
@@ -111,9 +115,16 @@ Limb LimbsMulAdd(Limb* r, const Limb* a, int32_t n, Limb w)
 {
     // (2^64 - 1)² + 2 × (2^64 - 1) = 2^128 - 1: the sum never overflows.
     return EachLimb(n, [&](int32_t i, Limb carry) {
-        const WideLimb product = WideLimb(a[i]) * w + r[i] + carry;
-        r[i] = Limb(product);
-        return Limb(product >> 64);
+        const WideLimb product = WideLimb(a[i]) * w;
+        Limb low = Limb(product);
+        Limb high = Limb(product >> 64);
+        low += carry;
+        high += low < carry;
+        const Limb limb = r[i];
+        low += limb;
+        high += low < limb;
+        r[i] = low;
+        return high;
     });
 }
 

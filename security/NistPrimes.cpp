@@ -72,7 +72,9 @@ constexpr Field kP384 =
 constexpr Field kP521 = MakeField({kOnes, kOnes, kOnes, kOnes, kOnes, kOnes, kOnes, kOnes, 0x1FF}, 0);
 
 // One term of a fold: the 32-bit words of a that make up a k-limb number,
-// least significant first (-1 for a zero word), added or subtracted.
+// least significant first (Z for a zero word), added or subtracted. a has at
+// most 24 words (2k limbs for P-384).
+constexpr int Z = 24;
 struct FoldTerm {
     int sign;
     int words[12];
@@ -83,55 +85,60 @@ struct FoldTerm {
 // twice is listed twice.
 constexpr FoldTerm kTerms192[] = {
     {1, {0, 1, 2, 3, 4, 5}},
-    {1, {6, 7, 6, 7, -1, -1}},
-    {1, {-1, -1, 8, 9, 8, 9}},
+    {1, {6, 7, 6, 7, Z, Z}},
+    {1, {Z, Z, 8, 9, 8, 9}},
     {1, {10, 11, 10, 11, 10, 11}},
 };
 constexpr FoldTerm kTerms224[] = {
-    {1, {0, 1, 2, 3, 4, 5, 6, -1}},          {1, {-1, -1, -1, 7, 8, 9, 10, -1}},
-    {1, {-1, -1, -1, 11, 12, 13, -1, -1}},   {-1, {7, 8, 9, 10, 11, 12, 13, -1}},
-    {-1, {11, 12, 13, -1, -1, -1, -1, -1}},
+    {1, {0, 1, 2, 3, 4, 5, 6, Z}},          {1, {Z, Z, Z, 7, 8, 9, 10, Z}},
+    {1, {Z, Z, Z, 11, 12, 13, Z, Z}},   {-1, {7, 8, 9, 10, 11, 12, 13, Z}},
+    {-1, {11, 12, 13, Z, Z, Z, Z, Z}},
 };
 constexpr FoldTerm kTerms256[] = {
-    {1, {0, 1, 2, 3, 4, 5, 6, 7}},        {1, {-1, -1, -1, 11, 12, 13, 14, 15}},
-    {1, {-1, -1, -1, 11, 12, 13, 14, 15}}, {1, {-1, -1, -1, 12, 13, 14, 15, -1}},
-    {1, {-1, -1, -1, 12, 13, 14, 15, -1}}, {1, {8, 9, 10, -1, -1, -1, 14, 15}},
-    {1, {9, 10, 11, 13, 14, 15, 13, 8}},   {-1, {11, 12, 13, -1, -1, -1, 8, 10}},
-    {-1, {12, 13, 14, 15, -1, -1, 9, 11}}, {-1, {13, 14, 15, 8, 9, 10, -1, 12}},
-    {-1, {14, 15, -1, 9, 10, 11, -1, 13}},
+    {1, {0, 1, 2, 3, 4, 5, 6, 7}},        {1, {Z, Z, Z, 11, 12, 13, 14, 15}},
+    {1, {Z, Z, Z, 11, 12, 13, 14, 15}}, {1, {Z, Z, Z, 12, 13, 14, 15, Z}},
+    {1, {Z, Z, Z, 12, 13, 14, 15, Z}}, {1, {8, 9, 10, Z, Z, Z, 14, 15}},
+    {1, {9, 10, 11, 13, 14, 15, 13, 8}},   {-1, {11, 12, 13, Z, Z, Z, 8, 10}},
+    {-1, {12, 13, 14, 15, Z, Z, 9, 11}}, {-1, {13, 14, 15, 8, 9, 10, Z, 12}},
+    {-1, {14, 15, Z, 9, 10, 11, Z, 13}},
 };
 constexpr FoldTerm kTerms384[] = {
     {1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-    {1, {-1, -1, -1, -1, 21, 22, 23, -1, -1, -1, -1, -1}},
-    {1, {-1, -1, -1, -1, 21, 22, 23, -1, -1, -1, -1, -1}},
+    {1, {Z, Z, Z, Z, 21, 22, 23, Z, Z, Z, Z, Z}},
+    {1, {Z, Z, Z, Z, 21, 22, 23, Z, Z, Z, Z, Z}},
     {1, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
     {1, {21, 22, 23, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-    {1, {-1, 23, -1, 20, 12, 13, 14, 15, 16, 17, 18, 19}},
-    {1, {-1, -1, -1, -1, 20, 21, 22, 23, -1, -1, -1, -1}},
-    {1, {20, -1, -1, 21, 22, 23, -1, -1, -1, -1, -1, -1}},
+    {1, {Z, 23, Z, 20, 12, 13, 14, 15, 16, 17, 18, 19}},
+    {1, {Z, Z, Z, Z, 20, 21, 22, 23, Z, Z, Z, Z}},
+    {1, {20, Z, Z, 21, 22, 23, Z, Z, Z, Z, Z, Z}},
     {-1, {23, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
-    {-1, {-1, 20, 21, 22, 23, -1, -1, -1, -1, -1, -1, -1}},
-    {-1, {-1, -1, -1, 23, 23, -1, -1, -1, -1, -1, -1, -1}},
+    {-1, {Z, 20, 21, 22, 23, Z, Z, Z, Z, Z, Z, Z}},
+    {-1, {Z, Z, Z, 23, 23, Z, Z, Z, Z, Z, Z, Z}},
 };
 
-inline Limb Word(const Limb* a, int index) { return index < 0 ? 0 : (a[index / 2] >> (32 * (index % 2))) & 0xFFFFFFFF; }
-
-// v (k + 1 limbs, two's complement) = the signed sum of the terms.
+// v (k + 1 limbs, two's complement) = the signed sum of the terms: summed
+// word by word, then one pass of carries. Constant time.
 template <size_t Count> void FoldTerms(Limb* v, const Limb* a, int32_t k, const FoldTerm (&terms)[Count])
 {
-    for (int32_t i = 0; i < k; ++i)
-        v[i] = 0;
-    int64_t carries = 0;
-    for (const FoldTerm& term : terms) {
-        Limb value[NistMaxLimbs];
-        for (int32_t i = 0; i < k; ++i)
-            value[i] = Word(a, term.words[2 * i]) | (Word(a, term.words[2 * i + 1]) << 32);
-        if (term.sign > 0)
-            carries += int64_t(LimbsAdd(v, v, value, k));
-        else
-            carries -= int64_t(LimbsSub(v, v, value, k));
+    uint32_t words[Z + 1];
+    for (int32_t i = 0; i < 2 * k; ++i) {
+        words[2 * i] = uint32_t(a[i]);
+        words[2 * i + 1] = uint32_t(a[i] >> 32);
     }
-    v[k] = Limb(carries);
+    words[Z] = 0;
+    int64_t sums[12] = {};
+    for (const FoldTerm& term : terms) {
+        for (int32_t i = 0; i < 2 * k; ++i)
+            sums[i] += term.sign * int64_t(words[term.words[i]]);
+    }
+    int64_t carry = 0;
+    for (int32_t i = 0; i < k; ++i) {
+        const int64_t low = sums[2 * i] + carry;
+        const int64_t high = sums[2 * i + 1] + (low >> 32);
+        carry = high >> 32;
+        v[i] = Limb(uint32_t(low)) | (Limb(uint32_t(high)) << 32);
+    }
+    v[k] = Limb(carry);
 }
 
 void Fold192(Limb* v, const Limb* a) { FoldTerms(v, a, 3, kTerms192); }
@@ -156,7 +163,7 @@ void Fold521(Limb* v, const Limb* a)
 // the prime's length: v then lies in (-p, 2p). Constant time: the multiple is
 // fetched by mask from every row, and both the sum and the difference are
 // formed.
-void TakeOffMultiple(Limb* v, const Field& field, int32_t k, int32_t unitBits)
+template <int32_t k> void TakeOffMultiple(Limb* v, const Field& field, int32_t unitBits)
 {
     const int32_t limb = unitBits / 64;
     const int32_t bit = unitBits % 64;
@@ -178,7 +185,7 @@ void TakeOffMultiple(Limb* v, const Field& field, int32_t k, int32_t unitBits)
 
 // v (k + 1 limbs) in (-p, 2p) into [0, p). Constant time: v - p and v + p are
 // both formed, and the result is chosen by mask.
-void FinalCorrection(Limb* v, const BigNum& p, int32_t k)
+template <int32_t k> void FinalCorrection(Limb* v, const BigNum& p)
 {
     Limb prime[NistMaxLimbs + 1];
     for (int32_t i = 0; i < k; ++i)
@@ -193,6 +200,8 @@ void FinalCorrection(Limb* v, const BigNum& p, int32_t k)
     LimbsSelectByMask(v, more, v, k + 1, LimbMask(negative));
 }
 
+// k is the prime's limb count.
+template <int32_t k>
 int32_t NistReduce(BigNum* r, const BigNum* a, const Field& field, int32_t unitBits, void (*fold)(Limb*, const Limb*))
 {
     const BigNum& p = field.tables.prime;
@@ -206,15 +215,14 @@ int32_t NistReduce(BigNum* r, const BigNum* a, const Field& field, int32_t unitB
     if (order < 0)
         return BigNumCopy(r, a) != nullptr;
 
-    const int32_t k = p.used;
     Limb wide[2 * NistMaxLimbs] = {};
     for (int32_t i = 0; i < a->used; ++i)
         wide[i] = a->limbs[i];
     Limb v[NistMaxLimbs + 1];
     fold(v, wide);
     if (field.tables.multipleCount > 0)
-        TakeOffMultiple(v, field, k, unitBits);
-    FinalCorrection(v, p, k);
+        TakeOffMultiple<k>(v, field, unitBits);
+    FinalCorrection<k>(v, p);
     for (int32_t i = 0; i < k; ++i)
         r->limbs[i] = v[i];
     r->used = k;
@@ -231,11 +239,11 @@ const BigNum* NistPrime256() { return &kP256.tables.prime; }
 const BigNum* NistPrime384() { return &kP384.tables.prime; }
 const BigNum* NistPrime521() { return &kP521.tables.prime; }
 
-int32_t NistMod192(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce(r, a, kP192, 192, Fold192); }
-int32_t NistMod224(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce(r, a, kP224, 224, Fold224); }
-int32_t NistMod256(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce(r, a, kP256, 256, Fold256); }
-int32_t NistMod384(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce(r, a, kP384, 384, Fold384); }
-int32_t NistMod521(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce(r, a, kP521, 521, Fold521); }
+int32_t NistMod192(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<3>(r, a, kP192, 192, Fold192); }
+int32_t NistMod224(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4>(r, a, kP224, 224, Fold224); }
+int32_t NistMod256(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4>(r, a, kP256, 256, Fold256); }
+int32_t NistMod384(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<6>(r, a, kP384, 384, Fold384); }
+int32_t NistMod521(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<9>(r, a, kP521, 521, Fold521); }
 
 const NistField* NistFieldByBits(int32_t bits)
 {
