@@ -84,7 +84,10 @@ Limb BigNumModWord(const BigNum* a, Limb w);
 
 // Products and truncating division. BigNumDiv gives dv = trunc(num / div) and
 // rm = num - dv × div (the dividend's sign); either may be absent. A zero
-// divisor or a dividend with a zero top limb fails.
+// divisor, or a dividend or divisor with a zero top limb, fails. With
+// BigNumFlagConstTime on either operand the division is constant time in its
+// number of digit steps, which then depends only on the operands' lengths
+// (the steps themselves correct their estimates by branches).
 int32_t BigNumMul(BigNum* r, const BigNum* a, const BigNum* b);
 int32_t BigNumSqr(BigNum* r, const BigNum* a);
 int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div);

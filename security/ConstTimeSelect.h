@@ -36,6 +36,7 @@ void LimbsSelectByMask(Limb* r, const Limb* a, const Limb* b, int32_t n, Limb ma
 // the same memory lines; the alignment keeps each row of P bytes within as
 // few lines as possible.
 inline constexpr int32_t PowerTableBytes = 32768;
+inline constexpr int32_t PowerTableMaxPowers = 64;
 struct alignas(64) PowerTable {
     unsigned char bytes[PowerTableBytes];
 };

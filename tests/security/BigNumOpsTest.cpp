@@ -2,6 +2,7 @@
 
 #include "BigNumTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -14,6 +15,42 @@ using sectest::Number;
 using sectest::SameValue;
 
 using sectest::kAllOnes;
+
+TEST(BigNumOps, ConstructionAndTheConstantOne)
+{
+    BigNum n;
+    std::memset(&n, 0xA5, sizeof n);
+    BigNumInit(&n);
+    EXPECT_EQ(n.used, 0);
+    EXPECT_EQ(n.capacity, BigNumMaxLimbs);
+    EXPECT_EQ(n.negative, 0);
+    EXPECT_EQ(n.flags, BigNumFlagInline);
+    EXPECT_EQ(std::count(std::begin(n.limbs), std::end(n.limbs), Limb(0)), BigNumMaxLimbs);
+
+    ASSERT_EQ(BigNumSetWord(&n, 7), 1);
+    EXPECT_EQ(n.used, 1);
+    ASSERT_EQ(BigNumSetWord(&n, 0), 1);
+    EXPECT_EQ(n.used, 0);
+    Number cleared = Number::PowerOfTwo(64 * 131, -1);
+    BigNumSetNegative(&cleared, 1);
+    BigNumClear(&cleared);
+    EXPECT_EQ(cleared.used, 0);
+    EXPECT_EQ(cleared.negative, 0);
+    EXPECT_EQ(std::count(std::begin(cleared.limbs), std::end(cleared.limbs), Limb(0)), BigNumMaxLimbs);
+
+    const BigNum& one = *BigNumValueOne();
+    EXPECT_EQ(one.used, 1);
+    EXPECT_EQ(one.capacity, BigNumMaxLimbs);
+    EXPECT_EQ(one.negative, 0);
+    EXPECT_EQ(one.flags, BigNumFlagInline);
+    EXPECT_EQ(one.limbs[0], 1u);
+    EXPECT_EQ(std::count(std::begin(one.limbs), std::end(one.limbs), Limb(0)), BigNumMaxLimbs - 1);
+
+    EXPECT_EQ(BigNumReserve(&n, 132), &n);
+    EXPECT_EQ(BigNumReserve(&n, 133), nullptr);
+    EXPECT_EQ(BigNumReserveBits(&n, 8448), &n);
+    EXPECT_EQ(BigNumReserveBits(&n, 8449), nullptr);
+}
 
 TEST(BigNumOps, BytesRoundTripAgainstGmp)
 {

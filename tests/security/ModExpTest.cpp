@@ -143,11 +143,18 @@ TEST(ModExp, LargestConstantTimeCaseFillsTheTableOnASmallStack)
     sectest::ToMpz(me, e);
     sectest::ToMpz(mm, m);
     mpz_powm(expected, ma, me, mm);
-    Number r;
+    // Both forms (the sliding windows keep 32 numbers) on a 1 MiB stack.
+    Number fixed, sliding;
+    Number unmarked = e;
+    unmarked.flags = BigNumFlagInline;
     int32_t status = 0;
-    sectest::RunWithStack(1 << 20, [&] { status = BigNumModExp(&r, &a, &e, &m, nullptr); });
-    ASSERT_EQ(status, 1);
-    EXPECT_TRUE(SameValue(r, expected));
+    sectest::RunWithStack(1 << 20, [&] {
+        status = BigNumModExp(&fixed, &a, &e, &m, nullptr) + BigNumModExp(&sliding, &a, &unmarked, &m, nullptr);
+    });
+    ASSERT_EQ(status, 2);
+    EXPECT_TRUE(SameValue(fixed, expected));
+    EXPECT_TRUE(SameValue(sliding, expected));
+    Number r;
 
     // A 65-limb modulus would need a larger table: refused.
     const Number longer = OddOfBits(random, 64 * 64 + 1);
