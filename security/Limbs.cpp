@@ -21,6 +21,21 @@ template <class Step> [[gnu::always_inline]] inline Limb EachLimb(int32_t n, Ste
     return carry;
 }
 
+// low = the low limb of a × w + x + y; returns the high limb. The sum never
+// overflows: (2^64 - 1)² + 2 × (2^64 - 1) = 2^128 - 1.
+inline Limb MultiplyAdd(Limb a, Limb w, Limb x, Limb y, Limb& low)
+{
+    const WideLimb product = WideLimb(a) * w;
+    Limb sumLow = Limb(product);
+    Limb sumHigh = Limb(product >> 64);
+    sumLow += x;
+    sumHigh += sumLow < x;
+    sumLow += y;
+    sumHigh += sumLow < y;
+    low = sumLow;
+    return sumHigh;
+}
+
 // The three-limb column accumulator (c0, c1, c2) of the product-scanning
 // products.
 struct Column {
@@ -100,32 +115,12 @@ Limb LimbsSub(Limb* r, const Limb* a, const Limb* b, int32_t n)
 
 Limb LimbsMulWord(Limb* r, const Limb* a, int32_t n, Limb w)
 {
-    return EachLimb(n, [&](int32_t i, Limb carry) {
-        const WideLimb product = WideLimb(a[i]) * w;
-        Limb low = Limb(product);
-        Limb high = Limb(product >> 64);
-        low += carry;
-        high += low < carry;
-        r[i] = low;
-        return high;
-    });
+    return EachLimb(n, [&](int32_t i, Limb carry) { return MultiplyAdd(a[i], w, carry, 0, r[i]); });
 }
 
 Limb LimbsMulAdd(Limb* r, const Limb* a, int32_t n, Limb w)
 {
-    // (2^64 - 1)² + 2 × (2^64 - 1) = 2^128 - 1: the sum never overflows.
-    return EachLimb(n, [&](int32_t i, Limb carry) {
-        const WideLimb product = WideLimb(a[i]) * w;
-        Limb low = Limb(product);
-        Limb high = Limb(product >> 64);
-        low += carry;
-        high += low < carry;
-        const Limb limb = r[i];
-        low += limb;
-        high += low < limb;
-        r[i] = low;
-        return high;
-    });
+    return EachLimb(n, [&](int32_t i, Limb carry) { return MultiplyAdd(a[i], w, carry, r[i], r[i]); });
 }
 
 void LimbsSquareEach(Limb* r, const Limb* a, int32_t n)
