@@ -5,3 +5,5 @@ qelmar_add_bench(security_digest_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/secur
   LIBS nuvsecurity OpenSSL::Crypto)
 qelmar_add_bench(security_type0_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/security_type0_bench.cpp
   LIBS nuvsecurity OpenSSL::Crypto)
+qelmar_add_bench(security_bignum_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/security_bignum_bench.cpp
+  LIBS nuvsecurity OpenSSL::Crypto)

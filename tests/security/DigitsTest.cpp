@@ -13,16 +13,7 @@ using namespace nuvsecurity;
 
 constexpr unsigned int kWide = 2 * kMaxDigits;
 
-// A GMP number that frees itself.
-struct Mpz {
-    mpz_t value;
-    Mpz() { mpz_init(value); }
-    ~Mpz() { mpz_clear(value); }
-    Mpz(const Mpz&) = delete;
-    Mpz& operator=(const Mpz&) = delete;
-    operator mpz_ptr() { return value; }
-    operator mpz_srcptr() const { return value; }
-};
+using sectest::Mpz;
 
 void Load(Mpz& out, const Digit* digits, unsigned int count) { sectest::ToMpz(out, digits, count); }
 

@@ -51,6 +51,17 @@ std::string VerifyLine(const char* file, int line, const char* condition);
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);
 
+// A GMP number that frees itself.
+struct Mpz {
+    mpz_t value;
+    Mpz() { mpz_init(value); }
+    ~Mpz() { mpz_clear(value); }
+    Mpz(const Mpz&) = delete;
+    Mpz& operator=(const Mpz&) = delete;
+    operator mpz_ptr() { return value; }
+    operator mpz_srcptr() const { return value; }
+};
+
 // GMP numbers to and from digit arrays.
 void ToMpz(mpz_t out, const nuvsecurity::Digit* digits, unsigned int count);
 void FromMpz(nuvsecurity::Digit* digits, unsigned int count, const mpz_t value);
