@@ -86,8 +86,7 @@ void EUGrid::getTheData(int32_t domain, int32_t coltype)
     if (operProcessDelegate())
         operProcessDelegate()->getTheGridType();
     if (const std::optional<QString> title = domainTitle(gridInfo_.grid_domain)) {
-        if (operProcessDelegate())
-            operProcessDelegate()->getTheTitleName(*title);
+        announceTitle(*title);
         sortButton_->setCurrentIndex(sortButton_->findData(gridInfo_.grid_domain));
     }
     dealRightMenu();
