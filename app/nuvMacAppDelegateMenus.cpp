@@ -295,6 +295,7 @@ void nuvMacAppDelegate::makeSheets()
 {
     sysStatWin_ = std::make_unique<QDialog>();
     sysStatWin_->setFixedSize(kStatusWidth, kStatusHeight);
+    sysStatWin_->setWindowTitle(QStringLiteral("系统状态"));
     sysStatWindowsController_ = new SysStatWindowController(sysStatWin_.get(), mainGetdata_.get());
     sysStatWindowsController_->setShowDelegate(this);
     connect(sysStatWin_.get(), &QDialog::finished, this,
@@ -302,6 +303,7 @@ void nuvMacAppDelegate::makeSheets()
 
     sysConfigWin_ = std::make_unique<QDialog>();
     sysConfigWin_->setFixedSize(kSettingsWidth, kSettingsHeight);
+    sysConfigWin_->setWindowTitle(QStringLiteral("系统设置"));
     sysConfigWindowsController_ = new SysConfigWindowController(sysConfigWin_.get(), mainGetdata_.get());
     sysConfigWindowsController_->setShowDelegate(this);
     connect(sysConfigWin_.get(), &QDialog::finished, this,

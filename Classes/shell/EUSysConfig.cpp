@@ -9,6 +9,7 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/localCache.h"
+#include "platform/AlertService.h"
 #include "platform/ui/Geometry.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@ constexpr int kWidth = 500;
 constexpr int kHeight = 320;
 constexpr int32_t kHqSiteTag = 1;
 constexpr int32_t kJySiteTag = 2;
+const QString kPasswordForThisRun = QStringLiteral("系统密钥环不可用,代理密码只在本次运行中保留,下次启动需重新输入");
 constexpr int32_t kRefreshTag = 3;
 constexpr int32_t kLockTag = 4;
 
@@ -248,6 +250,9 @@ void EUSysConfig::saveRefreshPara()
     proxy.setPassword(agentPasswordText_->text());
     if (client->caches)
         client->caches->SaveHttpProxyInfo(&proxy);
+    // Otherwise only the terminal would tell the customer that the next start asks again.
+    if (state::HttpProxyInfo::passwordKeptForThisRunOnly())
+        platform::runAlert(kPasswordForThisRun);
 }
 
 // ---- Site boxes.

@@ -104,8 +104,9 @@ void EUSysStat::drawRect(QPainter& painter, const QRectF& /*dirty*/)
         const qreal top = table.top() + row * kRowHeight;
         for (const Column& column : columns_) {
             const Qt::Alignment align = column.identifier == kValueColumn ? Qt::AlignRight : Qt::AlignLeft;
-            painter.drawText(QRectF(left, top, column.width, kRowHeight), align | Qt::AlignVCenter,
-                             objectValue(column.identifier, row));
+            // Each cell keeps its text off the window's edges and off its neighbour.
+            painter.drawText(QRectF(left + kCellMargin, top, column.width - 2 * kCellMargin, kRowHeight),
+                             align | Qt::AlignVCenter, objectValue(column.identifier, row));
             left += column.width;
         }
     }

@@ -21,6 +21,7 @@ class EUSysStat : public EUBase {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 20;
+    static constexpr int kCellMargin = 6;
 
     struct Column {
         QString identifier;

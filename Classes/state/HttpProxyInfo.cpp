@@ -113,6 +113,12 @@ HttpProxyInfo HttpProxyInfo::initWithCoder(const QVariant& record)
     return info;
 }
 
+bool HttpProxyInfo::passwordKeptForThisRunOnly()
+{
+    const std::optional<QString>& kept = runCopy().password;
+    return kept && !kept->isEmpty();
+}
+
 void HttpProxyInfo::resetRunState()
 {
     runCopy() = RunCopy();

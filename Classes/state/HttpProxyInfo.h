@@ -36,6 +36,9 @@ struct HttpProxyInfo {
     // into the store.
     static HttpProxyInfo initWithCoder(const QVariant& record);
 
+    // True when the credential store could not take the last password set,
+    // so that only this run knows it.
+    static bool passwordKeptForThisRunOnly();
     // Forgets the in-memory copy and the warning state (a new run).
     static void resetRunState();
 

@@ -81,6 +81,7 @@ TEST(Settings, TheSheetOpensOnTheWindowWhoseMenuWasChosen)
     EXPECT_EQ(sheet.parentWidget(), &f.loginWindow());
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet.size(), QSize(500, 320));
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("系统设置"));
     settings(f).cancelButton()->click();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(f.terminations, 0);
@@ -210,6 +211,43 @@ TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheSto
     EXPECT_EQ(view.agentUserText()->text(), QStringLiteral("u"));
     EXPECT_EQ(view.agentPasswordText()->text(), QStringLiteral("p&=w"));
     EXPECT_FALSE(view.httpAgentFlag()->isChecked());
+}
+
+TEST(Settings, WithoutASecretStoreTheWindowSaysThePasswordIsKeptForThisRunOnly)
+{
+    state::HttpProxyInfo::resetRunState();
+    SettingsFixture s;
+    LaunchedApp& f = s.f;
+    EUSysConfig& view = settings(f);
+    const QString note = QStringLiteral("系统密钥环不可用,代理密码只在本次运行中保留,下次启动需重新输入");
+    auto notes = [&] {
+        int count = 0;
+        for (const platform::Alert& alert : f.alerts.alerts())
+            count += alert.text == note ? 1 : 0;
+        return count;
+    };
+
+    // A store that takes the password says nothing.
+    view.agentUserText()->setText(QStringLiteral("u"));
+    view.agentPasswordText()->setText(QStringLiteral("first"));
+    view.doneButton()->click();
+    EXPECT_EQ(notes(), 0);
+
+    f.credentials.setUnavailable(true);
+    f.app->sysConfig(&f.mainWindow());
+    view.agentPasswordText()->setText(QStringLiteral("second"));
+    f.alerts.expect(1);
+    view.doneButton()->click();
+    EXPECT_EQ(notes(), 1);
+    f.app->sysConfig(&f.mainWindow());
+    EXPECT_EQ(view.agentPasswordText()->text(), QStringLiteral("second"));
+
+    // No password, nothing to keep.
+    view.agentUserText()->clear();
+    view.agentPasswordText()->clear();
+    view.doneButton()->click();
+    EXPECT_EQ(notes(), 1);
+    state::HttpProxyInfo::resetRunState();
 }
 
 TEST(Settings, AChosenSiteIsSavedAndAppliedAtOnce)
@@ -346,6 +384,12 @@ TEST(Status, AfterTheLoginTheSitesThatWonTheRacesShowWithTheirAddresses)
 
     const QImage statusShot = apptest::saveScreenshot(*f.app->sysStatWin(), QStringLiteral("status.png"));
     EXPECT_EQ(statusShot.size(), QSize(300, 150));
+    EXPECT_EQ(f.app->sysStatWin()->windowTitle(), QStringLiteral("系统状态"));
+    // The labels keep a margin from the window's left edge, the values from its right.
+    const int dark = f.app->sysStatWin()->palette().color(QPalette::WindowText).lightness() + 60;
+    for (int y = 0; y < 5 * EUSysStat::kRowHeight; ++y)
+        for (const int x : {0, 1, 2, 3, 4, 5, 6, 286, 287, 288, 289, 290, 299})
+            EXPECT_GT(statusShot.pixelColor(x, y).lightness(), dark) << x << "," << y;
     status(f).cancelButton()->click();
 
     f.app->sysConfig(&f.mainWindow());
