@@ -54,7 +54,11 @@ HqSimServer::HqSimServer(platform::Clock& clock, platform::Scheduler& scheduler,
 
 HqSimServer::~HqSimServer()
 {
-    for (auto& [id, c] : connections_)
+    // Aborting a socket emits disconnected at once, and its handler erases
+    // from connections_: walk the connections after taking them out.
+    std::map<int, std::unique_ptr<Connection>> open;
+    open.swap(connections_);
+    for (auto& [id, c] : open)
         if (c->socket)
             c->socket->abort();
 }
