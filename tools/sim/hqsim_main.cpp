@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "tools/sim/HqSimServer.h"
+#include "tools/sim/MarketClock.h"
 #include "tools/sim/TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("--seed")) {
             options.seed = value.toULongLong(&ok);
         } else if (name == QLatin1String("--time")) {
-            time = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            time = sim::MarketClock::parseStart(value);
             ok = time.isValid();
         } else if (name == QLatin1String("--compress")) {
             if (value == QLatin1String("auto"))

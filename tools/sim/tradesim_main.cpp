@@ -1,11 +1,11 @@
 // tradesim: the simulated trade server for the demo and for tests that run
 // it as a separate process.
+#include "tools/sim/MarketClock.h"
 #include "tools/sim/TerminationSignals.h"
 #include "tools/sim/TradeSimServer.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <cstdio>
 
 namespace {
@@ -13,9 +13,10 @@ namespace {
 int usage(const QString& message)
 {
     std::fprintf(stderr, "tradesim: %s\n", qPrintable(message));
-    std::fprintf(stderr,
-                 "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--bodykey PHRASE]\n"
-                 "                [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
+    std::fprintf(
+        stderr,
+        "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
+        "                [--bodykey PHRASE] [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
     return 2;
 }
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--seed") {
             options.seed = value.toULongLong(&ok);
+        } else if (arg == "--time") {
+            options.time = sim::MarketClock::parseStart(value);
+            ok = options.time.isValid();
         } else if (arg == "--bodykey") {
             options.bodyKey = value.toUtf8();
         } else if (arg == "--encoding") {
