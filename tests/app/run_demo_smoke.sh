@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # The run command against a build: the simulators come up on the configured
-# ports, the client finishes its launch, and Ctrl-C leaves no process behind;
-# a taken port stops everything with a message naming it.
+# ports, the client finishes its launch, and after Ctrl-C, or after the client
+# ends by itself, no process the demo started is left: neither the client,
+# the web engine's processes, the simulators and the X server, nor the session
+# bus with the keyring and accessibility daemons it starts. Without debug
+# logging the web engine, the bus and those daemons keep their messages out of
+# the terminal, and no start warns of a missing runtime folder. A taken port
+# stops everything with a message naming it.
 # usage: run_demo_smoke.sh <source folder> <build folder> <lsan suppressions>
 set -uo pipefail
 source_dir="$1"
@@ -9,7 +14,9 @@ build="$2"
 export LSAN_OPTIONS="suppressions=$3${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 skip=77
 
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing"; exit "$skip"; }
+for tool in xvfb-run dbus-run-session dbus-send xdotool xwd; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing"; exit "$skip"; }
+done
 
 work="$(mktemp -d)"
 holder_pid=""
@@ -49,64 +56,161 @@ cp -r "$build/resources" "$work/resources"
 sed -i -e "s/Port=\"7708\"/Port=\"${ports[0]}\"/g" -e "s/Port=\"7710\"/Port=\"${ports[1]}\"/g" \
        -e "s/Port=\"7709\"/Port=\"${ports[2]}\"/g" -e "s/Port=\"7711\"/Port=\"${ports[3]}\"/g" \
        -e "s/127\.0\.0\.1:7780/127.0.0.1:${ports[4]}/g" "$work/resources/eTrade.xml"
+# Broker 16's help menu opens the web pane on the page server: the runs
+# below start the web engine through it, as a customer would.
+sed -i 's/QsId="[0-9]*"/QsId="16"/' "$work/resources/eTrade.xml"
 export QELMAR_RESOURCE_DIR="$work/resources"
 export XDG_DATA_HOME="$work/data"
-export QT_LOGGING_RULES="qelmar.ui.debug=true"
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
 
-# The process ids of everything the demo runs from this build.
-our_processes() {
-  local pid exe
-  for pid in $(pgrep -f "$build/(qelmar|tools/sim/hqsim|tools/sim/tradesim|tools/sim/pagesim)"); do
-    exe="$(readlink "/proc/$pid/exe" 2>/dev/null)" || continue
-    case "$exe" in "$build"/*) echo "$pid" ;; esac
-  done
+# Every process a demo started carries its mark in its environment, also one
+# that left the demo's process tree or group (as a daemon does). The web
+# engine's processes write their titles over their environment: they are
+# known by the client's session, noted while the client runs. A zombie is
+# gone: it stays only until init reaps it.
+mark="QELMAR_DEMO_SMOKE=$$-$RANDOM"
+marked() {
+  {
+    grep -lzx -- "$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+    [ -s "$work/sessions" ] &&
+      ps -e -o pid=,sid=,stat= | awk 'NR == FNR { s[$1]; next } ($2 in s) && $3 !~ /^Z/ { print $1 }' "$work/sessions" -
+  } | sort -un
 }
+note_session() { ps -o sid= -p "$1" | tr -d ' ' >>"$work/sessions"; }
+described() { local pids; pids="$(marked | paste -sd,)"; [ -z "$pids" ] || ps -o pid=,args= -p "$pids"; }
+exe_of() { readlink "/proc/$1/exe" 2>/dev/null; }
+client_of_demo() {
+  local pid
+  for pid in $(marked); do [ "$(exe_of "$pid")" = "$build/qelmar" ] && { echo "$pid"; return 0; }; done
+  return 1
+}
+env_of() { tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n "s/^$2=//p"; }
+bus_of() { env_of "$1" DBUS_SESSION_BUS_ADDRESS; }
+client_has_bus() { local client; client="$(client_of_demo)" && [ -n "$(bus_of "$client")" ]; }
 
 # Waits are measured by the wall clock: on a busy machine each poll takes
 # longer than its sleep.
-wait_for() {
-  local text="$1" deadline=$((SECONDS + $2))
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
   while [ "$SECONDS" -lt "$deadline" ]; do
-    grep -qF "$text" "$work/out.log" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || return 1
+    "$@" && return 0
     sleep 0.1
   done
   return 1
 }
+logged() { grep -qF "$1" "$work/out.log"; }
+demo_running() { kill -0 "$demo_pid" 2>/dev/null; }
+wait_for() { wait_until "$2" logged "$1" || return 1; }
+nothing_marked() { [ -z "$(marked)" ]; }
+demo_gone() { ! demo_running && nothing_marked; }
 
-# The normal run. Job control, so that the demo does not start with SIGINT
-# ignored, as a non-interactive shell's background jobs otherwise do.
-set -m
-"$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1 &
-demo_pid=$!
-for port in "${ports[2]}" "${ports[3]}"; do
-  wait_for "hqsim listening on 127.0.0.1:$port" 20 || fail "no hqsim on $port"
-done
-wait_for "site 0 listening on 127.0.0.1:${ports[0]}" 20 || fail "no trade site 0"
-wait_for "site 1 listening on 127.0.0.1:${ports[1]}" 20 || fail "no trade site 1"
-wait_for "pagesim listening on 127.0.0.1:${ports[4]}" 20 || fail "no page server on ${ports[4]}"
-wait_for "launch finished" 60 || fail "the client did not finish its launch"
-started="$(our_processes)"
-[ "$(echo "$started" | wc -w)" -ge 5 ] || fail "expected the client and four simulators, found: $started"
-# An ended process may stay a zombie until init reaps it: that counts as gone.
-running() { [ -r "/proc/$1/stat" ] && ! sed 's/.*) //' "/proc/$1/stat" | grep -q '^Z'; }
-any_running() {
-  local pid
-  for pid in $started; do running "$pid" && { echo "$pid"; return 0; }; done
-  return 1
+# Starts the demo (with job control, so that it does not start with SIGINT
+# ignored, as a non-interactive shell's background jobs otherwise do) and
+# waits for its simulators. Arguments: environment settings for the demo.
+start_demo() {
+  set -m
+  env "$@" "${mark}" "$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1 &
+  demo_pid=$!
+  set +m
+  for port in "${ports[2]}" "${ports[3]}"; do
+    wait_for "hqsim listening on 127.0.0.1:$port" 20 || fail "no hqsim on $port"
+  done
+  wait_for "site 0 listening on 127.0.0.1:${ports[0]}" 20 || fail "no trade site 0"
+  wait_for "site 1 listening on 127.0.0.1:${ports[1]}" 20 || fail "no trade site 1"
+  wait_for "pagesim listening on 127.0.0.1:${ports[4]}" 20 || fail "no page server on ${ports[4]}"
 }
+
+# Has the client's session bus start the keyring and the accessibility bus,
+# as the client does when it keeps a password or an assistive tool asks, and
+# checks that everything expected runs.
+start_daemons() {
+  local client bus args
+  client="$(client_of_demo)" || fail "no client process"
+  bus="$(bus_of "$client")"
+  [[ "$bus" == unix:* ]] || fail "the client has no session bus of its own: \"$bus\""
+  DBUS_SESSION_BUS_ADDRESS="$bus" timeout 30 dbus-send --session --print-reply --dest=org.freedesktop.secrets \
+    /org/freedesktop/secrets org.freedesktop.DBus.Peer.Ping >/dev/null || fail "the keyring did not start on the bus"
+  DBUS_SESSION_BUS_ADDRESS="$bus" timeout 30 dbus-send --session --print-reply --dest=org.a11y.Bus \
+    /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
+  args="$(described)"
+  for expected in "$build/qelmar" "$build/tools/sim/hqsim" "$build/tools/sim/tradesim" "$build/tools/sim/pagesim" \
+                  Xvfb dbus-daemon gnome-keyring-daemon at-spi-bus-launcher; do
+    grep -qF -- "$expected" <<<"$args" || fail "$expected is not running; the demo's processes: $args"
+  done
+}
+
+# The web engine's processes run from the client's window: every renderer.
+renderer_running() { described | grep -q -- "--type=renderer"; }
+# Whether the screen is white at the middle and lower right of the web area,
+# as the page (black text on white) paints it; the quote grid is black there.
+page_painted() {
+  xwd -root -silent | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, width, height, order, bpp, line, masks, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[14:17], h[19]
+def pixel(x, y):
+    at = size + 12 * ncolors + y * line + x * bpp // 8
+    v = int.from_bytes(d[at:at + bpp // 8], "little" if order == 0 else "big")
+    return all(v & m == m for m in masks)
+sys.exit(0 if bpp == 32 and all(pixel(width * a // 8, height * b // 8) for a, b in ((4, 4), (6, 6))) else 1)'
+}
+# Does what a customer does to see a web page: "独立行情" in the login
+# window, then in the main window the last menu (帮助, reached by going left
+# from the first) and its first entry (软件操作向导); then waits until the
+# page is painted. Menus are retried: a key may come before its menu opens.
+open_web_page() {
+  local client login main attempt
+  client="$(client_of_demo)" || fail "no client process"
+  note_session "$client"
+  DISPLAY="$(env_of "$client" DISPLAY)" XAUTHORITY="$(env_of "$client" XAUTHORITY)"
+  export DISPLAY XAUTHORITY
+  login="$(timeout 60 xdotool search --sync --onlyvisible --name "Qelmar" | head -n 1)"
+  [ -n "$login" ] || fail "no login window"
+  # The centre of "独立行情" in the login window.
+  xdotool mousemove --window "$login" 329 94 click 1
+  main="$(timeout 60 xdotool search --sync --onlyvisible --name "沪深" | head -n 1)"
+  [ -n "$main" ] || fail "no main window after 独立行情"
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove --window "$main" 20 8 click 1 sleep 1 key Left sleep 0.5 key Return
+    wait_until 20 renderer_running && break
+    xdotool key Escape Escape
+  done
+  renderer_running || fail "the help menu did not open the web page"
+  wait_until 30 page_painted || fail "the web page was not painted"
+  unset DISPLAY XAUTHORITY
+}
+
+# Ctrl-C, with debug logging on as a developer would run it: the web engine
+# then reports its start.
+start_demo QT_LOGGING_RULES="qelmar.ui.debug=true"
+wait_for "launch finished" 60 || fail "the client did not finish its launch"
+open_web_page
+wait_for "qt.webenginecontext" 30 || fail "the web engine's start is not reported with debug logging on"
+start_daemons
 kill -INT "$demo_pid"
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -lt "$deadline" ] && { kill -0 "$demo_pid" 2>/dev/null || any_running >/dev/null; }; do
-  sleep 0.1
-done
-kill -0 "$demo_pid" 2>/dev/null && fail "the demo still runs 10 s after Ctrl-C"
+wait_until 10 demo_gone
+demo_running && fail "the demo still runs 10 s after Ctrl-C"
 wait "$demo_pid"
 status=$?
 demo_pid=""
 [ "$status" -eq 0 ] || [ "$status" -eq 130 ] || fail "exit status $status after Ctrl-C"
-left="$(any_running)" && fail "process $left is still running 10 s after Ctrl-C"
+nothing_marked || fail "left running 10 s after Ctrl-C: $(described)"
+
+# The client ends by itself; without debug logging.
+start_demo -u QT_LOGGING_RULES
+wait_until 60 client_has_bus || fail "the client did not start"
+open_web_page
+start_daemons
+kill -TERM "$(client_of_demo)"
+wait_until 10 demo_gone || fail "left running 10 s after the client ended: $(described)"
+wait "$demo_pid"
+demo_pid=""
+for chatter in "XDG_RUNTIME_DIR" "dbus-daemon[" "gnome-keyring" "discover_other_daemon" "** Message" \
+               "qt.webenginecontext" "Init Parameters" "GL Type" ":ERROR:" ":WARNING:"; do
+  logged "$chatter" && fail "the terminal shows \"$chatter\""
+done
 
 # The first market port taken. The holder binds a port of its own choosing and
 # holds it from the start; the configuration then names that port.
@@ -123,12 +227,11 @@ done
 held="$(head -n 1 "$work/held")"
 sed -i "s/Port=\"${ports[2]}\"/Port=\"$held\"/g" "$work/resources/eTrade.xml"
 # A demo that starts anyway would run until stopped: give it a minute.
-timeout 60 "$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1
+env "$mark" timeout 60 "$source_dir/scripts/demo" "$build" >"$work/out.log" 2>&1
 status=$?
 [ "$status" -ne 124 ] || fail "the demo ran with port $held taken"
 kill -0 "$holder_pid" 2>/dev/null || fail "the port holder ended early"
 [ "$status" -eq 1 ] || fail "exit status $status with port $held taken"
 grep -qF "$held" "$work/out.log" || fail "no message names port $held"
-left="$(our_processes)"
-[ -z "$left" ] || fail "processes left: $left"
+nothing_marked || fail "processes left: $(described)"
 echo "PASS"

@@ -26,6 +26,35 @@ TEST(IndicatorsMacdToBias, RsiInSinglePrecision)
     EXPECT_EQ(columnTexts(s, &zb_Unit::rsi_RSI3), (Texts{"0.000000", "100.000000", "97.872330"}));
 }
 
+TEST(IndicatorsMacdToBias, RsiAboveOneHundredIsShownAsZero)
+{
+    // With only rises the rise and move averages are equal, and
+    // average·100 / average lands one step above 100 in single precision
+    // for some averages.
+    const auto singlePrecisionRsi = [](float average) { return average * 100 / average; };
+
+    // Bar 1: one line above 100 sets all three to 0.
+    const float rise = 1.0805f - 1.0f;
+    ASSERT_GT(singlePrecisionRsi(rise), 100.0f);
+    const float firstCloses[] = {1.0f, 1.0805f};
+    const ZbState first = runIndicator(2, barsFromCloses(firstCloses));
+    for (float zb_Unit::*line : {&zb_Unit::rsi_RSI1, &zb_Unit::rsi_RSI2, &zb_Unit::rsi_RSI3})
+        EXPECT_EQ(first.m_ZbData[1].*line, 0.0f);
+
+    // From bar 2 on each line by itself: here only the 6-bar one is above 100.
+    const float closes[] = {10.00f, 10.01f, 10.09f};
+    const float up1 = closes[1] - closes[0], up2 = closes[2] - closes[1];
+    const auto average = [&](float N) { return ((N - 1) * up1 + up2) / N; };
+    ASSERT_GT(singlePrecisionRsi(average(6)), 100.0f);
+    ASSERT_EQ(singlePrecisionRsi(average(12)), 100.0f);
+    ASSERT_EQ(singlePrecisionRsi(average(24)), 100.0f);
+    const ZbState s = runIndicator(2, barsFromCloses(closes));
+    EXPECT_EQ(s.m_ZbData[1].rsi_RSI1, 100.0f);
+    EXPECT_EQ(s.m_ZbData[2].rsi_RSI1, 0.0f);
+    EXPECT_EQ(s.m_ZbData[2].rsi_RSI2, 100.0f);
+    EXPECT_EQ(s.m_ZbData[2].rsi_RSI3, 100.0f);
+}
+
 TEST(IndicatorsMacdToBias, BiasFromItsFirstFullWindow)
 {
     std::vector<float> closes;

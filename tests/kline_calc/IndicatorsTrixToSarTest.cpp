@@ -166,6 +166,36 @@ TEST(IndicatorsTrixToSar, SarTurnsFromTheOldExtreme)
     EXPECT_EQ(s.positionArray, (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "0", "1"}));
 }
 
+TEST(IndicatorsTrixToSar, SarStaysFallingAndTurnsBackToRising)
+{
+    // Bars 0 to 7 as above: rising, then the turn to falling at bar 7 with
+    // SAR 14.88 and the extreme low 9.
+    const float highs[] = {10, 11, 12, 13, 12, 15, 14, 14, 14, 13, 12, 13.8f, 15, 15.5f, 15.2f};
+    const float lows[] = {9, 10, 11, 12, 11.5f, 13, 13.5f, 9, 8.5f, 8, 9, 10, 14, 14.5f, 14.8f};
+    const ZbState s = runIndicator(20, barsFrom(highs, lows, lows));
+    // SAR = max(high(i), high(p), S' + AF·(EP' − S')) while falling;
+    // the turn: min(low(i), low(p), S' + 0.02·(EP' − EP)).
+    const struct {
+        int bar;
+        double sar;
+        const char* why;
+    } expected[] = {
+        {8, 14.88 + 0.04 * (8.5 - 14.88), "a new low: EP 8.5, AF 0.04"},             // 14.6248
+        {9, 14.6248 + 0.06 * (8 - 14.6248), "another new low: EP 8, AF 0.06"},       // 14.227312
+        {10, 14.227312 + 0.06 * (8 - 14.227312), "no new low: EP and AF kept"},      // 13.85367328
+        {11, 13.8, "the step would fall below the bar's own high 13.8"},             // 13.5024528832 < 13.8
+        {12, 10, "the high 15 breaks 13.8: rising from the lows of bars 11 and 12"}, // 13.8 + 0.02·(15 − 8) = 13.94
+        {13, 10 + 0.04 * (15.5 - 10), "rising from EP 15 and AF 0.02: a new high"}, // 10.22
+        {14, 10.22 + 0.04 * (15.5 - 10.22), "rising, no new high"},                  // 10.4312
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.why);
+        EXPECT_NEAR(s.m_ZbData[e.bar].zb_1, e.sar, 1e-5) << "bar " << e.bar;
+    }
+    EXPECT_EQ(s.positionArray, (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "0", "1", "1", "1", "1", "1",
+                                                         "0", "0", "0"}));
+}
+
 TEST(IndicatorsTrixToSar, SarAccelerationIsCapped)
 {
     std::vector<float> highs, lows;

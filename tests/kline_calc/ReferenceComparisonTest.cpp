@@ -70,6 +70,11 @@ std::function<float(const EngineRun&, std::size_t)> volumeField(float zb_Unit::*
     return [f](const EngineRun& run, std::size_t i) { return run.volumes[i].*f; };
 }
 
+float sarFalling(const EngineRun& run, std::size_t i)
+{
+    return run.indicators[20].positionArray[i] == "1" ? 1.0f : 0.0f;
+}
+
 using TL = TextbookLines;
 using U = zb_Unit;
 
@@ -118,6 +123,17 @@ const Comparison kComparisons[] = {
     {"BOLL MID", field(18, &U::zb_1), &TL::bollMid, 19, 1e-4},
     {"BOLL UPPER", field(18, &U::zb_2), &TL::bollUpper, 19, 1e-4},
     {"BOLL LOWER", field(18, &U::zb_3), &TL::bollLower, 19, 1e-4},
+    {"PDI", field(9, &U::zb_1), &TL::pdi, 13, 1e-4},
+    {"MDI", field(9, &U::zb_2), &TL::mdi, 13, 1e-4},
+    // The engine seeds ADX from the first bars' unsmoothed lines: compared once that has faded.
+    {"ADX", field(9, &U::zb_3), &TL::adx, 100, 1e-4},
+    {"ADXR", field(9, &U::zb_4), &TL::adxr, 150, 1e-4},
+    {"TRIX", field(12, &U::zb_1), &TL::trix, 1, 1e-4},
+    {"MATRIX", field(12, &U::zb_2), &TL::matrix, 9, 1e-4},
+    {"ASI", field(19, &U::zb_1), &TL::asi, 0, 1e-4},
+    {"MAASI", field(19, &U::zb_2), &TL::maasi, 5, 1e-4},
+    {"SAR", field(20, &U::zb_1), &TL::sar, 0, 1e-4},
+    {"SAR direction", sarFalling, &TL::sarFalling, 0, 1e-4},
 };
 
 class ReferenceComparison : public testing::TestWithParam<uint32_t> {};

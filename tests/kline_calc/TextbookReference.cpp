@@ -110,6 +110,70 @@ Line rsi(const Line& close, int N)
     return out;
 }
 
+// Exponential average with weight 2/(N + 1), seeded with the mean of the
+// first N defined values; NaN before that.
+Line seededAverage(const Line& x, int N)
+{
+    Line out(size(x), kNaN);
+    std::size_t first = 0;
+    while (first < size(x) && std::isnan(x[first]))
+        ++first;
+    const std::size_t seed = first + static_cast<std::size_t>(N) - 1;
+    if (seed >= size(x))
+        return out;
+    double sum = 0;
+    for (std::size_t i = first; i <= seed; ++i)
+        sum += x[i];
+    out[seed] = sum / N;
+    for (std::size_t i = seed + 1; i < size(x); ++i)
+        out[i] = ((N - 1) * out[i - 1] + 2 * x[i]) / (N + 1);
+    return out;
+}
+
+// The parabolic stop and reverse, from the highest high and lowest low of
+// the first four bars; falling[i] is 1 while the SAR stands above the prices.
+void parabolic(const TextbookBars& b, Line& sar, Line& falling)
+{
+    const std::size_t n = size(b.close);
+    sar = falling = Line(n, kNaN);
+    if (n < 4)
+        return;
+    const double high4 = *std::max_element(b.high.begin(), b.high.begin() + 4);
+    const double low4 = *std::min_element(b.low.begin(), b.low.begin() + 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        sar[i] = high4;
+        falling[i] = 0;
+    }
+    double previous = low4, extreme = b.high[0], step = 0.02;
+    bool down = false;
+    for (std::size_t i = 4; i < n; ++i) {
+        const std::size_t p = i - 1;
+        double value;
+        if (!down && b.low[i] < previous - 1e-05) {
+            value = std::max({b.high[i], b.high[p], extreme + 0.02 * (b.low[i] - extreme)});
+            extreme = b.low[i];
+            down = true;
+            step = 0.02;
+        } else if (down && b.high[i] > previous + 1e-05) {
+            value = std::min({b.low[i], b.low[p], previous + 0.02 * (b.high[i] - extreme)});
+            extreme = b.high[i];
+            down = false;
+            step = 0.02;
+        } else {
+            const bool newExtreme = down ? b.low[i] < extreme - 1e-05 : b.high[i] > extreme + 1e-05;
+            if (newExtreme) {
+                extreme = down ? b.low[i] : b.high[i];
+                step = std::min(step + 0.02, 0.2);
+            }
+            const double moved = previous + step * (extreme - previous);
+            value = down ? std::max({b.high[i], b.high[p], moved}) : std::min({b.low[i], b.low[p], moved});
+        }
+        sar[i] = value;
+        falling[i] = down ? 1 : 0;
+        previous = value;
+    }
+}
+
 Line bias(const Line& close, int N)
 {
     const Line ma = mean(close, N);
@@ -252,6 +316,51 @@ TextbookLines textbookLines(const TextbookBars& b)
         t.bollUpper[i] = t.ma20[i] + 2 * deviation;
         t.bollLower[i] = t.ma20[i] - 2 * deviation;
     }
+
+    // DMI: true range and directional movements, each smoothed over 14 bars;
+    // ADX smooths DX over 6 bars and ADXR smooths ADX once more.
+    const Line trueRange = each(n, [&](std::size_t i) {
+        return i == 0 ? H[0] - L[0]
+                      : std::max({std::fabs(H[i] - C[i - 1]), H[i] - L[i], std::fabs(C[i - 1] - L[i])});
+    });
+    const Line upMove = each(n, [&](std::size_t i) { return i == 0 ? 0.0 : H[i] - H[i - 1]; });
+    const Line downMove = each(n, [&](std::size_t i) { return i == 0 ? 0.0 : L[i - 1] - L[i]; });
+    const Line plusMove = each(n, [&](std::size_t i) { return upMove[i] > 0 && upMove[i] > downMove[i] ? upMove[i] : 0.0; });
+    const Line minusMove = each(n, [&](std::size_t i) { return downMove[i] > 0 && downMove[i] > upMove[i] ? downMove[i] : 0.0; });
+    const Line smoothRange = seededAverage(trueRange, 14);
+    const Line smoothPlus = seededAverage(plusMove, 14), smoothMinus = seededAverage(minusMove, 14);
+    t.pdi = each(n, [&](std::size_t i) { return smoothPlus[i] * 100 / smoothRange[i]; });
+    t.mdi = each(n, [&](std::size_t i) { return smoothMinus[i] * 100 / smoothRange[i]; });
+    const Line dx = each(n, [&](std::size_t i) { return std::fabs(t.mdi[i] - t.pdi[i]) / (t.pdi[i] + t.mdi[i]) * 100; });
+    t.adx = seededAverage(dx, 6);
+    t.adxr = seededAverage(t.adx, 6);
+
+    // TRIX: the close smoothed three times with weight 1/12, its change in per cent.
+    const Line tripled = ewma(ewma(ewma(C, 1.0 / 12), 1.0 / 12), 1.0 / 12);
+    const Line tripledBack = shift(tripled, 1);
+    t.trix = each(n, [&](std::size_t i) { return (tripled[i] - tripledBack[i]) / tripledBack[i] * 100; });
+    t.matrix = mean(t.trix, 9);
+
+    // ASI: the running total of the swing index from bar 1 on.
+    t.asi = Line(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::size_t p = i - 1;
+        const double aa = std::fabs(H[i] - C[p]), bb = std::fabs(L[i] - C[p]), cc = std::fabs(H[i] - L[p]);
+        const double dd = std::fabs(C[p] - O[p]);
+        // The largest of the three picks the formula; equal within 1e-06 counts
+        // as equal, AA first, then BB.
+        const double largest = std::max({aa, bb, cc});
+        double r = cc + dd / 4;
+        if (std::fabs(largest - aa) < 1e-06)
+            r = aa + bb / 2 + dd / 4;
+        else if (std::fabs(largest - bb) < 1e-06)
+            r = bb + aa / 2 + dd / 4;
+        const double x = (C[i] - O[i]) / 2 + (C[i] - C[p]) + (C[p] - O[p]);
+        t.asi[i] = t.asi[p] + (r == 0 ? 0.0 : 50 * x / r * std::max(aa, bb) / 6);
+    }
+    t.maasi = mean(t.asi, 6);
+
+    parabolic(b, t.sar, t.sarFalling);
     return t;
 }
 

@@ -32,6 +32,10 @@ struct TextbookLines {
     Line psy, mapsy;
     Line dpo, madpo;
     Line bollMid, bollUpper, bollLower;
+    Line pdi, mdi, adx, adxr;
+    Line trix, matrix;
+    Line asi, maasi;
+    Line sar, sarFalling;  // 1 while falling, else 0
 };
 
 TextbookLines textbookLines(const TextbookBars& bars);

@@ -8,45 +8,8 @@ using namespace hqtest;
 
 namespace {
 
-struct Record {
-    int market = 0;
-    QByteArray code;
-    float closeP = 0, nowP = 0, amount = 0;
-    float buyP[5]{}, sellP[5]{};
-    int32_t buyV[5]{}, sellV[5]{};
-    QByteArray raw;
-};
-
-Record record(const QByteArray& body, int at)
-{
-    const sim::HqReader r(body);
-    Record q;
-    q.market = r.i16(at);
-    q.code = r.bytes(at + 2, 6);
-    q.closeP = r.get<float>(at + 16);
-    q.nowP = r.get<float>(at + 32);
-    q.amount = r.get<float>(at + 44);
-    for (int k = 0; k < 5; ++k) {
-        q.buyP[k] = r.get<float>(at + 56 + 4 * k);
-        q.buyV[k] = r.i32(at + 76 + 4 * k);
-        q.sellP[k] = r.get<float>(at + 96 + 4 * k);
-        q.sellV[k] = r.i32(at + 116 + 4 * k);
-    }
-    q.raw = body.mid(at, 157);
-    return q;
-}
-
-QList<Record> page(const QByteArray& body, int headerSize)
-{
-    QList<Record> out;
-    const int n = sim::HqReader(body).i16(0);
-    for (int i = 0; i < n; ++i)
-        out.append(record(body, headerSize + 157 * i));
-    return out;
-}
-
 // The change in per cent as the client derives it from a list record.
-float zaf(const Record& q)
+float zaf(const QuoteRecord& q)
 {
     if (double(q.nowP) > 0.01)
         return (q.nowP - q.closeP) * 100.0f / q.closeP;
@@ -81,7 +44,7 @@ TEST_F(HqServerTest, SortedPageRanksByChangeFromTheLargestDown)
     const sim::HqReader r(body);
     EXPECT_EQ(r.i16(0), 20);
     EXPECT_EQ(r.i16(2), aShares(server->market()));
-    const QList<Record> rows = page(body, 4);
+    const QList<QuoteRecord> rows = quotePage(body, 4);
     ASSERT_EQ(rows.size(), 20);
     for (int i = 1; i < rows.size(); ++i) {
         EXPECT_GE(zaf(rows[i - 1]), zaf(rows[i])) << i;
@@ -97,10 +60,10 @@ TEST_F(HqServerTest, PagesJoinWithoutOverlapAndDirectionTwoReverses)
 
     const int total = sim::HqReader(first).i16(2);
     QList<float> down, up;
-    for (const Record& q : page(ask(req::sorted(6, 14, 0, total, 1)), 4))
+    for (const QuoteRecord& q : quotePage(ask(req::sorted(6, 14, 0, total, 1)), 4))
         if (down.isEmpty() || down.last() != zaf(q))
             down.append(zaf(q));
-    for (const Record& q : page(ask(req::sorted(6, 14, 0, total, 2)), 4))
+    for (const QuoteRecord& q : quotePage(ask(req::sorted(6, 14, 0, total, 2)), 4))
         if (up.isEmpty() || up.last() != zaf(q))
             up.append(zaf(q));
     std::reverse(up.begin(), up.end());
@@ -121,7 +84,7 @@ TEST_F(HqServerTest, StatusBarIndexesComeInRequestOrder)
 {
     const QByteArray body = ask(req::quotes(kStatusBar, 8));
     ASSERT_EQ(body.size(), 2 + 8 * 157);
-    const QList<Record> rows = page(body, 2);
+    const QList<QuoteRecord> rows = quotePage(body, 2);
     ASSERT_EQ(rows.size(), 8);
     const QList<QPair<QByteArray, int>> expected{{"999999", 1}, {"999998", 1}, {"999997", 1}, {"399001", 0},
                                                  {"399002", 0}, {"399003", 0}, {"399005", 0}, {"399006", 0}};
@@ -135,7 +98,7 @@ TEST_F(HqServerTest, StatusBarIndexesComeInRequestOrder)
 TEST_F(HqServerTest, UnknownSecurityGetsAZeroRecordInItsPlace)
 {
     const QByteArray body = ask(req::quotes("1600000" "1123456" "0000001", 3));
-    const QList<Record> rows = page(body, 2);
+    const QList<QuoteRecord> rows = quotePage(body, 2);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].code, QByteArray("600000"));
     EXPECT_EQ(rows[1].market, 1);
@@ -186,8 +149,8 @@ TEST_F(HqServerTest, IndexBooksCarryTheMarketsBreadthAndTurnovers)
 {
     for (const QTime& time : {QTime(10, 0, 30), QTime(15, 30)}) {
         at(time);
-        const QList<Record> rows = page(ask(req::quotes(kStatusBar, 8)), 2);
-        for (const Record& index : rows) {
+        const QList<QuoteRecord> rows = quotePage(ask(req::quotes(kStatusBar, 8)), 2);
+        for (const QuoteRecord& index : rows) {
             int rising = 0, falling = 0;
             double funds = 0, bonds = 0;
             for (const sim::Security& s : server->market().codeList(index.market)) {

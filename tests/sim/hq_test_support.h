@@ -72,6 +72,47 @@ inline std::optional<Answer> takeAnswer(QByteArray& bytes)
     return a;
 }
 
+// One record of a quote list, in the fields the tests read.
+struct QuoteRecord {
+    int market = 0;
+    QByteArray code;
+    float closeP = 0, nowP = 0, amount = 0;
+    float buyP[5]{}, sellP[5]{};
+    int32_t buyV[5]{}, sellV[5]{};
+    QByteArray raw;
+};
+
+inline constexpr int kQuoteRecordSize = 157;
+
+inline QuoteRecord quoteRecord(const QByteArray& body, int at)
+{
+    const sim::HqReader r(body);
+    QuoteRecord q;
+    q.market = r.i16(at);
+    q.code = r.bytes(at + 2, 6);
+    q.closeP = r.get<float>(at + 16);
+    q.nowP = r.get<float>(at + 32);
+    q.amount = r.get<float>(at + 44);
+    for (int k = 0; k < 5; ++k) {
+        q.buyP[k] = r.get<float>(at + 56 + 4 * k);
+        q.buyV[k] = r.i32(at + 76 + 4 * k);
+        q.sellP[k] = r.get<float>(at + 96 + 4 * k);
+        q.sellV[k] = r.i32(at + 116 + 4 * k);
+    }
+    q.raw = body.mid(at, kQuoteRecordSize);
+    return q;
+}
+
+// The records of a quote list answer whose records start after headerSize bytes.
+inline QList<QuoteRecord> quotePage(const QByteArray& body, int headerSize)
+{
+    QList<QuoteRecord> out;
+    const int n = sim::HqReader(body).i16(0);
+    for (int i = 0; i < n; ++i)
+        out.append(quoteRecord(body, headerSize + kQuoteRecordSize * i));
+    return out;
+}
+
 // A bare client socket that keeps every read as it came.
 class RawClient {
 public:

@@ -20,9 +20,14 @@ class TradeSimTest : public ::testing::Test {
 protected:
     void start(const sim::TradeSimOptions& options = fixtureOptions(), int sites = 1)
     {
+        serve(options, sites);
+        server->setPrice(QStringLiteral("600000"), 10.00, 10.00);
+    }
+    // The same at the market's own prices.
+    void serve(const sim::TradeSimOptions& options, int sites = 1)
+    {
         server = std::make_unique<sim::TradeSimServer>(options);
         ASSERT_TRUE(server->listen(QList<quint16>(sites, 0)));
-        server->setPrice(QStringLiteral("600000"), 10.00, 10.00);
         client = std::make_unique<RawClient>(server->port(0));
         ASSERT_TRUE(client->isConnected());
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sim {
 
@@ -217,9 +218,7 @@ HqMarket::Walk& HqMarket::walk(const Security& s)
             ref = std::max<int64_t>(1, std::llround(double(prev) * f));
             w.changes.push_back(ch);
         }
-        const float refPrice = float(double(ref) / units);
-        int64_t lo = std::llround(double(securityRules::limitPrice(s.name, s.code, s.market, refPrice, false, s.decimals())) * units);
-        int64_t up = std::llround(double(securityRules::limitPrice(s.name, s.code, s.market, refPrice, true, s.decimals())) * units);
+        auto [lo, up] = priceLimits(s, ref);
         if (lo <= 0 || up <= 0) {
             lo = std::llround(double(ref) * 0.9);
             up = std::llround(double(ref) * 1.1);
@@ -239,14 +238,9 @@ HqMarket::DayPath HqMarket::buildDay(const Security& s, Walk& w, int64_t day) co
 {
     DayPath p;
     const size_t i = size_t(day - w.listingWd);
-    const int units = s.unitsPerYuan();
     p.ref = w.ref[i];
     const int64_t close = w.close[i];
-    const float refPrice = float(double(p.ref) / units);
-    p.limitLo = std::llround(double(securityRules::limitPrice(s.name, s.code, s.market, refPrice, false, s.decimals())) * units);
-    p.limitUp = std::llround(double(securityRules::limitPrice(s.name, s.code, s.market, refPrice, true, s.decimals())) * units);
-    if (p.limitLo <= 0 || p.limitUp <= 0)
-        p.limitLo = p.limitUp = 0;
+    std::tie(p.limitLo, p.limitUp) = priceLimits(s, p.ref);
     const int64_t lo = std::max<int64_t>(1, p.limitLo > 0 ? p.limitLo : std::llround(double(p.ref) * 0.9));
     const int64_t up = std::max<int64_t>(lo, p.limitUp > 0 ? p.limitUp : std::llround(double(p.ref) * 1.1));
 
@@ -405,6 +399,49 @@ void HqMarket::marketBreadth(const Security& index, int second, HqQuote& q)
     q.sellP[2] = 0;
 }
 
+std::pair<int64_t, int64_t> HqMarket::priceLimits(const Security& s, int64_t reference)
+{
+    const int units = s.unitsPerYuan();
+    const float price = float(double(reference) / units);
+    const auto limit = [&](bool up) {
+        return std::llround(double(securityRules::limitPrice(s.name, s.code, s.market, price, up, s.decimals()))
+                            * units);
+    };
+    const int64_t lo = limit(false);
+    const int64_t up = limit(true);
+    if (lo <= 0 || up <= 0)
+        return {0, 0};
+    return {lo, up};
+}
+
+void HqMarket::fillBook(HqQuote& q, int64_t last, int64_t limitLo, int64_t limitUp, int units, HqRandom& volumes)
+{
+    for (size_t k = 0; k < 5; ++k) {
+        const int64_t ask = last + int64_t(k);
+        const int64_t bid = last - int64_t(k + 1);
+        const int32_t askVol = int32_t(volumes.range(1, 800));
+        const int32_t bidVol = int32_t(volumes.range(1, 800));
+        const bool askIn = ask > 0 && (limitUp == 0 || ask <= limitUp);
+        const bool bidIn = bid > 0 && (limitLo == 0 || bid >= limitLo);
+        q.sellP[k] = askIn ? double(ask) / units : 0;
+        q.sellV[k] = askIn ? askVol : 0;
+        q.buyP[k] = bidIn ? double(bid) / units : 0;
+        q.buyV[k] = bidIn ? bidVol : 0;
+    }
+}
+
+HqQuote HqMarket::pinnedQuote(const Security& s, double last, double previousClose) const
+{
+    HqQuote q;
+    const int units = s.unitsPerYuan();
+    q.closeP = previousClose;
+    q.nowP = last;
+    const auto [lo, up] = priceLimits(s, std::llround(previousClose * units));
+    HqRandom volumes(HqRandom::key(seed_, s.market, s.code, 0, Book));
+    fillBook(q, std::llround(last * units), lo, up, units, volumes);
+    return q;
+}
+
 HqQuote HqMarket::quote(const Security& s, const QDateTime& now)
 {
     if (now.isValid())
@@ -461,18 +498,7 @@ HqQuote HqMarket::quote(const Security& s, const QDateTime& now)
                 q.zgb = pv / q.volume;
             } else {
                 HqRandom r(HqRandom::key(seed_, s.market, s.code, int64_t(n) * 100000 + yyyymmdd(dateOfWeekday(todayWd_)), Book));
-                for (int k = 0; k < 5; ++k) {
-                    const int64_t ask = last.price + k;
-                    const int64_t bid = last.price - (k + 1);
-                    const int32_t askVol = int32_t(r.range(1, 800));
-                    const int32_t bidVol = int32_t(r.range(1, 800));
-                    const bool askIn = ask > 0 && (p.limitUp == 0 || ask <= p.limitUp);
-                    const bool bidIn = bid > 0 && (p.limitLo == 0 || bid >= p.limitLo);
-                    q.sellP[size_t(k)] = askIn ? double(ask) / units : 0;
-                    q.sellV[size_t(k)] = askIn ? askVol : 0;
-                    q.buyP[size_t(k)] = bidIn ? double(bid) / units : 0;
-                    q.buyV[size_t(k)] = bidIn ? bidVol : 0;
-                }
+                fillBook(q, last.price, p.limitLo, p.limitUp, units, r);
             }
             double mean = 0;
             int days = 0;

@@ -11,9 +11,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sim {
+
+class HqRandom;
 
 // One security's quote at a moment, in the units of the wire: prices in
 // yuan (or index points), volume in lots (an index: its own volume),
@@ -114,7 +117,14 @@ public:
     // Clock minute of trading minute k (0-239).
     static int clockMinute(int k) { return k < 120 ? 570 + k : 660 + k; }
 
+    // The limit-down and limit-up prices for a reference price, all in price
+    // units (1/100 or 1/1000 yuan); (0, 0) when the security has no limit.
+    static std::pair<int64_t, int64_t> priceLimits(const Security& s, int64_t reference);
+
     HqQuote quote(const Security& s, const QDateTime& now);
+    // A quote held at a given last price and previous close (yuan), for
+    // tests: its book laid out as a traded price's is.
+    HqQuote pinnedQuote(const Security& s, double last, double previousClose) const;
     QList<HqMinutePoint> minutes(const Security& s, const QDateTime& now);
     // The points of one day: complete for a past trading day, the session so
     // far for today, none for any other date.
@@ -168,6 +178,10 @@ private:
     };
 
     static int64_t weekdayNumber(const QDate& date);  // weekdays since 1990-01-01
+    // The five levels around a last price (price units): asks from it up,
+    // bids from one unit below it down; a level past a limit (0: none) stays
+    // empty. Volumes in lots from volumes.
+    static void fillBook(HqQuote& q, int64_t last, int64_t limitLo, int64_t limitUp, int units, HqRandom& volumes);
     static QDate dateOfWeekday(int64_t wd);
 
     void sync(const QDateTime& now);  // drops the caches when the trading day changes

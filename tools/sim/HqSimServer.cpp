@@ -18,17 +18,6 @@ namespace {
 
 constexpr int kRequestHeader = 10;
 
-QList<Security> loadSecurities()
-{
-    QString error;
-    const auto list = SecurityData::load(SecurityData::defaultPath(), &error);
-    if (!list) {
-        qCCritical(lcHqSim) << "securities not loaded:" << error;
-        return {};
-    }
-    return *list;
-}
-
 // The trade server's zlib stream; empty only when zlib could not start,
 // since even an empty body packs to a header and a checksum.
 std::optional<QByteArray> zlibCompress(const QByteArray& body)
@@ -42,8 +31,11 @@ std::optional<QByteArray> zlibCompress(const QByteArray& body)
 } // namespace
 
 HqSimServer::HqSimServer(platform::Clock& clock, platform::Scheduler& scheduler, Options options, QObject* parent)
-    : QObject(parent), clock_(clock), scheduler_(scheduler), options_(options),
-      market_(std::make_unique<HqMarket>(options.seed, loadSecurities())),
+    : QObject(parent),
+      clock_(&clock),
+      scheduler_(scheduler),
+      options_(options),
+      market_(std::make_unique<HqMarket>(options.seed, SecurityData::loadShipped())),
       answers_(std::make_unique<HqAnswers>(*market_, [this] { return serverTime(); })),
       server_(new QTcpServer(this))
 {
@@ -54,7 +46,11 @@ HqSimServer::HqSimServer(platform::Clock& clock, platform::Scheduler& scheduler,
 
 HqSimServer::~HqSimServer()
 {
-    for (auto& [id, c] : connections_)
+    // Aborting a socket emits disconnected at once, and its handler erases
+    // from connections_: walk the connections after taking them out.
+    std::map<int, std::unique_ptr<Connection>> open;
+    open.swap(connections_);
+    for (auto& [id, c] : open)
         if (c->socket)
             c->socket->abort();
 }
@@ -73,15 +69,9 @@ quint16 HqSimServer::port() const
     return server_->serverPort();
 }
 
-QDateTime HqSimServer::serverTime() const
-{
-    return clock_.localNow().addMSecs(offsetMs_);
-}
+QDateTime HqSimServer::serverTime() const { return clock_.now(); }
 
-void HqSimServer::setServerTime(const QDateTime& time)
-{
-    offsetMs_ = clock_.localNow().msecsTo(time);
-}
+void HqSimServer::setServerTime(const QDateTime& time) { clock_.setNow(time); }
 
 void HqSimServer::setDayFlag(int flag)
 {

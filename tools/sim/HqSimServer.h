@@ -3,6 +3,7 @@
 #include "tools/sim/HqAnswers.h"
 #include "tools/sim/HqFaultRule.h"
 #include "tools/sim/HqMarket.h"
+#include "tools/sim/MarketClock.h"
 #include "tools/sim/RecentRecords.h"
 
 #include <QByteArray>
@@ -132,10 +133,9 @@ private:
     void close(Connection& c);
     Connection* connection(int id);
 
-    platform::Clock& clock_;
+    MarketClock clock_;
     platform::Scheduler& scheduler_;
     Options options_;
-    int64_t offsetMs_ = 0;
     std::unique_ptr<HqMarket> market_;
     std::unique_ptr<HqAnswers> answers_;
     QTcpServer* server_ = nullptr;

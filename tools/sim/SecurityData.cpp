@@ -1,6 +1,7 @@
 #include "tools/sim/SecurityData.h"
 
 #include "platform/TextCodec.h"
+#include "tools/sim/HqSimLogging.h"
 
 #include <QFile>
 #include <QSet>
@@ -239,6 +240,17 @@ std::optional<QList<Security>> SecurityData::load(const QString& path, QString* 
 QString SecurityData::defaultPath()
 {
     return QStringLiteral(QELMAR_SIM_DATA_DIR "/securities.tsv");
+}
+
+QList<Security> SecurityData::loadShipped()
+{
+    QString error;
+    const std::optional<QList<Security>> list = load(defaultPath(), &error);
+    if (!list) {
+        qCCritical(lcHqSim) << "securities not loaded:" << error;
+        return {};
+    }
+    return *list;
 }
 
 } // namespace sim

@@ -49,6 +49,8 @@ public:
     static std::optional<QList<Security>> load(const QString& path, QString* error);
     // The file shipped with the simulators.
     static QString defaultPath();
+    // Its securities; none, with a logged reason, when it cannot be read.
+    static QList<Security> loadShipped();
 };
 
 } // namespace sim

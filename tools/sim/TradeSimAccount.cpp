@@ -15,20 +15,17 @@ struct SecuritySeed {
     const char* code;
     const char* name;
     int category;
-    int64_t base;  // thousandths
 };
 
 // The A- and B-share codes the customer trades, all on the simulators'
-// security list; names and prices come from there, and the names and base
-// prices here serve only when that list cannot be read.
+// security list; names and prices come from there, and the names here serve
+// only when that list cannot be read.
 constexpr SecuritySeed kSecurities[] = {
-    {"600000", "浦发银行", 1, 10000},  {"600036", "招商银行", 1, 35000},   {"600519", "贵州茅台", 1, 1500000},
-    {"601318", "中国平安", 1, 45000},  {"600030", "中信证券", 1, 22000},   {"601398", "工商银行", 1, 5500},
-    {"600276", "恒瑞医药", 1, 45000},  {"600887", "伊利股份", 1, 28000},   {"000001", "平安银行", 0, 11000},
-    {"000002", "万科A", 0, 8000},      {"000858", "五粮液", 0, 140000},    {"000333", "美的集团", 0, 60000},
-    {"002415", "海康威视", 0, 32000},  {"300750", "宁德时代", 0, 200000},  {"000725", "京东方A", 0, 4200},
-    {"600608", "*ST沪科", 1, 3000},    {"900901", "云赛B股", 3, 350},      {"900905", "老凤祥B", 3, 3200},
-    {"200625", "长安B", 2, 2800},      {"200012", "南玻B", 2, 2600},
+    {"600000", "浦发银行", 1}, {"600036", "招商银行", 1}, {"600519", "贵州茅台", 1}, {"601318", "中国平安", 1},
+    {"600030", "中信证券", 1}, {"601398", "工商银行", 1}, {"600276", "恒瑞医药", 1}, {"600887", "伊利股份", 1},
+    {"000001", "平安银行", 0}, {"000002", "万科A", 0},    {"000858", "五粮液", 0},   {"000333", "美的集团", 0},
+    {"002415", "海康威视", 0}, {"300750", "宁德时代", 0}, {"000725", "京东方A", 0},  {"600608", "*ST沪科", 1},
+    {"900901", "云赛B股", 3},  {"900905", "老凤祥B", 3},  {"200625", "长安B", 2},    {"200012", "南玻B", 2},
 };
 
 constexpr int kCurrencyOfCategory[4] = {0, 0, 2, 1};
@@ -55,21 +52,16 @@ TradeSimAccount::~TradeSimAccount() = default;
 
 void TradeSimAccount::seedMarket()
 {
-    QString error;
-    const std::optional<QList<Security>> listed = SecurityData::load(SecurityData::defaultPath(), &error);
-    if (listed)
-        market_ = std::make_unique<HqMarket>(seed_, *listed);
+    market_ = std::make_unique<HqMarket>(seed_, SecurityData::loadShipped());
     for (const SecuritySeed& seedRow : kSecurities) {
         TradeSimSecurity s;
         s.code = QString::fromLatin1(seedRow.code);
         const int market = seedRow.category == 1 || seedRow.category == 3 ? 1 : 0;
-        const Security* known = market_ ? market_->find(market, seedRow.code) : nullptr;
+        const Security* known = market_->find(market, seedRow.code);
         s.name = known ? known->name : QString::fromUtf8(seedRow.name);
         s.category = seedRow.category;
         s.market = market;
         s.currency = kCurrencyOfCategory[seedRow.category];
-        s.previousClose = roundToTick(seedRow.base * int64_t(9700 + random(601)) / 10000, s.decimals());
-        s.last = roundToTick(s.previousClose * int64_t(9800 + random(401)) / 10000, s.decimals());
         securities.append(s);
     }
 
@@ -144,7 +136,9 @@ void TradeSimAccount::seedHolding()
             o.quantity = s.last > 100000 ? 100 : int64_t(1 + random(5)) * 100;
         }
         const TradeSimSecurity& s = *security(o.code);
-        o.price = o.side == 0 ? bidPrice(s, 1 + int(random(3))) : askPrice(s, 2 + int(random(3)));
+        // A few cents off the last price, so that most stay open.
+        const int64_t step = 10 * int64_t(1 + random(3));
+        o.price = o.side == 0 ? s.last - step : s.last + step;
         if (o.side == 0 && amount(o.price, o.quantity) > funds[size_t(s.currency)].available() / 4)
             continue;
         o.contract = nextContract();
@@ -311,51 +305,57 @@ bool TradeSimAccount::isFundsAccount(const QString& account) const
     return account == options_.account || options_.extraFundsAccounts.contains(account);
 }
 
+void TradeSimAccount::takeQuote(TradeSimSecurity& s, const Security& listed, const HqQuote& q)
+{
+    if (q.closeP <= 0)
+        return; // not listed yet
+    const int units = listed.unitsPerYuan();
+    const auto thousandths = [](double yuan) { return qRound64(yuan * 1000.0); };
+    s.previousClose = thousandths(q.closeP);
+    s.last = thousandths(q.nowP > 0 ? q.nowP : q.closeP);
+    const auto [down, up] = HqMarket::priceLimits(listed, qRound64(q.closeP * units));
+    s.limitDown = down * 1000 / units;
+    s.limitUp = up * 1000 / units;
+    for (size_t k = 0; k < 5; ++k) {
+        s.askPrices[k] = thousandths(q.sellP[k]);
+        s.bidPrices[k] = thousandths(q.buyP[k]);
+        // The market counts lots of 100 shares.
+        s.askVolumes[k] = int64_t(q.sellV[k]) * 100;
+        s.bidVolumes[k] = int64_t(q.buyV[k]) * 100;
+    }
+}
+
 void TradeSimAccount::refreshPrices(const QDateTime& now)
 {
-    if (!market_)
-        return;
     for (TradeSimSecurity& s : securities) {
-        const Security* known = market_->find(s.market, s.code.toLatin1());
-        if (!known || fixedPrices_.contains(s.code))
-            continue;
-        const HqQuote q = market_->quote(*known, now);
-        if (q.closeP <= 0)
-            continue;
-        s.previousClose = qRound64(q.closeP * 1000.0);
-        s.last = qRound64((q.nowP > 0 ? q.nowP : q.closeP) * 1000.0);
+        const Security* listed = market_->find(s.market, s.code.toLatin1());
+        if (listed && !fixedPrices_.contains(s.code))
+            takeQuote(s, *listed, market_->quote(*listed, now));
     }
 }
 
 void TradeSimAccount::setPrice(const QString& code, double last, double previousClose)
 {
-    if (TradeSimSecurity* s = security(code)) {
-        fixedPrices_.insert(code);
-        s->last = qRound64(last * 1000.0);
-        s->previousClose = qRound64(previousClose * 1000.0);
-    }
+    TradeSimSecurity* s = security(code);
+    const Security* listed = s ? market_->find(s->market, code.toLatin1()) : nullptr;
+    if (!listed)
+        return;
+    fixedPrices_.insert(code);
+    takeQuote(*s, *listed, market_->pinnedQuote(*listed, last, previousClose));
 }
 
-std::pair<int64_t, int64_t> TradeSimAccount::limits(const TradeSimSecurity& s) const
+int64_t TradeSimAccount::marketBuyPrice(const TradeSimSecurity& s)
 {
-    const int64_t percent = s.name.contains(QStringLiteral("ST")) ? 5 : 10;
-    // In cents, half up, then back to thousandths.
-    const int64_t up = (s.previousClose * (100 + percent) + 500) / 1000;
-    const int64_t down = (s.previousClose * (100 - percent) + 500) / 1000;
-    return {down * 10, up * 10};
-}
-
-int64_t TradeSimAccount::bookVolume(const QString& code, int level, bool ask) const
-{
-    std::mt19937_64 rng(seed_ ^ (qHash(code) * 31 + uint64_t(level) * 2 + (ask ? 1 : 0)));
-    return int64_t(1 + rng() % 500) * 100;
+    if (s.askPrices[0] > 0)
+        return s.askPrices[0];
+    return s.limitUp > 0 ? s.limitUp : s.last;
 }
 
 TradeSimOrder& TradeSimAccount::place(TradeSimOrder o, bool autoFill)
 {
     const TradeSimSecurity& s = *security(o.code);
     if (o.isBuy()) {
-        o.frozenCents = amount(o.isMarket() ? askPrice(s, 1) : o.price, o.quantity);
+        o.frozenCents = amount(o.isMarket() ? marketBuyPrice(s) : o.price, o.quantity);
         funds[size_t(s.currency)].frozen += o.frozenCents;
     } else if (TradeSimPosition* p = position(o.code, o.shareholder)) {
         p->frozen += o.quantity;
@@ -363,9 +363,11 @@ TradeSimOrder& TradeSimAccount::place(TradeSimOrder o, bool autoFill)
     o.status = TradeSimOrder::Open;
     orders.append(o);
     TradeSimOrder& placed = orders.last();
-    const bool crosses = o.isMarket() || (o.isBuy() ? o.price >= askPrice(s, 1) : o.price <= bidPrice(s, 1));
+    // An order crosses the best price on the other side, when there is one.
+    const int64_t best = o.isBuy() ? s.askPrices[0] : s.bidPrices[0];
+    const bool crosses = best > 0 && (o.isMarket() || (o.isBuy() ? o.price >= best : o.price <= best));
     if (autoFill && crosses) {
-        placed.price = o.isBuy() ? askPrice(s, 1) : bidPrice(s, 1);
+        placed.price = best;
         fill(placed.contract);
     }
     return placed;
@@ -378,7 +380,10 @@ bool TradeSimAccount::fill(const QString& contract)
         return false;
     const TradeSimSecurity& s = *security(o->code);
     TradeSimFunds& money = funds[size_t(s.currency)];
-    o->fillPrice = o->isMarket() ? (o->isBuy() ? askPrice(s, 1) : bidPrice(s, 1)) : o->price;
+    // A market order takes the best price on the other side, or the last
+    // price when that side is empty.
+    const int64_t best = o->isBuy() ? s.askPrices[0] : s.bidPrices[0];
+    o->fillPrice = !o->isMarket() ? o->price : best > 0 ? best : s.last;
     const int64_t value = amount(o->fillPrice, o->quantity);
     TradeSimPosition* p = position(o->code, o->shareholder);
     if (o->isBuy()) {

@@ -14,9 +14,12 @@
 namespace sim {
 
 class HqMarket;
+struct HqQuote;
+struct Security;
 
-// A security the trade server knows. Prices are in thousandths of the
-// currency unit, so Shanghai B shares keep their third decimal.
+// A security the trade server knows, with its market quote. Prices are in
+// thousandths of the currency unit, so Shanghai B shares keep their third
+// decimal; book volumes in shares.
 struct TradeSimSecurity {
     QString code;
     QString name;
@@ -25,6 +28,9 @@ struct TradeSimSecurity {
     int currency = 0;    // 0 RMB, 1 USD, 2 HKD
     int64_t last = 0;
     int64_t previousClose = 0;
+    int64_t limitDown = 0, limitUp = 0;              // 0: no limit
+    std::array<int64_t, 5> askPrices{}, bidPrices{}; // best first; 0: level empty
+    std::array<int64_t, 5> askVolumes{}, bidVolumes{};
     int decimals() const { return category == 3 ? 3 : 2; }
 };
 
@@ -159,7 +165,8 @@ struct TradeSimAccountOptions {
 class TradeSimAccount {
 public:
     // Codes and names come from the simulators' one security list, prices
-    // from their one price source at now.
+    // and books from their one market model at now: for the same seed and
+    // time they are the market server's quotes.
     TradeSimAccount(uint64_t seed, const TradeSimAccountOptions& options, const QDateTime& now);
     ~TradeSimAccount();
     TradeSimAccount(const TradeSimAccount&) = delete;
@@ -191,16 +198,15 @@ public:
     TradeSimBank* bank(const QString& code, const QString& account);
     TradeSimOrder* order(const QString& contract);
     bool isFundsAccount(const QString& account) const;
-    // Fixes a price for a test: the price source no longer moves it.
+    // Fixes a price for a test: the market no longer moves it, and the book
+    // is laid around it.
     void setPrice(const QString& code, double last, double previousClose);
-    // Takes the price source's prices at now for every code not fixed.
+    // Takes the market's quotes at now for every code not fixed.
     void refreshPrices(const QDateTime& now);
 
-    // Price limits: previous close +/- 10 % (5 % for "ST" names), half up to the cent.
-    std::pair<int64_t, int64_t> limits(const TradeSimSecurity& s) const;
-    static int64_t askPrice(const TradeSimSecurity& s, int level) { return s.last + 10 * (level - 1); }
-    static int64_t bidPrice(const TradeSimSecurity& s, int level) { return s.last - 10 * level; }
-    int64_t bookVolume(const QString& code, int level, bool ask) const;
+    // What a market buy is priced at until it fills: the best ask, or with no
+    // ask the most it may cost.
+    static int64_t marketBuyPrice(const TradeSimSecurity& s);
 
     // Money of a quantity at a price in thousandths, half up to the cent.
     static int64_t amount(int64_t price, int64_t quantity) { return (price * quantity + 5) / 10; }
@@ -223,6 +229,8 @@ private:
     void seedHolding();
     void seedHistory();
     void seedFunds();
+    // The security's prices and book from a market quote.
+    static void takeQuote(TradeSimSecurity& s, const Security& listed, const HqQuote& q);
 
     std::unique_ptr<HqMarket> market_;
     QSet<QString> fixedPrices_;

@@ -1,6 +1,5 @@
 #include "tools/sim/TradeSimFunctions.h"
 
-#include "platform/Clock.h"
 #include "tools/sim/SimNumbers.h"
 #include "tools/sim/TradeSimRequest.h"
 
@@ -142,8 +141,12 @@ QString statusText(const TradeSimOrder& o)
 } // namespace
 
 TradeSimFunctions::TradeSimFunctions(uint64_t seed, const TradeSimAccountOptions& account,
-                                     const TradeSimFunctionOptions& options, const QDateTime& now)
-    : account_(seed, account, now), options_(options), sessionRng_(seed ^ 0x5E5510A7ULL), seed_(seed)
+                                     const TradeSimFunctionOptions& options, const QDateTime& start)
+    : clock_(nullptr, start),
+      account_(seed, account, clock_.now()),
+      options_(options),
+      sessionRng_(seed ^ 0x5E5510A7ULL),
+      seed_(seed)
 {
 }
 
@@ -195,7 +198,7 @@ TradeSimFunctions::Answer TradeSimFunctions::handle(const TradeSimRequest& r)
     if (r.sessionPath || it == table().constEnd())
         return answer(refuse(Unsupported));
 
-    account_.refreshPrices(platform::Clock::instance().localNow());
+    account_.refreshPrices(clock_.now());
     const TradeSimAccountOptions& o = account_.options();
     if (r.function == 100)
         return answer(login(r));
@@ -236,7 +239,7 @@ void TradeSimFunctions::rotateSession()
 
 bool TradeSimFunctions::fillOrder(const QString& contract)
 {
-    account_.refreshPrices(platform::Clock::instance().localNow());
+    account_.refreshPrices(clock_.now());
     TradeSimOrder* o = account_.order(contract);
     if (!account_.fill(contract))
         return false;
@@ -244,15 +247,9 @@ bool TradeSimFunctions::fillOrder(const QString& contract)
     return true;
 }
 
-QString TradeSimFunctions::time() const
-{
-    return platform::Clock::instance().localNow().toString(QStringLiteral("HHmmss"));
-}
+QString TradeSimFunctions::time() const { return clock_.now().toString(QStringLiteral("HHmmss")); }
 
-int TradeSimFunctions::today() const
-{
-    return yyyymmdd(account_.today());
-}
+int TradeSimFunctions::today() const { return yyyymmdd(clock_.now().date()); }
 
 QString TradeSimFunctions::price(const TradeSimSecurity& s, int64_t thousandths) const
 {
@@ -611,12 +608,11 @@ QString TradeSimFunctions::orderData(const TradeSimRequest& r)
         return refuse(UnknownCode);
     QStringList row = {s->code, QString::number(s->market), s->name};
     QList<TradeSimColumn> cols = columns({140, 100, 141});
-    for (int level = 1; level <= 5; ++level) {
-        cols << column(929 + level) << column(919 + level) << column(909 + level) << column(899 + level);
-        row << price(*s, TradeSimAccount::askPrice(*s, level))
-            << QString::number(account_.bookVolume(s->code, level, true))
-            << price(*s, TradeSimAccount::bidPrice(*s, level))
-            << QString::number(account_.bookVolume(s->code, level, false));
+    for (size_t k = 0; k < 5; ++k) {
+        const int id = int(k);
+        cols << column(930 + id) << column(920 + id) << column(910 + id) << column(900 + id);
+        row << price(*s, s->askPrices[k]) << QString::number(s->askVolumes[k]) << price(*s, s->bidPrices[k])
+            << QString::number(s->bidVolumes[k]);
     }
     cols << column(949) << column(946);
     row << price(*s, s->last) << price(*s, s->previousClose);
@@ -674,11 +670,8 @@ QString TradeSimFunctions::order(const TradeSimRequest& r)
     if (!p || *p <= 0)
         return refuse(BadPrice);
     o.price = *p;
-    if (!o.isMarket()) {
-        const auto [down, up] = account_.limits(*s);
-        if (o.price < down || o.price > up)
-            return refuse(BadPrice);
-    }
+    if (!o.isMarket() && s->limitUp > 0 && (o.price < s->limitDown || o.price > s->limitUp))
+        return refuse(BadPrice);
     static const QList<int> kShenzhen = {0, 1, 2, 3, 4, 5};
     static const QList<int> kShanghai = {0, 4, 6};
     if (!(s->market == 0 ? kShenzhen : kShanghai).contains(o.priceType))
@@ -686,7 +679,8 @@ QString TradeSimFunctions::order(const TradeSimRequest& r)
     o.code = s->code;
     o.shareholder = holder->code;
     if (o.isBuy()) {
-        const int64_t need = TradeSimAccount::amount(o.isMarket() ? TradeSimAccount::askPrice(*s, 1) : o.price, o.quantity);
+        const int64_t need =
+            TradeSimAccount::amount(o.isMarket() ? TradeSimAccount::marketBuyPrice(*s) : o.price, o.quantity);
         if (need > account_.funds[size_t(s->currency)].available())
             return refuse(NoFunds);
     } else {

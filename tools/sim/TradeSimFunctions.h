@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tools/sim/MarketClock.h"
 #include "tools/sim/TradeSimAccount.h"
 #include "tools/sim/TradeSimAnswer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -33,8 +35,10 @@ struct TradeSimSession {
 // session. Every request gets exactly one answer text.
 class TradeSimFunctions {
 public:
+    // The market starts at start (invalid: the process clock's time) and
+    // runs on with the process clock.
     TradeSimFunctions(uint64_t seed, const TradeSimAccountOptions& account, const TradeSimFunctionOptions& options,
-                      const QDateTime& now);
+                      const QDateTime& start);
 
     struct Answer {
         QString text;
@@ -91,6 +95,7 @@ private:
     int today() const;
     QString price(const TradeSimSecurity& s, int64_t thousandths) const;
 
+    MarketClock clock_;
     TradeSimAccount account_;
     TradeSimFunctionOptions options_;
     TradeSimSession session_;

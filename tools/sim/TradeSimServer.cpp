@@ -1,13 +1,11 @@
 #include "tools/sim/TradeSimServer.h"
 
-#include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -23,7 +21,7 @@ TradeSimServer::TradeSimServer(const TradeSimOptions& options, QObject* parent)
       options_(options),
       cipher_(options.bodyKey),
       reader_(cipher_),
-      functions_(options.seed, options.account, options.functions, platform::Clock::instance().localNow())
+      functions_(options.seed, options.account, options.functions, options.time)
 {
 }
 

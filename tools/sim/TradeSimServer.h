@@ -7,6 +7,7 @@
 #include "tools/sim/TradeSimFunctions.h"
 #include "tools/sim/TradeSimRequest.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,6 +24,7 @@ struct TradeSimOptions {
     TradeSimEncoding encoding = TradeSimEncoding::Default;
     TradeSimFunctionOptions functions;
     TradeSimAccountOptions account;
+    QDateTime time; // the market's time at the start; invalid: the clock's own
 };
 
 // Every answer made, with the flags it went out with.

@@ -3,24 +3,14 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "tools/sim/HqSimServer.h"
+#include "tools/sim/MarketClock.h"
+#include "tools/sim/TerminationSignals.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
 
 int usage()
 {
@@ -53,7 +43,7 @@ int main(int argc, char** argv)
         } else if (name == QLatin1String("--seed")) {
             options.seed = value.toULongLong(&ok);
         } else if (name == QLatin1String("--time")) {
-            time = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            time = sim::MarketClock::parseStart(value);
             ok = time.isValid();
         } else if (name == QLatin1String("--compress")) {
             if (value == QLatin1String("auto"))
@@ -77,16 +67,8 @@ int main(int argc, char** argv)
     if (!port)
         return usage();
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    if (!sim::quitOnTerminationSignals())
         return 1;
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
     sim::HqSimServer server(platform::Clock::instance(), platform::Scheduler::instance(), options);
     if (time.isValid())
         server.setServerTime(time);

@@ -1,5 +1,6 @@
 // pagesim: the loopback web server of the demo's pages.
 #include "tools/sim/PageServer.h"
+#include "tools/sim/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (!sim::quitOnTerminationSignals())
+        return 1;
     sim::PageServer server(root);
     if (!server.listen(quint16(port)))
         return 1;

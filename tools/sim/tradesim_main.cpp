@@ -1,32 +1,22 @@
 // tradesim: the simulated trade server for the demo and for tests that run
 // it as a separate process.
+#include "tools/sim/MarketClock.h"
+#include "tools/sim/TerminationSignals.h"
 #include "tools/sim/TradeSimServer.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QStringList>
-
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
 
 int usage(const QString& message)
 {
     std::fprintf(stderr, "tradesim: %s\n", qPrintable(message));
-    std::fprintf(stderr,
-                 "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--bodykey PHRASE]\n"
-                 "                [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
+    std::fprintf(
+        stderr,
+        "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
+        "                [--bodykey PHRASE] [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
     return 2;
 }
 
@@ -60,6 +50,9 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--seed") {
             options.seed = value.toULongLong(&ok);
+        } else if (arg == "--time") {
+            options.time = sim::MarketClock::parseStart(value);
+            ok = options.time.isValid();
         } else if (arg == "--bodykey") {
             options.bodyKey = value.toUtf8();
         } else if (arg == "--encoding") {
@@ -84,6 +77,8 @@ int main(int argc, char** argv)
             return usage(QStringLiteral("bad value for %1: \"%2\"").arg(arg, value));
     }
 
+    if (!sim::quitOnTerminationSignals())
+        return 1;
     sim::TradeSimServer server(options);
     for (const sim::FaultRule& rule : rules)
         server.addFault(rule);
@@ -95,12 +90,5 @@ int main(int argc, char** argv)
     for (int site = 0; site < server.siteCount(); ++site)
         std::printf("site %d listening on 127.0.0.1:%u\n", site, unsigned(server.port(site)));
     std::fflush(stdout);
-
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return 1;
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     return app.exec();
 }
