@@ -1,30 +1,10 @@
-// Key types 1 and 2 until their engines are built: every entry point answers
+// Key type 2 until its engine is built: every entry point answers
 // as a failing engine and touches nothing.
 
 #include "security/PublicKeyEngines.h"
 
 namespace nuvsecurity {
 
-uint32_t Type1KeyBlobSizes(uint32_t, uint32_t*, uint32_t*) { return 1; }
-uint32_t Type1CipherSize(const unsigned char*, uint32_t, uint32_t*, int32_t) { return 1; }
-uint32_t Type1GenerateKeyPair(uint32_t, int32_t, unsigned char*, uint32_t, unsigned char*, uint32_t) { return 1; }
-uint32_t Type1PublicEncrypt(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*, uint32_t)
-{
-    return 1;
-}
-uint32_t Type1PrivateDecrypt(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*, uint32_t)
-{
-    return 1;
-}
-uint32_t Type1PrivateEncrypt(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*, uint32_t)
-{
-    return 1;
-}
-uint32_t Type1PublicDecrypt(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*, uint32_t)
-{
-    return 1;
-}
-uint32_t Type2KeyBlobSizes(uint32_t, uint32_t*, uint32_t*) { return 1; }
 uint32_t Type2CipherSize(const unsigned char*, uint32_t, uint32_t*, int32_t) { return 1; }
 uint32_t Type2GenerateKeyPair(uint32_t, int32_t, unsigned char*, uint32_t, unsigned char*, uint32_t) { return 1; }
 uint32_t Type2PublicEncrypt(unsigned char*, uint32_t*, const unsigned char*, uint32_t, const unsigned char*, uint32_t)

@@ -1,8 +1,8 @@
 // The minute detail box's drawing: titles, values, colours and places, and
 // its frame for a stock and an index.
 #include "Classes/views/DataDetailComponent.h"
-#include "tests/ui/stock_parts_support.h"
 #include "tests/ui/price_colours.h"
+#include "tests/ui/stock_parts_support.h"
 
 #include <gtest/gtest.h>
 

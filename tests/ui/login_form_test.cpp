@@ -48,20 +48,13 @@ TEST(LoginForm, TheSampleFormStandsWhereTheLayoutPutsIt)
     ASSERT_NE(view.yyb_Combobox, nullptr);
 
     const std::pair<const QWidget*, QRect> frames[] = {
-        {view.tradeBox, {10, 50, 480, 260}},
-        {view.tradeButtonnew, {130, 80, 80, 30}},
-        {view.hqButton, {290, 80, 80, 30}},
-        {view.zhlx_Combobox, {160, 120, 80, 26}},
-        {view.yyb_Combobox, {240, 120, 150, 26}},
-        {view.account_Combobox, {160, 160, 200, 26}},
-        {view.saveAccount, {380, 160, 80, 26}},
-        {view.password_Text, {160, 200, 195, 26}},
-        {view.aqfs_Combobox, {160, 240, 80, 26}},
-        {view.yz_Text, {240, 240, 115, 26}},
-        {view.authpass_Text, {240, 240, 115, 26}},
-        {view.m_yzmview, {365, 240, 80, 26}},
-        {view.doneButton, {130, 270, 80, 30}},
-        {view.cancelButton, {290, 270, 80, 30}},
+        {view.tradeBox, {10, 50, 480, 260}},       {view.tradeButtonnew, {130, 80, 80, 30}},
+        {view.hqButton, {290, 80, 80, 30}},        {view.zhlx_Combobox, {160, 120, 80, 26}},
+        {view.yyb_Combobox, {240, 120, 150, 26}},  {view.account_Combobox, {160, 160, 200, 26}},
+        {view.saveAccount, {380, 160, 80, 26}},    {view.password_Text, {160, 200, 195, 26}},
+        {view.aqfs_Combobox, {160, 240, 80, 26}},  {view.yz_Text, {240, 240, 115, 26}},
+        {view.authpass_Text, {240, 240, 115, 26}}, {view.m_yzmview, {365, 240, 80, 26}},
+        {view.doneButton, {130, 270, 80, 30}},     {view.cancelButton, {290, 270, 80, 30}},
         {view.showTips, {0, 300, 500, 20}},
     };
     for (const auto& [control, frame] : frames)

@@ -3,8 +3,8 @@
 #include "Classes/shell/CustonTableView.h"
 #include "Classes/views/DataHqComponent.h"
 #include "tests/core/hub_test_seam.h"
-#include "tests/ui/stock_parts_support.h"
 #include "tests/ui/price_colours.h"
+#include "tests/ui/stock_parts_support.h"
 
 #include <QLocale>
 #include <QMenu>

@@ -2,8 +2,8 @@
 // copy of the rows, and the hooks.
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/TickDelegate.h"
-#include "tests/ui/stock_parts_support.h"
 #include "tests/ui/price_colours.h"
+#include "tests/ui/stock_parts_support.h"
 
 #include <QApplication>
 #include <QTableView>

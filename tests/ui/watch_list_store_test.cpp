@@ -2,12 +2,12 @@
 // writes it, entries and files that cannot be read, failed writes, and
 // membership answered without reading the file again.
 #include "Classes/views/StockArray.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/SampleConfig.h"
 #include "tests/support/TempAppFolder.h"
 #include "tests/ui/grid_support.h"
-#include "tests/support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
