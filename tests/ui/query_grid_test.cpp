@@ -2,10 +2,10 @@
 // buttons and page text, funds lines, the bank choice, columns and rows,
 // clicks, menu and keys.
 #include "Classes/state/ClientInfo.h"
+#include "platform/ui/Colours.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/core/query_support.h"
 #include "tests/support/FakeTextMeasurer.h"
-#include "platform/ui/Colours.h"
 #include "tests/ui/query_grid_support.h"
 
 #include <QComboBox>
