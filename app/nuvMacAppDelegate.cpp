@@ -28,8 +28,6 @@
 namespace {
 
 const QString kProductTitle = QStringLiteral("Qelmar证券Vosk版");
-constexpr int kLoginWidth = 500;
-constexpr int kLoginHeight = 320;
 constexpr float kMinLockSpan = 5.0F;
 
 // The main screen's full frame; empty without a screen.
@@ -136,10 +134,10 @@ void nuvMacAppDelegate::makeLoginWindow()
     // Shown application-modal every time; at launch no other window exists.
     loginWin_->setWindowModality(Qt::ApplicationModal);
     const QRect screen = mainScreenFrame();
-    const QRectF frame(screen.width() / 2 - kLoginWidth / 2, screen.height() / 2 - kLoginHeight / 2, kLoginWidth,
-                       kLoginHeight);
+    const QRectF frame(screen.width() / 2 - EULogin::kViewWidth / 2, screen.height() / 2 - EULogin::kViewHeight / 2,
+                       EULogin::kViewWidth, EULogin::kViewHeight);
     loginWin_->setGeometry(platform::toQtRect(frame, screen.height()).toRect().translated(screen.topLeft()));
-    loginWin_->setFixedSize(kLoginWidth, kLoginHeight);
+    loginWin_->setFixedSize(EULogin::kViewWidth, EULogin::kViewHeight);
     loginWindowsController_ = new LoginWindowController(loginWin_.get(), mainGetdata_.get());
     loginWindowsController_->setShowDelegate(this);
     loginView()->setShowDelegate(this);

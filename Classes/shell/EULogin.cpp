@@ -87,7 +87,8 @@ void EULogin::makeControls()
     platform::setBottomLeftFrame(background, {0, 0, viewWidth, viewHeight});
 
     tradeBox = new FormBox(this);
-    boxRect = QRectF(10, 10, viewWidth - 20, viewHeight - 60);
+    // The tip line keeps clear of the box's bottom line.
+    boxRect = QRectF(10, kTipHeight + 10, viewWidth - 20, viewHeight - kTipHeight - 60);
     platform::setBottomLeftFrame(tradeBox, boxRect);
     const qreal w = boxRect.width();
     const qreal h = boxRect.height();
@@ -154,7 +155,7 @@ void EULogin::makeControls()
     tipPalette.setColor(QPalette::WindowText, Qt::white);
     showTips->setPalette(tipPalette);
     showTips->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    platform::setBottomLeftFrame(showTips, {0, 0, viewWidth, 20});
+    platform::setBottomLeftFrame(showTips, {0, 0, viewWidth, kTipHeight});
 }
 
 void EULogin::makeInitialChoices()

@@ -40,6 +40,12 @@ struct LoginInfo;
 class EULogin : public EUBase, public asynclogindelegate, public getFocusDelegate {
     Q_OBJECT
 public:
+    // The login window's view: the form's box with the tip line on a row of
+    // its own below it and room above it for the window's menu bar.
+    static constexpr int kViewWidth = 500;
+    static constexpr int kViewHeight = 340;
+    static constexpr qreal kTipHeight = 20;
+
     // Builds the form in a view of frame's size; the view becomes the hub's
     // site-race delegate.
     EULogin(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "platform/Logging.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +112,12 @@ void EUMainView::OnScreenSizeChange(float width, float height)
     qCDebug(lcUi, "OnScreenSizeChange  and height is %f", double(height));
     viewRect_ = QRectF(0, 0, width, height);
     dealResizeViewShow();
+}
+
+QSize EUMainView::minimumSizeHint() const
+{
+    return QSize(std::max(0, tradeView_->minimumSizeHint().width()),
+                 int(kStatusBarHeight + kTradePanelHeight + kMinScreensHeight));
 }
 
 void EUMainView::dealResizeViewShow()
@@ -310,6 +317,7 @@ void EUMainView::leaveWebPage()
     if (currView_)
         currView_->show();
     currFunc_ = bakFunc_;
+    showTitle();
 }
 
 QString EUMainView::newsUrl(const QString& gpcode) const
@@ -323,10 +331,17 @@ QString EUMainView::newsUrl(const QString& gpcode) const
 
 // ---- Forwarding operations.
 
-void EUMainView::getTheTitleName(const QString& name)
+void EUMainView::getTheTitleName(const QString& /*name*/)
 {
-    if (showDelegate_)
-        showDelegate_->dealTitleName(name);
+    // A screen behind the one in front may still load (a refresh, an answer on
+    // its way): the title names what is shown.
+    showTitle();
+}
+
+void EUMainView::showTitle()
+{
+    if (showDelegate_ && currFunc_ != 6007)
+        showDelegate_->dealTitleName(currView_ ? currView_->titleName() : QString());
 }
 
 void EUMainView::getTheGridType()

@@ -39,6 +39,8 @@ public:
     static constexpr qreal kStatusBarHeight = 20;
     static constexpr qreal kTradePanelHeight = 285;
     static constexpr int kCountdownSeconds = 300;
+    // Above the status bar and the trade panel, room for a grid's header and a few rows.
+    static constexpr qreal kMinScreensHeight = 150;
 
     EUMainView(const QRectF& frame, EGetData* theData, const ScreenFactory& factory = ScreenFactory::standard(),
                QWidget* parent = nullptr);
@@ -72,6 +74,8 @@ public:
 
     // ---- Layout.
     void OnScreenSizeChange(float width, float height) override;
+    // What the layout needs with the trade panel shown.
+    QSize minimumSizeHint() const override;
     // Lays out and has the stock screen redraw for its new height.
     void dealTradeViewShow();
     void dealResizeViewShow();
@@ -161,6 +165,8 @@ private:
     void showF10(const QString& gpcode, int32_t setcode);
     void showWebPage(int32_t viewID, const QString& url);
     void leaveWebPage();
+    // The window title of the screen in front; the program name alone on a web page.
+    void showTitle();
     QString newsUrl(const QString& gpcode) const;
     void dealOrderEntry(const QString& gpcode, int32_t setcode, int32_t pareOne, int32_t paraTwo,
                         const QString& pareThree);

@@ -9,16 +9,10 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace {
-
-constexpr qreal kViewHeight = 320;
-
-} // namespace
-
 LoginWindowController::LoginWindowController(QWidget* window, EGetData* hub, const ViewMaker& makeView)
     : QObject(window), window_(window)
 {
-    const QRectF frame(0, 0, window->width(), kViewHeight);
+    const QRectF frame(0, 0, window->width(), EULogin::kViewHeight);
     mainView_ = makeView ? makeView(frame, hub, window) : new EULogin(frame, hub, window);
     mainView_->setDrawFlag(false);
     if (ETradeComm* trade = hub->tradeComm())

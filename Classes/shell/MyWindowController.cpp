@@ -43,6 +43,7 @@ bool MyWindowController::eventFilter(QObject* watched, QEvent* event)
 void MyWindowController::setMenuBar(QMenuBar* bar)
 {
     menuBar_ = bar;
+    window_->setMinimumSize(mainView_->minimumSizeHint() + QSize(0, menuBarHeight()));
     windowDidResize();
 }
 

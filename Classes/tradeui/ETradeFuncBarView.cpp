@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kRangeDays = 7;
 constexpr double kPageTextPoints = 18;
+constexpr qreal kPageTextGap = 4;
 
 bool isDatedKind(int32_t kind)
 {
@@ -87,7 +88,7 @@ ETradeFuncBarView::ETradeFuncBarView(EGetData* hub, BarViewDelegate* grid, QWidg
         buttons_[size_t(i)] = button;
     }
     pageInfoLabel_ = textField(this);
-    pageInfoLabel_->setFont(platform::arial(13));
+    pageInfoLabel_->setFont(platform::arialAtMacSize(13));
     pageInfoLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel*& line : fundsLines_)
         line = textField(this);
@@ -260,7 +261,8 @@ void ETradeFuncBarView::layoutButtons()
     const qreal textWidth =
         std::ceil(platform::TextWidthCache::instance().width(text, QStringLiteral("Arial"), kPageTextPoints));
     pageInfoLabel_->setText(text);
-    place(pageInfoLabel_, QRectF(x + kButtonWidth - textWidth, 2, textWidth, h - 4));
+    // A small gap keeps the text off the button on its right.
+    place(pageInfoLabel_, QRectF(x + kButtonWidth - kPageTextGap - textWidth, 2, textWidth, h - 4));
 }
 
 void ETradeFuncBarView::drawRect(QPainter& painter, const QRectF& dirty)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +23,12 @@ constexpr qreal kButtonWidth = 40;
 constexpr qreal kButtonHeight = 20;
 constexpr qreal kButtonsLeft = 205;
 constexpr qreal kButtonStep = 44;
+constexpr qreal kTitleWidth = 80;
+constexpr qreal kTitleGap = 4;
+// The seven buttons from "买入" to "转账", "刷新" among them.
+constexpr qreal kLeftButtonsEnd = kButtonsLeft + kButtonStep * 6 + kButtonWidth;
+// "锁定", the leftmost of the three on the right, stands this far from the right edge.
+constexpr qreal kRightButtonsFromRight = 142;
 
 struct ButtonFunction {
     int32_t tag;
@@ -126,7 +133,9 @@ void ETradeMainView::layoutChildren()
     funcList_->setFrame(QRectF(0, 0, kOutlineWidth, h));
     bodyView_->setFrame(QRectF(kOutlineWidth + 3, 0, w - kOutlineWidth - 3, h - kStripHeight - 2));
     lockScreen_->setFrame(QRectF(0, 0, w, h));
-    platform::setBottomLeftFrame(titleText_, QRectF((w - kOutlineWidth) / 2 + 165, h - kStripHeight, 80, 30));
+    // Centred over the body, but never over the buttons on its left when the panel is narrow.
+    const qreal titleX = std::max((w - kOutlineWidth) / 2 + 165, kLeftButtonsEnd + kTitleGap);
+    platform::setBottomLeftFrame(titleText_, QRectF(titleX, h - kStripHeight, kTitleWidth, 30));
     const qreal buttonsY = h - 30;
     QList<QPushButton*> left;
     for (const FunctionButton& function : functionButtons_)
@@ -138,7 +147,14 @@ void ETradeMainView::layoutChildren()
     }
     platform::setBottomLeftFrame(closeButton_, QRectF(w - 54, buttonsY, kButtonWidth, kButtonHeight));
     platform::setBottomLeftFrame(minButton_, QRectF(w - 98, buttonsY, kButtonWidth, kButtonHeight));
-    platform::setBottomLeftFrame(lockButton_, QRectF(w - 142, buttonsY, kButtonWidth, kButtonHeight));
+    platform::setBottomLeftFrame(lockButton_,
+                                 QRectF(w - kRightButtonsFromRight, buttonsY, kButtonWidth, kButtonHeight));
+}
+
+QSize ETradeMainView::minimumSizeHint() const
+{
+    return QSize(int(kLeftButtonsEnd + kTitleGap + kTitleWidth + kTitleGap + kRightButtonsFromRight),
+                 int(kStripHeight));
 }
 
 void ETradeMainView::resizeEvent(QResizeEvent* event)

@@ -55,6 +55,8 @@ public:
     void closeButtonClick();
     void minButtonClick();
     void lockButtonClick();
+    // As narrow as the buttons and the title can stand side by side.
+    QSize minimumSizeHint() const override;
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirty) override;

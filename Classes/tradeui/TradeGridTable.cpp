@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -127,7 +128,26 @@ QVariant TradeGridModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     if (role == Qt::ForegroundRole)
         return colourOf(colour(index.row()));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter
+                                   | (isAmount(index.row(), index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     return {};
+}
+
+bool TradeGridModel::isAmount(int row, int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return false;
+    // Codes, dates, times and numbers of orders or accounts are read as names, not compared as amounts.
+    static const QStringList kIdentifiers = {QStringLiteral("代码"), QStringLiteral("日期"), QStringLiteral("时间"),
+                                             QStringLiteral("号")};
+    const QString& title = columns_[column].title;
+    for (const QString& word : kIdentifiers)
+        if (title.contains(word))
+            return false;
+    bool number = false;
+    text(row, column).trimmed().toDouble(&number);
+    return number;
 }
 
 QVariant TradeGridModel::headerData(int section, Qt::Orientation orientation, int role) const

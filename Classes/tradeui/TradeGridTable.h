@@ -37,6 +37,8 @@ public:
     // The number of elements of a row, its colour included; 0 outside the rows.
     int elementCount(int row) const;
     state::StateColour colour(int row) const;
+    // A number in a column of amounts (prices, quantities, money), shown right-aligned.
+    bool isAmount(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -61,7 +61,9 @@ void DataHqComponent::buildTables()
     myTableView_->viewport()->installEventFilter(this);
 
     myTableViewforZS_ = new QTableView(this);
-    setUpCellTable(*myTableViewforZS_, kRowPitch);
+    // Fifteen rows at the book's pitch would overrun the table's height by half a row.
+    const qreal statisticsHeight = h - 61;
+    setUpCellTable(*myTableViewforZS_, std::min(kRowPitch, int(statisticsHeight) / kStatisticsRows));
     myTableViewforZS_->horizontalHeader()->hide();
     myTableViewforZS_->setAutoFillBackground(true);
     myTableViewforZS_->viewport()->setAutoFillBackground(true);
@@ -78,7 +80,7 @@ void DataHqComponent::buildTables()
     myTableViewforZS_->setModel(statisticsModel_);
     myTableViewforZS_->setColumnWidth(ZsName, 90);
     myTableViewforZS_->setColumnWidth(ZsPrice, 110);
-    platform::setBottomLeftFrame(myTableViewforZS_, QRectF(1, 21, w - 10, h - 61));
+    platform::setBottomLeftFrame(myTableViewforZS_, QRectF(1, 21, w - 10, statisticsHeight));
 }
 
 void DataHqComponent::buildMenu()

@@ -54,6 +54,13 @@ bool EUBase::routeHqAnswer(int32_t FuncID, int32_t reqIndex, const state::HqResu
 
 void EUBase::OnScreenSizeChange(float /*width*/, float /*height*/) {}
 
+void EUBase::announceTitle(const QString& name)
+{
+    titleName_ = name;
+    if (operProcessDelegate_)
+        operProcessDelegate_->getTheTitleName(name);
+}
+
 void EUBase::OnReceiveData(int32_t /*FuncID*/, int32_t /*reqIndex*/, const state::HqResultData& /*HqResult*/) {}
 
 bool EUBase::OnReceiveData(int32_t /*reqIndex*/, ParseRecv& /*parser*/) { return true; }

@@ -66,6 +66,10 @@ public:
     void setSetcode(int32_t value) { setcode_ = value; }
     OperProcessDelegate* operProcessDelegate() const { return operProcessDelegate_; }
     void setOperProcessDelegate(OperProcessDelegate* value) { operProcessDelegate_ = value; }  // not owned
+    // The window title this screen asked for last; the main view shows the
+    // title of the screen in front only.
+    const QString& titleName() const { return titleName_; }
+    void announceTitle(const QString& name);
     OperZXGDelegate* operZXGDelegate() const { return operZXGDelegate_; }
     void setOperZXGDelegate(OperZXGDelegate* value) { operZXGDelegate_ = value; }  // not owned
     float offset_X() const { return offset_X_; }
@@ -101,6 +105,7 @@ private:
     QString gpcode_;
     int32_t setcode_ = 0;
     OperProcessDelegate* operProcessDelegate_ = nullptr;
+    QString titleName_;
     OperZXGDelegate* operZXGDelegate_ = nullptr;
     float offset_X_ = 0;
     float offset_Y_ = 0;

@@ -91,8 +91,8 @@ void EUF10::getF10Data(const QString& gpcode, int32_t setcode, bool /*reloadFlag
     setGpcode(gpcode);
     setSetcode(setcode);
     selectIndex_ = 0;
-    if (operProcessDelegate() && eGetData())
-        operProcessDelegate()->getTheTitleName(shownName(eGetData()->searchStockName(gpcode, setcode)));
+    if (eGetData())
+        announceTitle(shownName(eGetData()->searchStockName(gpcode, setcode)));
     sendHqRequest(EGetData::getF10CFGReq_ALL(gpcode, setcode), serial_.next());
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/views/EuTableView.h"
 #include "Classes/views/OperProcessDelegate.h"
 #include "Classes/views/OperZXGDelegate.h"
+#include "Classes/views/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 
@@ -82,12 +83,13 @@ void EUGrid::getTheData(int32_t domain, int32_t coltype)
         gridInfo_.startxh = 0;
         totalNum_ = 0;
         selectIndex_ = 0;
+        // The mark follows the order asked for; code order has none.
+        markSortColumn(columnSortedBy(coltype));
     }
     if (operProcessDelegate())
         operProcessDelegate()->getTheGridType();
     if (const std::optional<QString> title = domainTitle(gridInfo_.grid_domain)) {
-        if (operProcessDelegate())
-            operProcessDelegate()->getTheTitleName(*title);
+        announceTitle(*title);
         sortButton_->setCurrentIndex(sortButton_->findData(gridInfo_.grid_domain));
     }
     dealRightMenu();
@@ -260,6 +262,11 @@ void EUGrid::drawRect(QPainter& painter, const QRectF& dirty)
     painter.setPen(QPen(platform::colours::Up, kFrameLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(viewRect_.x(), 0, w, h));
+    // The header runs on unbroken across the gap between the two tables.
+    const qreal fixedEnd = 2 + kFixedColumnsWidth;
+    iTableColumnHeaderCell::drawBackground(&painter,
+                                           QRect(int(fixedEnd), 0, int(kFixedWidth - fixedEnd),
+                                                 iTableColumnHeaderCell::kHeight));
     painter.restore();
     if (selectIndex_ >= 0) {
         const QRectF bar(2, h - kHeader - (selectIndex_ + 1) * EuTableView::kRowPitch, w - 4, EuTableView::kRowPitch);

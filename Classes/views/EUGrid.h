@@ -132,6 +132,8 @@ private:
     void openSelectedRow();
     void moveSelection(int step);
     void markSortColumn(int column);
+    // The first column whose click sorts by coltype; -1 for none.
+    static int columnSortedBy(int32_t coltype);
     // Whether the row's code names a security ("(null)", empty or not a
     // positive number does not).
     static bool usableCode(const QString& gpcode);

@@ -229,7 +229,16 @@ void EUGrid::didClickTableColumn(int column)
     }
     info.sorttype = info.sorttype == 1 ? 2 : 1;
     markSortColumn(column);
+    lastColumn_ = column;
     getTheData(-1, -1);
+}
+
+int EUGrid::columnSortedBy(int32_t coltype)
+{
+    for (size_t i = 0; i < kColumns.size(); ++i)
+        if (kColumns[i].sortCode == coltype)
+            return int(i);
+    return -1;
 }
 
 void EUGrid::markSortColumn(int column)
@@ -239,7 +248,6 @@ void EUGrid::markSortColumn(int column)
         auto* header = static_cast<iTableColumnHeaderCell*>(table->horizontalHeader());
         header->setSortMark(direction == 0 ? -1 : column, direction);
     }
-    lastColumn_ = column;
 }
 
 bool EUGrid::shouldReorderColumn(int column, int newColumn)

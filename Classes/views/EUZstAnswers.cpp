@@ -73,8 +73,7 @@ void EUZst::takeFullLoad(const CombDataResult& answer)
         // An overtaken answer for another security changes neither the name nor the title.
         if (isShown(quote)) {
             gpname_ = quote.gpname;
-            if (operProcessDelegate())
-                operProcessDelegate()->getTheTitleName(shownName(gpname_));
+            announceTitle(shownName(gpname_));
         }
         if (isShown(quote) && quote.closeP > 0.01f) {
             const int32_t flags = answer.FLAG;

@@ -43,18 +43,25 @@ QImage iTableColumnHeaderCell::image(const QString& name)
     return *found;
 }
 
+void iTableColumnHeaderCell::drawBackground(QPainter* painter, const QRect& rect)
+{
+    painter->fillRect(rect, platform::colours::Background);
+    const QImage background = image(QStringLiteral("titleBg"));
+    if (background.isNull())
+        return;
+    const int w = background.width();
+    const int h = background.height();
+    painter->drawImage(QRectF(rect.x(), rect.y() + rect.height() - 1, rect.width(), 1), background,
+                       QRectF(0, h - 1, w, 1));
+    painter->drawImage(QRectF(rect.x(), rect.y() + 1, rect.width(), rect.height() - 2), background,
+                       QRectF(0, 0, w, h - 1));
+}
+
 void iTableColumnHeaderCell::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->fillRect(rect, platform::colours::Background);
-    const QImage background = image(QStringLiteral("titleBg"));
-    if (!background.isNull()) {
-        const int w = background.width();
-        const int h = background.height();
-        painter->drawImage(QRectF(rect.x(), rect.height() - 1, rect.width(), 1), background, QRectF(0, h - 1, w, 1));
-        painter->drawImage(QRectF(rect.x(), 1, rect.width(), rect.height() - 2), background, QRectF(0, 0, w, h - 1));
-    }
+    drawBackground(painter, rect);
     if (logicalIndex == markSection_ && (markDirection_ == 1 || markDirection_ == 2)) {
         const QImage mark = image(markDirection_ == 1 ? QStringLiteral("sortUp") : QStringLiteral("sortDown"));
         if (!mark.isNull())

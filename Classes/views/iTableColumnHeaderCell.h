@@ -21,6 +21,9 @@ public:
     int sortMarkSection() const { return markSection_; }
     int sortMarkDirection() const { return markDirection_; }
 
+    // A section's background alone, without title or mark.
+    static void drawBackground(QPainter* painter, const QRect& rect);
+
     // A bundle image by name ("titleBg"), loaded once per file and shared;
     // a null image when the resource is missing.
     static QImage image(const QString& name);

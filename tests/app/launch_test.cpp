@@ -30,10 +30,10 @@ TEST(Launch, TheLoginWindowIsCentredModalAndTitled)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Qelmar证券Vosk版"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
-    // Origin (800 / 2 - 250, 600 / 2 - 160) from the bottom-left: 140 from the top.
-    EXPECT_EQ(window.geometry(), QRect(150, 140, 500, 320));
-    EXPECT_EQ(window.minimumSize(), QSize(500, 320));
-    EXPECT_EQ(window.maximumSize(), QSize(500, 320));
+    // Origin (800 / 2 - 250, 600 / 2 - 170) from the bottom-left: 130 from the top.
+    EXPECT_EQ(window.geometry(), QRect(150, 130, 500, 340));
+    EXPECT_EQ(window.minimumSize(), QSize(500, 340));
+    EXPECT_EQ(window.maximumSize(), QSize(500, 340));
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
@@ -43,7 +43,7 @@ TEST(Launch, TheLoginViewIsShownForTheLaunchLoginAndRegisteredForTradeAnswers)
     f.launch();
     EULogin& view = f.login();
     EXPECT_EQ(view.parentWidget(), &f.loginWindow());
-    EXPECT_EQ(view.size(), QSize(500, 320));
+    EXPECT_EQ(view.size(), QSize(500, 340));
     EXPECT_FALSE(view.drawFlag());
     EXPECT_TRUE(view.bshowFlag());
     EXPECT_FALSE(view.loginType());

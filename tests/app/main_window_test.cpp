@@ -131,6 +131,23 @@ TEST(MainWindowController, EveryResizeHandsTheMainViewTheRoomBelowTheMenuBar)
                     .contains(QStringLiteral("OnScreenSizeChange  and height is %1.000000").arg(780 - bar)));
 }
 
+TEST(MainWindowController, TheWindowKeepsRoomForTheTradePanelsButtonsAndAFewGridRows)
+{
+    LaunchedApp::Options options;
+    options.standIns = true;
+    LaunchedApp f(options);
+    f.launch();
+    f.app->afterInit();
+    QWidget& window = f.mainWindow();
+    const int bar = barHeight(f);
+    // The trade panel's buttons and title side by side; above the status bar
+    // and the panel, 150 points of quotes.
+    EXPECT_EQ(window.minimumSize(), QSize(739, bar + 20 + 285 + 150));
+    window.resize(400, 300);
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(739, 455); }));
+    EXPECT_EQ(window.size(), window.minimumSize());
+}
+
 TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
 {
     LaunchedApp f;
@@ -139,8 +156,8 @@ TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
     MyWindowController& controller = *f.app->myWindowsController();
     QWidget& window = f.mainWindow();
     const int bar = barHeight(f);
-    window.resize(700, 500);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500 - bar); }));
+    window.resize(760, 500);
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(760, 500 - bar); }));
     EXPECT_FALSE(controller.getFullScreenFlag());
 
     controller.dealFullScreen();
@@ -154,9 +171,9 @@ TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
     controller.dealFullScreen();
     EXPECT_FALSE(controller.getFullScreenFlag());
     EXPECT_FALSE(window.isFullScreen());
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(700, 500 - bar); }));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 480 - bar, 700, 20));
-    EXPECT_EQ(gridArea(f), QRect(0, 0, 700, 480 - bar));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(760, 500 - bar); }));
+    EXPECT_EQ(statusBarArea(f), QRect(0, 480 - bar, 760, 20));
+    EXPECT_EQ(gridArea(f), QRect(0, 0, 760, 480 - bar));
 }
 
 TEST(MainWindowController, MouseMovesAndKeysInTheMainWindowStampTheActivityOnlyWhenLoggedIn)

@@ -315,10 +315,10 @@ TEST(LoginScreenshot, TheLoginWindowPartWayThroughTheCodeLists)
     ASSERT_TRUE(f.pump([&] { return f.hqsims.first()->requests().size() == 5; }));
 
     const QImage shot = apptest::saveScreenshot(f.loginWindow(), QStringLiteral("login-startup.png"));
-    EXPECT_EQ(shot.size(), QSize(500, 320));
+    EXPECT_EQ(shot.size(), QSize(500, 340));
     // The tip line along the bottom carries white text.
     bool white = false;
-    for (int y = 300; y < 320 && !white; ++y)
+    for (int y = 320; y < 340 && !white; ++y)
         for (int x = 0; x < 200 && !white; ++x)
             white = shot.pixelColor(x, y).lightness() > 235;
     EXPECT_TRUE(white);

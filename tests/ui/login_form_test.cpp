@@ -44,7 +44,7 @@ TEST(LoginForm, TheSampleFormStandsWhereTheLayoutPutsIt)
     LoginFixture f;
     LoginForm& view = f.makeView();
     view.onViewWillAppear();
-    ASSERT_EQ(view.size(), QSize(500, 320));
+    ASSERT_EQ(view.size(), QSize(500, 340));
     ASSERT_NE(view.yyb_Combobox, nullptr);
 
     const std::pair<const QWidget*, QRect> frames[] = {
@@ -55,7 +55,7 @@ TEST(LoginForm, TheSampleFormStandsWhereTheLayoutPutsIt)
         {view.aqfs_Combobox, {160, 240, 80, 26}},  {view.yz_Text, {240, 240, 115, 26}},
         {view.authpass_Text, {240, 240, 115, 26}}, {view.m_yzmview, {365, 240, 80, 26}},
         {view.doneButton, {130, 270, 80, 30}},     {view.cancelButton, {290, 270, 80, 30}},
-        {view.showTips, {0, 300, 500, 20}},
+        {view.showTips, {0, 320, 500, 20}},
     };
     for (const auto& [control, frame] : frames)
         EXPECT_EQ(frameInView(control, &view), frame) << control->metaObject()->className() << " "

@@ -63,7 +63,7 @@ TEST(LoginScreenshot, TheSampleFormWithTheDemoAccountRemembered)
     ASSERT_TRUE(save(view.grab().toImage(), path)) << path.toStdString();
 
     const QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), QSize(500, 320));
+    ASSERT_EQ(shot.size(), QSize(500, 340));
     const std::optional<QString> backgroundPath =
         platform::Resources::path(QStringLiteral("login_bg"), QStringLiteral("png"));
     ASSERT_TRUE(backgroundPath.has_value());
@@ -78,7 +78,13 @@ TEST(LoginScreenshot, TheSampleFormWithTheDemoAccountRemembered)
     for (const QPoint at : {QPoint(5, 5), QPoint(250, 30), QPoint(495, 45)})
         EXPECT_LE(distance(shot.pixelColor(at), background.pixelColor(at)), 2) << at.x() << "," << at.y();
     // The empty tip line: the dark band.
-    EXPECT_LE(distance(shot.pixelColor(250, 312), QColor(32, 48, 80)), 2);
+    EXPECT_LE(distance(shot.pixelColor(250, 332), QColor(32, 48, 80)), 2);
+    // The tip line has a row of its own: the box's bottom line runs whole
+    // under the buttons, and below it the background shows down to the tip.
+    for (int x = 11; x < 489; ++x)
+        EXPECT_LE(distance(shot.pixelColor(x, 309), QColor(160, 160, 160)), 2) << x;
+    for (const QPoint at : {QPoint(150, 314), QPoint(250, 318), QPoint(330, 312)})
+        EXPECT_LE(distance(shot.pixelColor(at), background.pixelColor(at)), 2) << at.x() << "," << at.y();
 
     // Every control of the layout is drawn in its frame.
     const QRect frames[] = {

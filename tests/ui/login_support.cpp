@@ -9,7 +9,7 @@ namespace uitest {
 
 LoginForm& LoginFixture::makeView()
 {
-    view = std::make_unique<LoginForm>(QRectF(0, 0, 500, 320), app.hub.get());
+    view = std::make_unique<LoginForm>(QRectF(0, 0, EULogin::kViewWidth, EULogin::kViewHeight), app.hub.get());
     view->setDrawFlag(false);
     view->setShowDelegate(&delegate);
     delegate.view = view.get();

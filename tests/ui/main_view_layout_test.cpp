@@ -182,7 +182,8 @@ TEST(MainViewDispatch, WebPagesReturnToTheMarketScreenShownBeforeTheFirst)
     EXPECT_EQ(view.currFunc(), 6004);
     EXPECT_TRUE(f.grid->isVisible());
     EXPECT_FALSE(f.web->isVisible());
-    EXPECT_EQ(f.delegate.calls, QStringList{QStringLiteral("dealTitleName \"\"")});
+    EXPECT_EQ(f.delegate.calls,
+              (QStringList{QStringLiteral("dealTitleName \"\""), QStringLiteral("dealTitleName \"\"")}));
     EXPECT_EQ(f.web->calls,
               (QStringList{QStringLiteral("showWeb \"http://a/1\""),
                            QStringLiteral("showWeb \"http://127.0.0.1:7780/orvane/articlereport/xgzx.jsp?zqdm=600000\"")}));
@@ -275,12 +276,34 @@ TEST(MainViewDelegate, TitleAndGridTypeGoToTheApplicationDelegate)
 {
     MainViewFixture f;
     EUMainView& view = f.makeView();
-    view.getTheTitleName(QStringLiteral("上证A股"));
+    f.dispatch(6004);
+    f.delegate.calls.clear();
+    f.grid->announceTitle(QStringLiteral("上证A股"));
     f.grid->info.grid_domain = 100;
     f.grid->info.coltype = 7;
     view.getTheGridType();
     EXPECT_EQ(f.delegate.calls, (QStringList{QStringLiteral("dealTitleName \"上证A股\""),
                                              QStringLiteral("dealSortSelect 100 7")}));
+}
+
+TEST(MainViewDelegate, TheTitleNamesTheScreenInFront)
+{
+    MainViewFixture f;
+    EUMainView& view = f.makeView();
+    f.dispatch(6004);
+    f.grid->announceTitle(QStringLiteral("创业板"));
+    view.getHQProcess(QStringLiteral("600000"), 1, 6001, -1, -1);
+    f.stock->announceTitle(QStringLiteral("浦发银行"));
+    f.delegate.calls.clear();
+    // The grid behind the stock screen loads again: the title stays.
+    f.grid->announceTitle(QStringLiteral("创业板"));
+    EXPECT_EQ(f.delegate.calls, QStringList{QStringLiteral("dealTitleName \"浦发银行\"")});
+    // A web page shows the program name alone; closing it names the screen again.
+    f.delegate.calls.clear();
+    view.getHQProcess(QStringLiteral("http://a/1"), -1, 6007, -1, -1);
+    f.dispatch(6008);
+    EXPECT_EQ(f.delegate.calls,
+              (QStringList{QStringLiteral("dealTitleName \"\""), QStringLiteral("dealTitleName \"浦发银行\"")}));
 }
 
 TEST(MainViewDelegate, NeighboursComeFromTheGridPageOrElseFromTheCodeLists)

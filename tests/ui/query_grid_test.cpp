@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,14 +147,14 @@ TEST_F(QueryGrid, ButtonsAndPageTextFollowThePages)
         int textRight;
     };
     const QList<Case> cases{
-        {0, 0, 0, -1, -1, QStringLiteral("共0条"), 757},
-        {-1, 0, 0, -1, -1, QString(), 757},
-        {1, 0, 37, -1, -1, QStringLiteral("1/1页,共37条"), 757},
-        {2, 0, 900, 717, -1, QStringLiteral("1/2页,共900条"), 717},
-        {2, 1, 900, -1, 717, QStringLiteral("2/2页,共900条"), 717},
-        {5, 0, 2800, 717, -1, QStringLiteral("1/5页,共2800条"), 677},
-        {5, 2, 2800, 717, 677, QStringLiteral("3/5页,共2800条"), 677},
-        {5, 4, 2800, -1, 677, QStringLiteral("5/5页,共2800条"), 677},
+        {0, 0, 0, -1, -1, QStringLiteral("共0条"), 753},
+        {-1, 0, 0, -1, -1, QString(), 753},
+        {1, 0, 37, -1, -1, QStringLiteral("1/1页,共37条"), 753},
+        {2, 0, 900, 717, -1, QStringLiteral("1/2页,共900条"), 713},
+        {2, 1, 900, -1, 717, QStringLiteral("2/2页,共900条"), 713},
+        {5, 0, 2800, 717, -1, QStringLiteral("1/5页,共2800条"), 673},
+        {5, 2, 2800, 717, 677, QStringLiteral("3/5页,共2800条"), 673},
+        {5, 4, 2800, -1, 677, QStringLiteral("5/5页,共2800条"), 673},
     };
     f.open(11);
     for (const Case& c : cases) {
@@ -395,6 +396,51 @@ TEST_F(QueryGrid, FundsByCurrencyHasItsOwnColumns)
                                              QStringLiteral("参考市值"), QStringLiteral("资产"), QStringLiteral("盈亏")}));
     for (int c = 0; c < 6; ++c)
         EXPECT_GE(f.grid->table().columnWidth(c), state::gridTextWidth(f.columnTitles()[c]));
+}
+
+TEST_F(QueryGrid, ThePageTextIsDrawnAtTheLayoutsSizeClearOfTheButtons)
+{
+    f.open(11);
+    bar().setNmaxpage(5);
+    bar().setPageIndex(2);
+    bar().setNtotalline(2800);
+    bar().resetbarView();
+    const QImage shown = bar().grab().toImage();
+    const QRect text = qtRect(bar().pageInfoLabel());
+    const QRect button = qtRect(bar().prePageButton());
+    ASSERT_EQ(text.x() + text.width() + 4, button.x());
+    // The glyphs: no taller than the layout's 13, none in the gap before the button.
+    int top = shown.height();
+    int bottom = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = text.x(); x < button.x(); ++x)
+            if (shown.pixelColor(x, y).lightness() < 100) {
+                EXPECT_LT(x, text.x() + text.width()) << x << "," << y;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top);
+    EXPECT_LE(bottom - top + 1, 13);
+}
+
+TEST_F(QueryGrid, AmountsAreRightAlignedAndNamesCodesAndDatesLeftAligned)
+{
+    TradeGridModel model;
+    const QList<TradeGridColumn> columns = {
+        {QStringLiteral("证券代码"), 60}, {QStringLiteral("证券名称"), 60}, {QStringLiteral("委托价格"), 60},
+        {QStringLiteral("委托数量"), 60}, {QStringLiteral("合同号"), 60},   {QStringLiteral("委托日期"), 60},
+        {QStringLiteral("买卖方向"), 60}, {QStringLiteral("参考盈亏"), 60},
+    };
+    DisplayItems row{QStringLiteral("600000"), QStringLiteral("浦发银行"), QStringLiteral("9.90"),
+                     QStringLiteral("100"),    QStringLiteral("500001"),   QStringLiteral("20240315"),
+                     QStringLiteral("买入"),   QStringLiteral("-12.50"),   TextColour::Red};
+    model.reset(columns, QList<DisplayItems>{row});
+    const bool right[] = {false, false, true, true, false, false, false, true};
+    for (int column = 0; column < columns.size(); ++column) {
+        const auto alignment = model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(bool(alignment & Qt::AlignRight), right[column]) << columns[column].title.toStdString();
+        EXPECT_TRUE(alignment & Qt::AlignVCenter);
+    }
 }
 
 TEST_F(QueryGrid, RowsShowInTheirOwnColour)

@@ -8,6 +8,7 @@
 #include "tests/ui/grid_support.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QHeaderView>
 #include <QLocale>
 #include <clocale>
@@ -276,14 +277,43 @@ TEST(QuoteGridSorting, TheSortedColumnCarriesTheMark)
             light = light || shown.pixelColor(x, y) == QColor(220, 220, 220);
     EXPECT_TRUE(light);
 
+    // A domain asked for in another order moves the mark with it.
+    grid.getTheData(6, 14);
+    EXPECT_EQ(header->sortMarkSection(), 3);
+    EXPECT_EQ(header->sortMarkDirection(), 1);
+    grid.getTheData(12, -1);
+    EXPECT_EQ(header->sortMarkSection(), 3) << "a domain in the same order keeps it";
+
+    // The watch list comes in code order: no column carries the mark.
     f.settle();
     const int sent = f.requestCount();
     grid.getTheData(100, 0);
+    EXPECT_EQ(header->sortMarkSection(), -1);
+    EXPECT_EQ(fixedHeader->sortMarkSection(), -1);
     f.settle();
     grid.didClickTableColumn(4);
     f.settle();
     EXPECT_EQ(f.requestCount(), sent) << "an empty watch list sends nothing, a header click neither";
-    EXPECT_EQ(header->sortMarkSection(), 5);
+    EXPECT_EQ(header->sortMarkSection(), -1);
+}
+
+TEST(QuoteGridSorting, TheHeaderRunsUnbrokenBetweenTheTwoTables)
+{
+    GridFixture f;
+    uitest::TestGrid& grid = f.makeGrid();
+    grid.setFrame(QRectF(0, 0, 800, 600));
+    f.settle();
+    const QImage shown = grid.grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shown.save(QStringLiteral(QELMAR_SCREENS_DIR "/quote-grid-header.png")));
+    // Between the fixed columns' end (191) and the moving table (199), each
+    // header row has the colour the header has beside it.
+    for (int y = 1; y < iTableColumnHeaderCell::kHeight - 1; ++y) {
+        const QColor header = shown.pixelColor(203, y);
+        EXPECT_NE(header, platform::colours::Background) << y;
+        for (int x = 191; x < 199; ++x)
+            EXPECT_EQ(shown.pixelColor(x, y), header) << x << "," << y;
+    }
 }
 
 QByteArray png(const QImage& image)

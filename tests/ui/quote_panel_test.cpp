@@ -6,9 +6,11 @@
 #include "tests/ui/price_colours.h"
 #include "tests/ui/stock_parts_support.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QMenu>
 #include <QTableView>
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
@@ -320,6 +322,27 @@ TEST_F(QuotePanel, StatisticsRowsReadTheIndexAndTheStatusBarsList)
     panel->showBase(indexQuote());
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(text(row), "0万") << row;
+}
+
+TEST_F(QuotePanel, EveryStatisticsRowShowsWholeAboveTheCounts)
+{
+    indexRows(8);
+    panel->showBase(indexQuote());
+    const QTableView* table = panel->myTableViewforZS();
+    for (int row = 0; row < DataHqComponent::kStatisticsRows; ++row)
+        EXPECT_LE(table->rowViewportPosition(row) + table->rowHeight(row), table->viewport()->height()) << row;
+    // The picture: the last title, "最低指数", stands clear of the table's bottom edge.
+    const QImage shot = panel->grab().toImage();
+    const QRect last = table->visualRect(table->model()->index(DataHqComponent::kStatisticsRows - 1, 0));
+    const QRect inPanel(table->viewport()->mapTo(panel, last.topLeft()), last.size());
+    const int tableBottom = table->viewport()->mapTo(panel, QPoint(0, table->viewport()->height() - 1)).y();
+    int lowest = -1;
+    for (int y = inPanel.top(); y <= std::min(inPanel.bottom(), tableBottom); ++y)
+        for (int x = inPanel.left(); x <= inPanel.right(); ++x)
+            if (shot.pixelColor(x, y) == kWhite)
+                lowest = std::max(lowest, y);
+    EXPECT_GT(lowest, inPanel.top());
+    EXPECT_LT(lowest, tableBottom - 1);
 }
 
 TEST_F(QuotePanel, TheCountsShowRisingInRedAndLeaveAZeroEmpty)

@@ -56,6 +56,24 @@ TEST(TradePanel, LaysOutItsPartsFromTheBottomLeft)
     EXPECT_EQ(qtRect(panel.m_lockscreen()), QRect(0, 0, 1200, 285));
 }
 
+TEST(TradePanel, TheTitleNeverCoversAButtonDownToThePanelsNarrowestWidth)
+{
+    PanelFixture f;
+    ETradeMainView& panel = *f.panel;
+    const int narrowest = panel.minimumSizeHint().width();
+    EXPECT_EQ(narrowest, 739);
+    for (const int width : {narrowest, 800, 896, 1200}) {
+        panel.setFrame(QRectF(0, 0, width, 285));
+        const QRect title = qtRect(panel.titleText());
+        EXPECT_LE(title.right(), width) << width;
+        for (const QPushButton* button : panel.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(title.intersects(qtRect(button))) << width << " " << button->text().toStdString();
+    }
+    // Wide enough, it stays centred over the body as before.
+    panel.setFrame(QRectF(0, 0, 896, 285));
+    EXPECT_EQ(qtRect(panel.titleText()).x(), 513);
+}
+
 TEST(TradePanel, DrawsTheTwoSeparatorsInLightGrey)
 {
     PanelFixture f;

@@ -10,11 +10,11 @@
 
 namespace {
 
-// The login window's background, 500 x 320: a light vertical gradient with a
+// The login window's background, 500 x 340: a light vertical gradient with a
 // dark band along the bottom where the white tip line sits.
 QImage loginBackground()
 {
-    QImage image(500, 320, QImage::Format_RGB32);
+    QImage image(500, 340, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient light(0, 0, 0, image.height());
     light.setColorAt(0, QColor(246, 248, 252));
