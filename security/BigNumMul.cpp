@@ -1,5 +1,6 @@
-// Multiplication and squaring: schoolbook rows, with the unrolled 8 by 8
-// product for two 8-limb operands.
+// Multiplication and squaring: schoolbook rows, with the unrolled column
+// products for operands of 4 and 8 limbs (the curve fields and 512-bit
+// moduli).
 
 #include "security/BigNumInternal.h"
 
@@ -22,6 +23,8 @@ int32_t BigNumMul(BigNum* r, const BigNum* a, const BigNum* b)
     }
     if (a->used == 8 && b->used == 8)
         LimbsMul8x8(product->limbs, a->limbs, b->limbs);
+    else if (a->used == 4 && b->used == 4)
+        LimbsMul4x4(product->limbs, a->limbs, b->limbs);
     else
         LimbsMulNormal(product->limbs, a->limbs, a->used, b->limbs, b->used);
     product->used = count;
@@ -46,8 +49,14 @@ int32_t BigNumSqr(BigNum* r, const BigNum* a)
         BigNumInitLocal(&local);
         square = &local;
     }
-    Limb scratch[2 * BigNumMaxLimbs];
-    LimbsSquareNormal(square->limbs, a->limbs, used, scratch);
+    if (used == 4) {
+        LimbsSquare4(square->limbs, a->limbs);
+    } else if (used == 8) {
+        LimbsSquare8(square->limbs, a->limbs);
+    } else {
+        Limb scratch[2 * BigNumMaxLimbs];
+        LimbsSquareNormal(square->limbs, a->limbs, used, scratch);
+    }
     // A top limb below 2^32 squares into one limb less.
     square->used = (a->limbs[used - 1] >> 32) == 0 ? 2 * used - 1 : 2 * used;
     square->negative = 0;

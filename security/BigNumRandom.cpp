@@ -4,6 +4,8 @@
 #include "security/BigNumInternal.h"
 #include "security/Wipe.h"
 
+#include <cstring>
+
 namespace nuvsecurity {
 
 namespace {
@@ -49,7 +51,9 @@ int32_t BigNumRandBits(BigNum* r, int32_t bits, int32_t top, int32_t bottom, Ran
     const int32_t bit = (bits - 1) % 8;
     const uint32_t seconds = static_cast<uint32_t>(nuvbase::ActiveSeams().WallClock().seconds);
     RandPoolAdd(&seconds, sizeof seconds, 0.0, pool);
+    // The pool mixes in what the output held, so it starts from zero bytes.
     unsigned char bytes[8 * BigNumMaxLimbs];
+    std::memset(bytes, 0, size_t(count));
     if (strong) {
         if (RandPoolBytes(bytes, count, pool) < 1) {
             Wipe(bytes);

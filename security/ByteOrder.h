@@ -41,7 +41,15 @@ inline void StoreBigEndian64(unsigned char* bytes, uint64_t word)
     std::memcpy(bytes, &word, 8);
 }
 
+inline uint64_t LoadLittleEndian64(const unsigned char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
 inline void StoreLittleEndian32(unsigned char* bytes, uint32_t word) { std::memcpy(bytes, &word, 4); }
+inline void StoreLittleEndian64(unsigned char* bytes, uint64_t word) { std::memcpy(bytes, &word, 8); }
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the loads above assume a little-endian host");
 

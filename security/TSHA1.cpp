@@ -1,8 +1,7 @@
 #include "security/TSHA1.h"
 
 #include "base/Print.h"
-#include "security/ByteOrder.h"
-#include "security/ShaBlocks.h"
+#include "security/Sha1Context.h"
 
 #include <cstring>
 
@@ -29,17 +28,10 @@ unsigned char* Tsha1Digest(const unsigned char* data, unsigned int length, unsig
 {
     if (data == nullptr || out == nullptr || capacity < 20)
         return nullptr;
-    uint32_t state[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    const size_t whole = length / 64;
-    Sha1Blocks(state, data, whole);
-
-    unsigned char tail[128];
-    const size_t rest = length % 64;
-    std::memcpy(tail, data + whole * 64, rest);
-    const uint64_t bits = static_cast<uint64_t>(length) * 8;
-    Sha1Blocks(state, tail, PadFinalBlocks(tail, rest, 64, 0, bits, 8));
-    for (int i = 0; i < 5; ++i)
-        StoreBigEndian32(out + 4 * i, state[i]);
+    Sha1Context context;
+    Sha1Init(context);
+    Sha1Update(context, data, length);
+    Sha1Final(out, context);
     return out;
 }
 

@@ -47,10 +47,13 @@ std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& p
     std::vector<std::map<std::string, std::string>> records;
     std::istringstream in(ReadText(path));
     std::map<std::string, std::string> current;
+    std::string section;
     std::string line;
     const auto flush = [&] {
-        if (!current.empty())
+        if (!current.empty()) {
+            current["section"] = section;
             records.push_back(std::move(current));
+        }
         current.clear();
     };
     while (std::getline(in, line)) {
@@ -60,8 +63,16 @@ std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& p
             flush();
             continue;
         }
-        if (line[0] == '#' || line[0] == '[')
+        if (line[0] == '#')
             continue;
+        // Curve sections; the sub-headings of a curve ("[B.4.2 ...]") keep it.
+        if (line[0] == '[') {
+            flush();
+            const std::string name = line.substr(1, line.find(']') - 1);
+            if (name.size() >= 5 && name[1] == '-')
+                section = name;
+            continue;
+        }
         const size_t equals = line.find(" = ");
         if (equals != std::string::npos)
             current[line.substr(0, equals)] = line.substr(equals + 3);

@@ -26,7 +26,8 @@ std::string FixturePath(const std::string& name);
 std::string ReadText(const std::string& path);
 
 // "Key = Value" records (NIST .rsp and the RFC 1321 file), one per blank-line
-// separated group; "#" and "[" lines are skipped.
+// separated group; "#" lines are skipped. A record holds the curve section
+// it sits in ("[P-256,SHA-1]") under the key "section", "" before any.
 std::vector<std::map<std::string, std::string>> ReadRecords(const std::string& path);
 
 // A reproducible stream of random bytes (SplitMix64), installed as the base

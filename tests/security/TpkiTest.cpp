@@ -131,8 +131,6 @@ TEST(TpkiSizes, TablesAndCipherSizes)
     for (int32_t index = 0; index <= 9; ++index) {
         EXPECT_EQ(pki.KeyBlobSize(0, index, 1), 260);
         EXPECT_EQ(pki.KeyBlobSize(0, index, 0), 708);
-        EXPECT_EQ(pki.KeyBlobSize(1, index, 1), 0) << "no type-1 engine yet";
-        EXPECT_EQ(pki.KeyBlobSize(2, index, 0), 0) << "no type-2 engine yet";
     }
     EXPECT_EQ(pki.KeyBitsByIndex(0, 5), 512u);
     EXPECT_EQ(pki.KeyBitsByIndex(0, 4), 1024u);
@@ -149,7 +147,12 @@ TEST(TpkiSizes, TablesAndCipherSizes)
     EXPECT_EQ(pki.CipherSize(0, key.publicBytes(), 260, 0, 129), 260);
     EXPECT_EQ(pki.CipherSize(0, key.publicBytes(), 259, 0, 1), -1);
     EXPECT_EQ(pki.CipherSize(0, key.publicBytes(), 260, 0, -1), -1);
-    EXPECT_EQ(pki.CipherSize(1, key.publicBytes(), 260, 0, 1), -1);
+    const unsigned char index7[] = {7, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(pki.CipherSize(1, index7, sizeof index7, 0, 1), -1);
+    EXPECT_EQ(pki.KeyBlobSize(1, 4, 1), 141);
+    EXPECT_EQ(pki.KeyBlobSize(1, 4, 0), 601);
+    EXPECT_EQ(pki.KeyBlobSize(2, 1, 1), 103);
+    EXPECT_EQ(pki.KeyBlobSize(2, 1, 0), 35);
     EXPECT_EQ(pki.KeyBytes(key.publicBytes(), 260), 128u);
     EXPECT_EQ(pki.KeyBytes(key.publicBytes(), 259), 0u);
 }
@@ -178,14 +181,16 @@ TEST(TpkiKeyExchange, ClientBlobUnderTheServerKeyAndSessionText)
     ASSERT_EQ(pki.PrivateDecrypt(0, session, length, 1024, clientPrivate, 708), 13);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(session), 13), "ABCDEFGHIJKLM");
 
-    // Blobs too short, and the pending types, leave the caller's blobs alone.
+    // Blobs too short leave the caller's blobs alone.
     unsigned char publicBlob[260], privateBlob[708];
     std::memset(publicBlob, 0x3C, sizeof publicBlob);
     std::memset(privateBlob, 0x3C, sizeof privateBlob);
     EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 259, privateBlob, 708, 0, 512, 0), 1u);
     EXPECT_EQ(pki.GenerateStrongKeyPair(publicBlob, 260, privateBlob, 707, 0, 512, 0), 1u);
-    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 260, privateBlob, 708, 1, 1024, 0), 1u);
-    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 260, privateBlob, 708, 2, 224, 0), 1u);
+    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 140, privateBlob, 708, 1, 1024, 0), 1u);
+    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 260, privateBlob, 600, 1, 1024, 0), 1u);
+    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 102, privateBlob, 708, 2, 224, 0), 1u);
+    EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 260, privateBlob, 34, 2, 224, 0), 1u);
     EXPECT_EQ(pki.GenerateKeyPair(publicBlob, 260, privateBlob, 708, 0, 1025, 0), Type0StatusKeySize);
     EXPECT_EQ(Bytes(publicBlob, publicBlob + 260), Bytes(260, 0x3C));
     EXPECT_EQ(Bytes(privateBlob, privateBlob + 708), Bytes(708, 0x3C));
@@ -302,7 +307,6 @@ TEST(TpkiSelfTest, FreshPairsPassAndMismatchedOnesFail)
     EXPECT_EQ(pki.SelfTest(0, pair512.publicBytes(), 260, pair512.privateBytes(), 708), 1);
     EXPECT_EQ(pki.SelfTest(0, pair1024.publicBytes(), 260, pair1024.privateBytes(), 708), 1);
     EXPECT_EQ(pki.SelfTest(0, pair1024.publicBytes(), 260, pair512.privateBytes(), 708), 0);
-    EXPECT_EQ(pki.SelfTest(1, pair1024.publicBytes(), 260, pair1024.privateBytes(), 708), 0);
 }
 
 } // namespace
