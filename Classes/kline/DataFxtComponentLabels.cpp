@@ -75,6 +75,8 @@ void DataFxtComponent::layoutLabel()
     axisArray_.clear();
     for (int k = 0; k < kAxisLabels; ++k)
         axisArray_ << makeField(this, k == kUnitLabel ? 10 : 13, colours::Up, Qt::AlignRight);
+    // The volume unit's field is the one axis field with a tag.
+    axisArray_.at(kUnitLabel)->setProperty("tag", 12);
     zbButton_ = chartfields::makePopup(this, indicatorItems(zbArray_));
     zqButton_ = chartfields::makePopup(this, kPeriodItems, QStringLiteral("周期"));
     fqButton_ = chartfields::makePopup(this, kAdjustmentItems, QStringLiteral("不复权"));

@@ -34,6 +34,8 @@ public:
     void changeFindBest();
     void changeHttpAgentFlag();
     void saveRefreshPara();
+    // Typing changes nothing; a field counts when its editing ends.
+    void controlTextDidChange(CustonTextField* /*field*/) {}
     // Takes the refresh (tag 3) or lock (tag 4) field into the hub; an empty
     // field changes nothing, a value below the minimum is raised to it.
     void controlTextDidEndEditing(CustonTextField* field);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -36,8 +37,17 @@ bool MyWindowController::eventFilter(QObject* watched, QEvent* event)
             windowDidResize();
         else if (event->type() == QEvent::Close)
             windowWillClose();
+        else if (event->type() == QEvent::MouseButtonPress)
+            return mouseDown(static_cast<QMouseEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool MyWindowController::mouseDown(QMouseEvent* event)
+{
+    // A press that no view took ends here.
+    event->accept();
+    return true;
 }
 
 void MyWindowController::setMenuBar(QMenuBar* bar)

@@ -9,6 +9,7 @@
 class EGetData;
 class EUMainView;
 class QMenuBar;
+class QMouseEvent;
 class QWidget;
 class showBodyDelegate;
 
@@ -35,6 +36,9 @@ public:
     void dealFullScreen() override;
     bool getFullScreenFlag() const override { return fullScreenFlag_; }
 
+    // The end of a live resize: every step of it has already laid the view out.
+    void windowDidEndLiveResize() {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +46,7 @@ private:
     void windowDidResize();
     int menuBarHeight() const;
     void windowWillClose();
+    bool mouseDown(QMouseEvent* event);
 
     QWidget* window_;
     EGetData* mainGetdata_;

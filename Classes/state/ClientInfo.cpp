@@ -178,8 +178,8 @@ void ClientInfo::appendRows(QList<CacheRow>& rows, ColumnWidths* parse, int32_t 
     }
 }
 
-void ClientInfo::GetGdCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetGdCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                   int32_t& rownum, bool& sucflag) const
 {
     const QList<GdmxInfo>& list = gdinfos.gddms;
     appendRows(rows, parse, startIndex, reqLines, rownum, sucflag, gdinfos.m_gdcount, int32_t(list.size()),
@@ -190,6 +190,7 @@ void ClientInfo::GetGdCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int3
                                     ownAccount ? gd.zjzh : GetZjzh()},
                                    StateColour::Black};
                });
+    return QString();
 }
 
 void ClientInfo::GetCompanyRows(const JjInfo& set, QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex,
@@ -226,40 +227,46 @@ void ClientInfo::GetProductRows(const JjInfo& set, QList<CacheRow>& rows, Column
     });
 }
 
-void ClientInfo::GetJjgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetJjgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetCompanyRows(jjinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
-void ClientInfo::GetLcgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetLcgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetCompanyRows(lcinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
-void ClientInfo::GetJjzhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetJjzhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetAccountRows(jjinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
-void ClientInfo::GetLczhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetLczhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetAccountRows(lcinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
-void ClientInfo::GetJjdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetJjdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetProductRows(jjinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
-void ClientInfo::GetLcdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                                  int32_t& rownum, bool& sucflag) const
+QString ClientInfo::GetLcdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                                     int32_t& rownum, bool& sucflag) const
 {
     GetProductRows(lcinfos, rows, parse, startIndex, reqLines, rownum, sucflag);
+    return QString();
 }
 
 void ClientInfo::jyhasoper()

@@ -121,21 +121,22 @@ public:
     static StateColour GetUIColorFromJjbs(int32_t jjbs);
 
     // Rows of the user-information grid from the cached records, appended to
-    // rows from the 1-based first row on; rownum is the source's length.
-    void GetGdCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                        int32_t& rownum, bool& sucflag) const;
-    void GetJjgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
-    void GetLcgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
-    void GetJjzhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
-    void GetLczhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
-    void GetJjdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
-    void GetLcdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
-                          int32_t& rownum, bool& sucflag) const;
+    // rows from the 1-based first row on; rownum is the source's length. The
+    // answer, the position text a server page would give, is always empty.
+    QString GetGdCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                           int32_t& rownum, bool& sucflag) const;
+    QString GetJjgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
+    QString GetLcgsCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
+    QString GetJjzhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
+    QString GetLczhCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
+    QString GetJjdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
+    QString GetLcdmCacheInfo(QList<CacheRow>& rows, ColumnWidths* parse, int32_t startIndex, int32_t reqLines,
+                             int32_t& rownum, bool& sucflag) const;
 
     // Stamps a trade operation unless the screen is locked.
     void jyhasoper();

@@ -241,7 +241,8 @@ void ETradeUserInfoView::showGddm()
     bool sucflag = false;
     ntotalline_ = 0;
     if (const state::ClientInfo* client = eGetData()->clientinfos())
-        client->GetGdCacheInfo(rows, &columns, pageIndex_ * kPageRows + 1, kPageRows, ntotalline_, sucflag);
+        m_positionstr_ =
+            client->GetGdCacheInfo(rows, &columns, pageIndex_ * kPageRows + 1, kPageRows, ntotalline_, sucflag);
     nmaxpage_ = pagesOf(ntotalline_);
     showRows(columns.columns(), std::move(rows));
     stopanimate();

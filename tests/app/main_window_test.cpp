@@ -9,8 +9,10 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -174,6 +176,23 @@ TEST(MainWindowController, FullScreenTakesTheScreenAndGivesTheContentBack)
     ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(760, 500 - bar); }));
     EXPECT_EQ(statusBarArea(f), QRect(0, 480 - bar, 760, 20));
     EXPECT_EQ(gridArea(f), QRect(0, 0, 760, 480 - bar));
+}
+
+TEST(MainWindowController, APressNoViewTookEndsAtTheWindowAndTheEndOfAResizeChangesNothing)
+{
+    LaunchedApp f;
+    f.launch();
+    f.app->afterInit();
+    QWidget& window = f.mainWindow();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.ignore();
+    QApplication::sendEvent(&window, &press);
+    EXPECT_TRUE(press.isAccepted());
+
+    const QSize before = f.mainView().size();
+    f.app->myWindowsController()->windowDidEndLiveResize();
+    EXPECT_EQ(f.mainView().size(), before);
 }
 
 TEST(MainWindowController, MouseMovesAndKeysInTheMainWindowStampTheActivityOnlyWhenLoggedIn)

@@ -112,8 +112,12 @@ TEST(Settings, TheRefreshAndLockFieldsKeepTheirMinimaAndSaveOnConfirmation)
     EXPECT_EQ(view.refreshCountText()->text(), QStringLiteral("5"));
     EXPECT_EQ(hqParam(f, QStringLiteral("nhqrefreshspan")), QStringLiteral("5"));
 
-    // Lock 2 at the end of editing; lock 3 confirmed.
+    // Lock 2 at the end of editing (typing alone changes nothing); lock 3 confirmed.
     f.app->sysConfig(&f.mainWindow());
+    const float lockBefore = f.hub().njylockspan();
+    view.lockspanText()->setText(QStringLiteral("2"));
+    view.controlTextDidChange(view.lockspanText());
+    EXPECT_EQ(f.hub().njylockspan(), lockBefore);
     enter(view.lockspanText(), QStringLiteral("2"));
     EXPECT_EQ(f.hub().njylockspan(), 3.0F);
     EXPECT_EQ(view.lockspanText()->text(), QStringLiteral("3"));

@@ -233,7 +233,8 @@ TEST(ClientInfo, ShareholderRows)
         QList<CacheRow> more;
         rownum = -1;
         success = false;
-        info.GetGdCacheInfo(more, nullptr, first, 600, rownum, success);
+        // No position text to send back: the reader answers the empty text.
+        EXPECT_EQ(info.GetGdCacheInfo(more, nullptr, first, 600, rownum, success), QString());
         EXPECT_EQ(rownum, 3);
         EXPECT_TRUE(success);
         EXPECT_EQ(more.size(), first == 4 ? 0 : 3) << first;

@@ -1,5 +1,6 @@
 // The shared input controls and the input formatter: what they let through
 // and what they report to the screen that owns them.
+#include "Classes/shell/CustomButton.h"
 #include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
 #include "Classes/shell/CustonTableView.h"
@@ -100,6 +101,18 @@ struct TwoFields {
     CustonTextField* other = new CustonTextField;
     RecordingFocus delegate;
 };
+
+TEST(InputControls, TheCustomButtonIsAPlainButton)
+{
+    CustomButton button(QStringLiteral("确定"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.resize(60, 24);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.text(), QStringLiteral("确定"));
+    EXPECT_FALSE(button.isCheckable());
+}
 
 TEST(InputControls, TheTextFieldReportsFocusFirstAndReturnAndEscapeOnTheirRelease)
 {

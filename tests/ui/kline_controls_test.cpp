@@ -96,6 +96,8 @@ TEST_F(KLineControls, TheAxisFieldsAreRedRightAlignedAndCentredOnTheirLines)
         EXPECT_EQ(field->palette().color(QPalette::WindowText), colours::Up);
         EXPECT_TRUE(field->alignment() & Qt::AlignRight);
         EXPECT_EQ(field->font().pixelSize(), k == 8 ? 10 : 13);
+        // Only the volume unit's field carries a tag.
+        EXPECT_EQ(field->property("tag"), k == 8 ? QVariant(12) : QVariant()) << k;
     }
 }
 

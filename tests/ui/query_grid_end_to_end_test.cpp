@@ -294,6 +294,7 @@ TEST_F(GridOnTradesim, TheShareholderListIsShownFromTheClientStateAndRefreshedOn
     EXPECT_EQ(f.columnTitles(), (QStringList{QStringLiteral("股东代码"), QStringLiteral("股东姓名"),
                                              QStringLiteral("市场类别"), QStringLiteral("资金帐号")}));
     ASSERT_EQ(f.grid->table().rows().rowCount(), 4);
+    EXPECT_TRUE(f.grid->positionText().isEmpty());
     EXPECT_EQ(f.rowTexts(0).value(0), QStringLiteral("A123456789(主)"));
     EXPECT_EQ(f.rowTexts(0).value(2), QStringLiteral("沪A"));
     EXPECT_EQ(f.rowTexts(0).value(3), QStringLiteral("123456789"));
