@@ -1,6 +1,7 @@
 // Type-0 RSA at 1024 bits beside OpenSSL's raw RSA on the same key, and the
 // time of a 1024-bit key generation (median of 50).
 
+#include "openssl_keys.h"
 #include "security/Type0Rsa.h"
 
 #include <benchmark/benchmark.h>
@@ -48,14 +49,7 @@ EVP_PKEY* OpenSslKey(const PrivateKeyBlob& blob)
         numbers.push_back(BN_bin2bn(field.first, field.second, nullptr));
         OSSL_PARAM_BLD_push_BN(builder, name, numbers.back());
     }
-    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-    EVP_PKEY* key = nullptr;
-    EVP_PKEY_fromdata_init(context);
-    EVP_PKEY_fromdata(context, &key, EVP_PKEY_KEYPAIR, params);
-    EVP_PKEY_CTX_free(context);
-    OSSL_PARAM_free(params);
-    OSSL_PARAM_BLD_free(builder);
+    EVP_PKEY* key = OpenSslKeyFromParams("RSA", builder);
     for (BIGNUM* number : numbers)
         BN_free(number);
     return key;

@@ -1,8 +1,10 @@
 #include "security/TPKI.h"
 
 #include "base/TextCodecs.h"
-#include "security/PublicKeyEngines.h"
+#include "security/PackedBigNum.h"
 #include "security/Type0Framing.h"
+#include "security/Type1.h"
+#include "security/Type2.h"
 
 #include <climits>
 #include <cstring>
@@ -14,30 +16,21 @@ namespace {
 
 struct KeySizeTable {
     const uint32_t* sizes;
-    unsigned int count;
+    int32_t count;
     uint32_t defaultBits;
 };
 
+// Type 0 keeps its sizes here; types 1 and 2 answer through their engines'
+// tables.
 constexpr uint32_t kType0KeyBits[] = {128, 256, 512, 768, 1024};
-constexpr uint32_t kType1KeyBits[] = {128, 256, 512, 768, 1024, 2048, 4096};
-constexpr uint32_t kType2KeyBits[] = {192, 224, 256, 384, 521};
 
 KeySizeTable KeySizesOf(int32_t keyType)
 {
     switch (keyType) {
-    case 1: return {kType1KeyBits, 7, 1024};
-    case 2: return {kType2KeyBits, 5, 224};
+    case 1: return {Type1KeyBits, Type1KeySizeCount, 1024};
+    case 2: return {Type2CurveBits, Type2CurveCount, 224};
     default: return {kType0KeyBits, 5, 512};
     }
-}
-
-bool TableHolds(const KeySizeTable& table, uint32_t bits)
-{
-    for (unsigned int i = 0; i < table.count; ++i) {
-        if (table.sizes[i] == bits)
-            return true;
-    }
-    return false;
 }
 
 // The entry points of an engine of type 1 or 2 that TPKI's block operations use.
@@ -125,7 +118,7 @@ uint32_t GenerateType0(bool strong, unsigned char* publicBlob, uint32_t publicCa
 uint32_t TPKI::KeyBitsByIndex(int32_t keyType, int32_t index) const
 {
     const KeySizeTable table = KeySizesOf(keyType);
-    if (index < 0 || static_cast<unsigned int>(index) >= table.count)
+    if (index < 0 || index >= table.count)
         return table.defaultBits;
     return table.sizes[index];
 }
@@ -133,7 +126,8 @@ uint32_t TPKI::KeyBitsByIndex(int32_t keyType, int32_t index) const
 uint32_t TPKI::ValidKeyBits(int32_t keyType, uint32_t bits) const
 {
     const KeySizeTable table = KeySizesOf(keyType);
-    return TableHolds(table, bits) ? bits : table.defaultBits;
+    int32_t index = 0;
+    return FindWordIndex(table.sizes, table.count, bits, &index) == 0 ? bits : table.defaultBits;
 }
 
 uint32_t TPKI::KeyBytes(const unsigned char* blob, uint32_t blobLength) const

@@ -108,6 +108,30 @@ bool ReadPoint(const EcGroup* group, EcPoint* point, const unsigned char* in, ui
     return ReadNumbers(in, n, at, limbs, {&x, &y, &z}) && SetCheckedPoint(group, point, &x, &y, &z, onCurve);
 }
 
+// The curve index (with the public mark) and then the public point, made
+// affine, or the private number.
+uint32_t Encode(const EcKey* key, int32_t index, bool publicBlob, unsigned char* blob, uint32_t capacity,
+                uint32_t* length)
+{
+    if (key == nullptr || blob == nullptr || capacity < 1 || index < 0 || index >= Type2CurveCount
+        || (publicBlob ? (key->group == nullptr || key->publicKey == nullptr) : key->privateKey == nullptr))
+        return 1;
+    uint32_t at = 1;
+    if (publicBlob) {
+        EcPoint point = *key->publicKey;
+        EcPoint* list[] = {&point};
+        if (!EcPointsMakeAffine(key->group, 1, list)
+            || !WriteNumbers(blob, capacity, &at, {&point.X, &point.Y, &point.Z}))
+            return 1;
+    } else if (!WriteNumbers(blob, capacity, &at, {key->privateKey})) {
+        return 1;
+    }
+    blob[0] = static_cast<unsigned char>(publicBlob ? index | kPublicMark : index);
+    if (length != nullptr)
+        *length = at;
+    return 0;
+}
+
 uint32_t Decode(Type2Key& key, bool publicBlob, const unsigned char* blob, uint32_t length)
 {
     const int32_t index = BlobIndex(blob, length, publicBlob);
@@ -215,35 +239,13 @@ uint32_t Type2KeyBlobSizes(uint32_t bits, uint32_t* privateSize, uint32_t* publi
 
 uint32_t Type2EncodePublicKey(const EcKey* key, int32_t index, unsigned char* blob, uint32_t capacity, uint32_t* length)
 {
-    if (key == nullptr || key->group == nullptr || key->publicKey == nullptr || blob == nullptr || capacity < 1
-        || index < 0 || index >= Type2CurveCount)
-        return 1;
-    EcPoint point = *key->publicKey;
-    EcPoint* list[] = {&point};
-    if (!EcPointsMakeAffine(key->group, 1, list))
-        return 1;
-    blob[0] = static_cast<unsigned char>(index | kPublicMark);
-    uint32_t at = 1;
-    if (!WriteNumbers(blob, capacity, &at, {&point.X, &point.Y, &point.Z}))
-        return 1;
-    if (length != nullptr)
-        *length = at;
-    return 0;
+    return Encode(key, index, true, blob, capacity, length);
 }
 
 uint32_t Type2EncodePrivateKey(const EcKey* key, int32_t index, unsigned char* blob, uint32_t capacity,
                                uint32_t* length)
 {
-    if (key == nullptr || key->privateKey == nullptr || blob == nullptr || capacity < 1 || index < 0
-        || index >= Type2CurveCount)
-        return 1;
-    blob[0] = static_cast<unsigned char>(index);
-    uint32_t at = 1;
-    if (!WriteNumbers(blob, capacity, &at, {key->privateKey}))
-        return 1;
-    if (length != nullptr)
-        *length = at;
-    return 0;
+    return Encode(key, index, false, blob, capacity, length);
 }
 
 uint32_t Type2DecodePublicKey(EcKey* key, uint32_t* bits, const unsigned char* blob, uint32_t blobLength)

@@ -2,8 +2,8 @@
 // keys and the published PKCS#1 v1.5 vectors, generation and the key
 // check, blobs, packed numbers and the type-1 face.
 
-#include "BigNumTestSupport.h"
 #include "EcTestSupport.h"
+#include "RsaKeys.h"
 #include "security/PackedBigNum.h"
 #include "security/Type1.h"
 
@@ -23,76 +23,13 @@ using namespace nuvsecurity;
 using sectest::Bytes;
 using sectest::Number;
 
-// A key over eight numbers of its own, with libcrypto's copy of it.
-struct RsaPair {
-    Number numbers[8];
-    RsaKey key{&numbers[0], &numbers[1], &numbers[2], &numbers[3], &numbers[4], &numbers[5],
-               &numbers[6], &numbers[7], 0,           nullptr,     nullptr,     nullptr};
-    EVP_PKEY* ssl = nullptr;
-    int32_t k() const { return (BigNumNumBits(key.modulus) + 7) / 8; }
-    ~RsaPair() { EVP_PKEY_free(ssl); }
+using sectest::RsaPair;
 
-    void MakeSslKey()
-    {
-        const char* names[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
-                               OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
-                               OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
-                               OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
-        OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
-        std::vector<BIGNUM*> values;
-        for (int i = 0; i < 8; ++i) {
-            values.push_back(sectest::ToBn(numbers[i]));
-            OSSL_PARAM_BLD_push_BN(builder, names[i], values.back());
-        }
-        OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
-        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-        EXPECT_EQ(EVP_PKEY_fromdata_init(context), 1);
-        EXPECT_EQ(EVP_PKEY_fromdata(context, &ssl, EVP_PKEY_KEYPAIR, params), 1);
-        EVP_PKEY_CTX_free(context);
-        OSSL_PARAM_free(params);
-        OSSL_PARAM_BLD_free(builder);
-        for (BIGNUM* value : values)
-            BN_free(value);
-    }
-};
-
-// Keys generated once per size, and the 4096-bit fixture key.
-RsaPair& Generated(int32_t bits)
+std::vector<RsaPair*> AllPairs()
 {
-    static std::map<int32_t, std::unique_ptr<RsaPair>> pairs;
-    auto& pair = pairs[bits];
-    if (!pair) {
-        pair = std::make_unique<RsaPair>();
-        RandPool pool{};
-        EXPECT_EQ(RsaGenerateKey(&pair->key, bits, nullptr, &pool), 1);
-        pair->MakeSslKey();
-    }
-    return *pair;
+    return {&sectest::GeneratedRsa(512), &sectest::GeneratedRsa(1024), &sectest::GeneratedRsa(2048),
+            &sectest::FixtureRsa4096()};
 }
-
-RsaPair& Fixture4096()
-{
-    static std::unique_ptr<RsaPair> pair;
-    if (!pair) {
-        pair = std::make_unique<RsaPair>();
-        BIO* file = BIO_new_file(sectest::FixturePath("rsa4096.pem").c_str(), "r");
-        pair->ssl = PEM_read_bio_PrivateKey(file, nullptr, nullptr, nullptr);
-        BIO_free(file);
-        const char* names[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
-                               OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
-                               OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
-                               OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
-        for (int i = 0; i < 8; ++i) {
-            BIGNUM* value = nullptr;
-            EXPECT_EQ(EVP_PKEY_get_bn_param(pair->ssl, names[i], &value), 1);
-            pair->numbers[i] = sectest::FromBn(value);
-            BN_free(value);
-        }
-    }
-    return *pair;
-}
-
-std::vector<RsaPair*> AllPairs() { return {&Generated(512), &Generated(1024), &Generated(2048), &Fixture4096()}; }
 
 // libcrypto's raw operation under a padding: encrypt, decrypt, sign or
 // verify-recover.
@@ -182,7 +119,7 @@ TEST(RsaRaw, NoPaddingAndSignaturesAgreeWithLibcrypto)
 TEST(RsaRaw, Pkcs1EncryptionOpensInLibcrypto)
 {
     sectest::SeededRandom random(2);
-    RsaPair& pair = Generated(1024);
+    RsaPair& pair = sectest::GeneratedRsa(1024);
     const int32_t k = pair.k();
     for (const int32_t length : {0, 1, 20, k - 11}) {
         Bytes message(static_cast<size_t>(length));
@@ -256,7 +193,7 @@ TEST(RsaRaw, PublishedPkcs1VectorsDecrypt)
 
 TEST(RsaRaw, RefusedInputs)
 {
-    RsaPair& pair = Generated(512);
+    RsaPair& pair = sectest::GeneratedRsa(512);
     const int32_t k = pair.k();
     unsigned char out[64];
     const Bytes block(size_t(k), 1);
@@ -317,7 +254,7 @@ TEST(RsaGeneration, KeysPassBothChecks)
 {
     for (const int32_t bits : {512, 1024, 2048}) {
         SCOPED_TRACE(bits);
-        RsaPair& pair = Generated(bits);
+        RsaPair& pair = sectest::GeneratedRsa(bits);
         EXPECT_EQ(sectest::HexOf(*pair.key.publicExponent), "10001");
         EXPECT_GT(BigNumCompare(pair.key.prime1, pair.key.prime2), 0);
         EXPECT_EQ(BigNumNumBits(pair.key.modulus), bits);
@@ -333,7 +270,7 @@ TEST(RsaGeneration, KeysPassBothChecks)
             EXPECT_EQ(RsaCheckKey(&broken.key), 0) << "slot " << slot << " + 2";
         }
     }
-    EXPECT_EQ(RsaGenerateKey(&Generated(512).key, 512, nullptr, nullptr), 0) << "no pool";
+    EXPECT_EQ(RsaGenerateKey(&sectest::GeneratedRsa(512).key, 512, nullptr, nullptr), 0) << "no pool";
 }
 
 TEST(PackedBigNum, FormAndBounds)
@@ -380,7 +317,7 @@ TEST(Type1Blobs, SizesAndDecoding)
     }
     EXPECT_EQ(Type1KeyBlobSizes(1024, nullptr, nullptr), 1);
 
-    RsaPair& pair = Generated(1024);
+    RsaPair& pair = sectest::GeneratedRsa(1024);
     unsigned char publicBlob[141], privateBlob[601];
     uint32_t publicLength = 0, privateLength = 0;
     ASSERT_EQ(Type1EncodePublicKey(&pair.key, 4, publicBlob, sizeof publicBlob, &publicLength), 0);

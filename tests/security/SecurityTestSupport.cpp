@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
 #include <pthread.h>
 #include <sstream>
 
@@ -126,6 +128,29 @@ std::string VerifyLine(const char* file, int line, const char* condition)
     std::snprintf(text, sizeof text, "THREAD[%p]VERIFY: \tFILE:%s LINE:%d EXCEPTION: %s\n",
                   reinterpret_cast<void*>(pthread_self()), file, line, condition);
     return text;
+}
+
+EVP_PKEY* KeyFromParams(const char* type, OSSL_PARAM_BLD* builder)
+{
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, type, nullptr);
+    EVP_PKEY* key = nullptr;
+    EXPECT_EQ(EVP_PKEY_fromdata_init(context), 1);
+    EXPECT_EQ(EVP_PKEY_fromdata(context, &key, EVP_PKEY_KEYPAIR, params), 1);
+    EVP_PKEY_CTX_free(context);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(builder);
+    return key;
+}
+
+int32_t RunKeepingOnFailure(Bytes& buffer, const std::function<int32_t(unsigned char*)>& operation)
+{
+    const Bytes before = buffer;
+    const int32_t result = operation(buffer.data());
+    if (result == -1) {
+        EXPECT_EQ(buffer, before) << "a refused operation changed the buffer";
+    }
+    return result;
 }
 
 int FuzzRounds(int rounds)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gmp.h>
 #include <map>
+#include <openssl/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,14 @@ private:
 std::string StderrUnderParent(pid_t parent, const std::function<void()>& action);
 // "THREAD[<this thread>]VERIFY: \tFILE:<file> LINE:<line> EXCEPTION: <condition>\n"
 std::string VerifyLine(const char* file, int line, const char* condition);
+
+// libcrypto's key pair of a type ("RSA", "EC") from the parameters in
+// builder, which it frees; none when libcrypto refuses them.
+EVP_PKEY* KeyFromParams(const char* type, OSSL_PARAM_BLD* builder);
+
+// Runs a block operation on buffer and checks that a result of -1 left it
+// byte for byte as it was.
+int32_t RunKeepingOnFailure(Bytes& buffer, const std::function<int32_t(unsigned char*)>& operation);
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);

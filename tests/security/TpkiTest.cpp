@@ -17,17 +17,7 @@ namespace {
 using namespace nuvsecurity;
 using sectest::Bytes;
 
-// Runs a block operation on a copy of buffer and checks that -1 left it as
-// it was.
-int32_t RunKeepingOnFailure(Bytes& buffer, const std::function<int32_t(unsigned char*)>& operation)
-{
-    const Bytes before = buffer;
-    const int32_t result = operation(buffer.data());
-    if (result == -1) {
-        EXPECT_EQ(buffer, before) << "a refused operation changed the buffer";
-    }
-    return result;
-}
+using sectest::RunKeepingOnFailure;
 
 TEST(TpkiFraming, WorkedKeyMessagesAndMalformedCiphertexts)
 {

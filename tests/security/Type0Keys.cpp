@@ -73,14 +73,7 @@ std::unique_ptr<EVP_PKEY, PkeyFree> OpenSslKey(const PrivateKeyBlob& blob)
         numbers.push_back(BN_bin2bn(field.bytes, field.size, nullptr));
         OSSL_PARAM_BLD_push_BN(builder, field.name, numbers.back());
     }
-    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-    EVP_PKEY* key = nullptr;
-    EXPECT_EQ(EVP_PKEY_fromdata_init(context), 1);
-    EXPECT_EQ(EVP_PKEY_fromdata(context, &key, EVP_PKEY_KEYPAIR, params), 1);
-    EVP_PKEY_CTX_free(context);
-    OSSL_PARAM_free(params);
-    OSSL_PARAM_BLD_free(builder);
+    EVP_PKEY* key = KeyFromParams("RSA", builder);
     for (BIGNUM* number : numbers)
         BN_free(number);
     return std::unique_ptr<EVP_PKEY, PkeyFree>(key);
