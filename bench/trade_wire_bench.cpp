@@ -95,8 +95,15 @@ QString cell(int r, int c)
     }
 }
 
+// A cell that no other cell of the answer repeats, as a hostile server would
+// send to defeat the width cache: ten characters, digits and letters.
+QString distinctCell(int r, int c)
+{
+    return QStringLiteral("%1X%2").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+}
+
 // A zlib-compressed, enciphered answer packet with its Raw-Length.
-std::pair<QByteArray, int> answerPacket(int rows, int columns)
+std::pair<QByteArray, int> answerPacket(int rows, int columns, QString (*cellText)(int, int) = cell)
 {
     QString text = QStringLiteral("0\r\n");
     for (int c = 0; c < columns; ++c)
@@ -104,7 +111,7 @@ std::pair<QByteArray, int> answerPacket(int rows, int columns)
     text += QStringLiteral("\r\n");
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            text += cell(r, c) + u'|';
+            text += cellText(r, c) + u'|';
         text += QStringLiteral("\r\n");
     }
     const QByteArray plain = platform::TextCodec::encodeGb18030(text);
@@ -117,10 +124,10 @@ std::pair<QByteArray, int> answerPacket(int rows, int columns)
     return {packet + BodyKey(kPhrase).enciphered(compressed), int(plain.size())};
 }
 
-void BM_AnswerDecode(benchmark::State& state, bool warm)
+void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int, int) = cell)
 {
     benchsupport::installFontMeasurer();
-    const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)));
+    const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)), cellText);
     const BodyKey key(kPhrase);
     const auto parse = [&, rawlen = rawlen, &packet = packet] {
         ParseRecv answer;
@@ -175,5 +182,22 @@ BENCHMARK(BM_AnswerBombRefused)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, warm_cache, true)->Args({600, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, cold_cache, false)->Args({600, 30})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnswerDecode, list_warm_cache, true)->Args({10000, 12})->Unit(benchmark::kMillisecond);
+
+// An answer at the cell and row bounds: rows of kMaxCells / kMaxRows cells up
+// to the cell bound (the column titles take three bars each), shaped as trade
+// grids carry them (a refresh, the widths measured before, or their first
+// sight) or every cell distinct, as a hostile server would send to have every
+// width measured anew. Goal: under 50 ms.
+constexpr int kBoundColumns = int(ParseRecv::kMaxCells / ParseRecv::kMaxRows);
+constexpr int kBoundRows = int(ParseRecv::kMaxCells / kBoundColumns) - 3;
+BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_warm_cache, true)
+    ->Args({kBoundRows, kBoundColumns})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_cold_cache, false)
+    ->Args({kBoundRows, kBoundColumns})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_distinct_cold_cache, false, distinctCell)
+    ->Args({kBoundRows, kBoundColumns})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

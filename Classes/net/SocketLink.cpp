@@ -18,8 +18,8 @@ void wipe(QString& text)
 
 } // namespace
 
-SocketLink::SocketLink(Close close, LogCategory category, Callbacks callbacks)
-    : close_(close), category_(category), callbacks_(std::move(callbacks))
+SocketLink::SocketLink(Close close, LogCategory category, Callbacks callbacks, qint64 readLimit)
+    : close_(close), category_(category), callbacks_(std::move(callbacks)), readLimit_(readLimit)
 {
 }
 
@@ -29,6 +29,7 @@ SocketLink::~SocketLink()
     if (socket_)
         socket_->disconnect(this);
     cancelConnectTimer();
+    cancelResumedRead();
 }
 
 void SocketLink::open(const QHostAddress& address, quint16 port, bool viaProxy)
@@ -39,6 +40,8 @@ void SocketLink::open(const QHostAddress& address, quint16 port, bool viaProxy)
     viaProxy_ = viaProxy;
     auto* socket = new QTcpSocket(this);
     socket_ = socket;
+    if (readLimit_ > 0)
+        socket->setReadBufferSize(readLimit_);
     connect(socket, &QTcpSocket::connected, this, [this, socket] { onConnected(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { onError(socket); });
@@ -56,9 +59,36 @@ void SocketLink::cancelConnectTimer()
     }
 }
 
+void SocketLink::cancelResumedRead()
+{
+    if (resumedRead_ != 0) {
+        platform::Scheduler::instance().cancel(resumedRead_);
+        resumedRead_ = 0;
+    }
+}
+
+void SocketLink::holdReading() { readHeld_ = true; }
+
+void SocketLink::resumeReading()
+{
+    readHeld_ = false;
+    // No readyRead comes for bytes that arrived while held.
+    if (socket_ && socket_->bytesAvailable() > 0 && resumedRead_ == 0)
+        resumedRead_ = platform::Scheduler::instance().singleShotThroughAlerts(
+            0,
+            [this] {
+                resumedRead_ = 0;
+                if (socket_ && !readHeld_ && socket_->bytesAvailable() > 0)
+                    onReadyRead(socket_);
+            },
+            this);
+}
+
 void SocketLink::close()
 {
     cancelConnectTimer();
+    cancelResumedRead();
+    readHeld_ = false;
     tunnelReply_.clear();
     tunnelPending_ = false;
     tunnelUp_ = false;
@@ -128,16 +158,23 @@ void SocketLink::onError(QTcpSocket* socket)
 
 void SocketLink::onDisconnected(QTcpSocket* socket)
 {
+    if (socket != socket_)
+        return;
+    // What the peer sent before it went is the owner's still, held or not.
+    if (readHeld_ && !(viaProxy_ && !tunnelUp_) && socket->bytesAvailable() > 0)
+        callbacks_.bytes(socket->readAll());
     if (socket == socket_)
         callbacks_.disconnected();
 }
 
 void SocketLink::onReadyRead(QTcpSocket* socket)
 {
-    if (socket != socket_)
+    const bool tunnelReply = viaProxy_ && !tunnelUp_;
+    // The proxy's reply is the link's own to read, held or not.
+    if (socket != socket_ || (readHeld_ && !tunnelReply))
         return;
     const QByteArray bytes = socket->readAll();
-    if (viaProxy_ && !tunnelUp_) {
+    if (tunnelReply) {
         tunnelReply_ += bytes;
         readTunnelReply(socket);
         return;

@@ -50,7 +50,10 @@ public:
     // Where its log lines go: the owner's category (lcHq, lcTrade).
     using LogCategory = const QLoggingCategory& (*)();
 
-    SocketLink(Close close, LogCategory category, Callbacks callbacks);
+    // readLimit: the most received bytes the socket keeps for the link (0:
+    // no limit); while reading is held, the peer waits once it has sent that
+    // much.
+    SocketLink(Close close, LogCategory category, Callbacks callbacks, qint64 readLimit = 0);
     ~SocketLink() override;
 
     // Ends any socket of the link, then connects to address:port. Through a
@@ -60,6 +63,10 @@ public:
     void close();
     // Written once connected (buffered while the connect is pending); dropped without a socket.
     void write(const QByteArray& bytes);
+    // While held, received bytes stay with the socket; resuming hands them
+    // over on the next loop turn. A new socket starts unheld.
+    void holdReading();
+    void resumeReading();
 
     bool hasSocket() const { return !socket_.isNull(); }
     QTcpSocket* socket() const { return socket_.data(); }
@@ -80,10 +87,12 @@ private:
     void cancelConnectTimer();
     void requestTunnel();
     void readTunnelReply(QTcpSocket* socket);
+    void cancelResumedRead();
 
     const Close close_;
     const LogCategory category_;
     const Callbacks callbacks_;
+    const qint64 readLimit_;
     QPointer<QTcpSocket> socket_;
     QHostAddress address_;
     quint16 port_ = 0;
@@ -92,4 +101,6 @@ private:
     bool tunnelUp_ = false;
     QByteArray tunnelReply_;  // the proxy's reply so far
     platform::TimerId connectTimer_ = 0;
+    bool readHeld_ = false;
+    platform::TimerId resumedRead_ = 0; // the read of what arrived while held
 };

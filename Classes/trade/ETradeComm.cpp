@@ -31,13 +31,18 @@ std::optional<QHostAddress> dottedIPv4(const QString& text)
 
 ETradeComm::ETradeComm(QObject* parent)
     : QObject(parent),
+      recvdata({.awaited = [this](const std::optional<AnswerHead>& head) { return awaits(head); },
+                .answer = [this](const TradeAnswerAssembler::Answer& answer) { takeAnswer(answer); },
+                .bad = [this] { failBadHeader(); },
+                .holdBytes = [this](bool hold) { hold ? link_.holdReading() : link_.resumeReading(); }}),
       link_(SocketLink::Close::Abort, lcTrade,
             {.connected = [this] { onConnected(); },
              .tunnelTarget = [this] { return tunnelTarget(); },
              .tunnelUp = [this] { onTunnelUp(); },
              .tunnelRefused = [this] { onTunnelRefused(); },
              .bytes = [this](const QByteArray& bytes) { onSocketRead(bytes); },
-             .disconnected = [this] { onSocketDidDisconnect(link_.socket()); }})
+             .disconnected = [this] { onSocketDidDisconnect(link_.socket()); }},
+            kReadLimit)
 {
     sendqueue.reserve(100);
     m_nlastrecvtime = nowSeconds();
@@ -136,6 +141,8 @@ void ETradeComm::releaseSocket()
     isHttpProxyConn = false;
     m_bconokflag = false;
     heldRelogin_.clear();
+    // No late answer comes on another link.
+    lateAnswers_.clear();
     link_.close();
 }
 
@@ -329,6 +336,12 @@ void ETradeComm::timeOutJob()
         sendqueue.removeFirst();
     const int16_t objIndex = m_nobjIndex;
     const int16_t reqIndex = m_nreqIndex;
+    // A request that went out may still be answered late; its screen takes that answer.
+    if (brecvingflag) {
+        if (lateAnswers_.size() == kLateAnswersAwaited)
+            lateAnswers_.removeFirst();
+        lateAnswers_.append({reqIndex, objIndex});
+    }
     brecvingflag = false;
     tunnelWait_ = false;
     heldRelogin_.clear();
@@ -355,27 +368,28 @@ void ETradeComm::onSocketRead(const QByteArray& bytes)
 {
     if (m_blogout || !readArmed_)
         return;
-    // The assembler takes the bytes one answer at a time, so it never holds more than one.
-    QByteArrayView rest(bytes);
-    bool ended = false;
-    while (readArmed_) {
-        rest = rest.sliced(recvdata.append(rest));
-        TradeAnswerAssembler::Answer answer;
-        const TradeAnswerAssembler::Status status = recvdata.next(answer);
-        if (status == TradeAnswerAssembler::Status::Bad) {
-            failBadHeader();
-            return;
-        }
-        if (status == TradeAnswerAssembler::Status::NeedMore) {
-            if (rest.isEmpty())
-                break;
-            continue;
-        }
-        const bool wasInFlight = brecvingflag;
-        handleAnswer(answer);
-        ended = ended || (wasInFlight && !brecvingflag);
-    }
-    if (ended && !brecvingflag)
+    recvdata.take(bytes);
+}
+
+bool ETradeComm::awaits(const std::optional<AnswerHead>& head)
+{
+    if (m_blogout || !readArmed_)
+        return false;
+    // A packet too short for a head fails the request in flight.
+    if (!head)
+        return brecvingflag;
+    const auto reqIndex = int16_t(head->reqIndex);
+    const auto objIndex = int16_t(head->objIndex);
+    if (brecvingflag && ((breloginflag && reqIndex == 1) || (reqIndex == m_nreqIndex && objIndex == m_nobjIndex)))
+        return true;
+    return lateAnswers_.removeOne(std::pair{reqIndex, objIndex});
+}
+
+void ETradeComm::takeAnswer(const TradeAnswerAssembler::Answer& received)
+{
+    const bool wasInFlight = brecvingflag;
+    handleAnswer(received);
+    if (wasInFlight && !brecvingflag)
         sendnextreq();
 }
 

@@ -4,8 +4,9 @@
 #include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
 #include "Classes/trade/BodyKey.h"
-#include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
+#include "Classes/trade/TradeAnswerFeed.h"
+#include "Classes/trade/TradeConnection.h"
 #include "platform/Scheduler.h"
 
 #include <QByteArray>
@@ -33,6 +34,10 @@ public:
     static constexpr int kLoginTimeout = 6;
     static constexpr int kDefaultJobTimeout = 25;
     static constexpr int kStaleSeconds = 89;
+    // Received bytes the socket keeps while answers wait for their turn.
+    static constexpr qint64 kReadLimit = 256 * 1024;
+    // Timed-out requests whose late answers are still taken.
+    static constexpr qsizetype kLateAnswersAwaited = 8;
 
     // init: router, queue, flags, the hardware address and the 1-s tick.
     explicit ETradeComm(QObject* parent = nullptr);
@@ -70,7 +75,7 @@ public:
     AsyncRecver& areceiver() { return areceiver_; }
     qsizetype queuedCount() const { return sendqueue.size(); }
     bool hasSocket() const { return link_.hasSocket(); }
-    // Bytes of the answer being assembled, at most one head and the packet it announces.
+    // Received bytes not yet handed over: the answer being assembled and those behind it.
     qsizetype bufferedAnswerBytes() const { return recvdata.buffered(); }
     // Received bytes, as the socket hands them over (through the tunnel, once it is up).
     void onSocketRead(const QByteArray& bytes);
@@ -119,6 +124,9 @@ private:
     void onTunnelRefused();
     // Ends the job in flight as its time-out would.
     void timeOutJob();
+    // A sent request waits for the answer: the one in flight, or one timed out on this link.
+    bool awaits(const std::optional<AnswerHead>& head);
+    void takeAnswer(const TradeAnswerAssembler::Answer& received);
     void handleAnswer(const TradeAnswerAssembler::Answer& received);
     void failBadHeader();
     // Answers and empties the whole queue.
@@ -126,7 +134,10 @@ private:
 
     AsyncRecver areceiver_;
     QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
-    TradeAnswerAssembler recvdata;  // bytes of the answers being assembled
+    TradeAnswerFeed recvdata;               // bytes of the answers being assembled, handed over one per turn
+    // (reqIndex, objIndex) of requests written on this link that timed out
+    // unanswered, oldest first.
+    QList<std::pair<int16_t, int16_t>> lateAnswers_;
     int16_t m_nobjIndex = 0;
     int16_t m_nreqIndex = 0;
     bool readArmed_ = false;       // received bytes are taken

@@ -10,6 +10,7 @@
 #include "platform/Wipe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <span>
 
@@ -67,6 +68,8 @@ private:
     bool carriageReturn_ = false;
 };
 
+std::atomic<quint64> decoded{0};
+
 void warnPastBounds()
 {
     qCWarning(lcTrade) << "trade answer: its text passes the cell or row bound; nothing is built";
@@ -119,8 +122,11 @@ void ParseRecv::wipeCells()
     }
 }
 
+quint64 ParseRecv::decodedPackets() { return decoded.load(std::memory_order_relaxed); }
+
 int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
+    decoded.fetch_add(1, std::memory_order_relaxed);
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
     std::optional<QString> text = decodePayload(packet, key);

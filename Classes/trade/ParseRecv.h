@@ -36,9 +36,12 @@ class ParseRecv {
 public:
     // Bounds of one answer's text, beyond which it builds nothing and is the
     // client's own failure "S" "-104". The inflated text is bounded by the
-    // largest Raw-Length, kMaxAnswerLength.
-    static constexpr qsizetype kMaxCells = 1000000;   // "|" in the text
-    static constexpr qsizetype kMaxRows = 100000;     // line breaks in the text
+    // largest Raw-Length, kMaxAnswerLength. A page holds at most 600 rows and
+    // the longest list a customer fetches a few thousand rows of a dozen or
+    // two fields: the bounds leave several times that, and keep what one
+    // answer can cost the main thread small.
+    static constexpr qsizetype kMaxCells = 200000; // "|" in the text
+    static constexpr qsizetype kMaxRows = 20000;   // line breaks in the text
 
     ParseRecv() = default;
     ParseRecv(const ParseRecv&) = default;
@@ -71,6 +74,9 @@ public:
     // the key, and reads its text. Undecodable answers and answers beyond the
     // bounds become the client's own "S" "-104" failure. Always 0.
     int parseit(QByteArrayView packet, const BodyKey& key);
+
+    // Packets parseit() has decoded in this process.
+    static quint64 decodedPackets();
 
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();

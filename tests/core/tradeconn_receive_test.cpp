@@ -202,6 +202,87 @@ TEST_F(TradeConnReceiveTest, ADecompressionBombFailsAndBuildsNothing)
     }
 }
 
+// A frame around a plain text answer.
+QByteArray plainAnswer(const QByteArray& text, uint16_t reqIndex, uint16_t objIndex)
+{
+    const QByteArray packet = sim::TradeSimAnswer::encodeHead({reqIndex, objIndex, 0}, false, false) + text;
+    return "HTTP/1.1 200 OK\r\nContent-Length:" + QByteArray::number(packet.size()) + "\r\n\r\n" + packet;
+}
+
+// Answers naming another request or receiver and second answers to a request
+// are dropped undecoded; a bomb among them costs nothing. Each step ends with an answer that is awaited, so the
+// count of decodes says what came before it.
+TEST_F(TradeConnReceiveTest, AnAnswerNoRequestWaitsForIsDroppedBeforeItIsDecoded)
+{
+    hqcore::ScriptedPeer peer;
+    hub.site = state::TradeSite{};
+    hub.site->ip = QStringLiteral("127.0.0.1");
+    hub.site->nport = peer.port();
+    ASSERT_EQ(conn->connect(false, true), 1);
+    ASSERT_TRUE(pump(scheduler, [this] { return conn->m_bconokflag; }));
+    conn->tradeLoginFlag = true;
+    const QByteArray bomb = compressedAnswer("0\r\n" + QByteArray(1024 * 1024, '|'), 5, uint16_t(i1), 0);
+    const QByteArray ok = "0|0|ok|";
+    const quint64 before = ParseRecv::decodedPackets();
+
+    sendFunction(2, i1, 1122);
+    ASSERT_TRUE(pump(scheduler, [&] { return peer.connections() == 1 && !peer.received(0).isEmpty(); }));
+    // Behind request 2's answer, a second one: nothing is in flight by then.
+    peer.write(0,
+               plainAnswer(ok, 5, uint16_t(i1)) + plainAnswer(ok, 2, uint16_t(i2)) + bomb
+                   + plainAnswer(ok, 2, uint16_t(i1)) + plainAnswer(ok, 2, uint16_t(i1)));
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 1; }));
+    EXPECT_EQ(ParseRecv::decodedPackets(), before + 1);
+    EXPECT_EQ(r1.answers.first().reqIndex, 2);
+    EXPECT_TRUE(r2.answers.isEmpty());
+
+    sendFunction(3, i1, 908);
+    ASSERT_TRUE(pump(scheduler, [&] { return peer.received(0).count("POST") == 2; }));
+    peer.write(0, plainAnswer(ok, 2, uint16_t(i1)) + plainAnswer(ok, 3, uint16_t(i1)));
+    ASSERT_TRUE(pump(scheduler, [this] { return r1.answers.size() == 2; }));
+    EXPECT_EQ(ParseRecv::decodedPackets(), before + 2);
+    EXPECT_EQ(r1.answers.last().reqIndex, 3);
+    settle(scheduler);
+    EXPECT_EQ(r1.answers.size(), 2);
+    EXPECT_TRUE(conn->hasSocket());
+}
+
+// Just inside the cell and row bounds an answer is read whole; one cell or
+// row more and it fails without a cell built, and the link goes on.
+TEST_F(TradeConnReceiveTest, AnswersPastTheCellOrRowBoundFailAndBuildNothing)
+{
+    const struct Row {
+        const char* name;
+        QByteArray text;
+        bool read;
+    } rows[] = {
+        {"cells at the bound", "0\r\n" + QByteArray(ParseRecv::kMaxCells, '|'), true},
+        {"one cell past", "0\r\n" + QByteArray(ParseRecv::kMaxCells + 1, '|'), false},
+        {"rows at the bound", "0\r\n" + QByteArray("a|\r\n").repeated(ParseRecv::kMaxRows - 1), true},
+        {"one row past", "0\r\n" + QByteArray("a|\r\n").repeated(ParseRecv::kMaxRows), false},
+    };
+    login();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        r1.answers.clear();
+        server->addFault(ruleFor(2, sim::FaultAction::rawAnswer(compressedAnswer(row.text, 2, uint16_t(i1), session))));
+        sendFunction(2, i1, 1122);
+        ASSERT_TRUE(pump(
+            scheduler, [this] { return r1.answers.size() == 1; }, 20000));
+        const Answer& a = r1.answers.first();
+        EXPECT_EQ(a.success, row.read);
+        if (row.read) {
+            EXPECT_GT(a.cells, 0);
+        } else {
+            EXPECT_EQ(a.sign, u"S");
+            EXPECT_EQ(a.number, u"-104");
+            EXPECT_EQ(a.rows, 0);
+            EXPECT_EQ(a.cells, 0);
+        }
+        EXPECT_TRUE(conn->hasSocket());
+    }
+}
+
 struct InvalidRow {
     int number;
     const char* text;

@@ -1,0 +1,88 @@
+#include "Classes/trade/TradeAnswerFeed.h"
+
+#include "platform/Logging.h"
+
+TradeAnswerFeed::TradeAnswerFeed(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+
+TradeAnswerFeed::~TradeAnswerFeed() { platform::Scheduler::instance().cancel(nextTurn_); }
+
+void TradeAnswerFeed::take(const QByteArray& bytes)
+{
+    waiting_ += bytes;
+    // An answer is due on the next turn: these wait behind it.
+    if (nextTurn_ == 0)
+        feed();
+}
+
+void TradeAnswerFeed::clear()
+{
+    platform::Scheduler::instance().cancel(nextTurn_);
+    nextTurn_ = 0;
+    assembler_.clear();
+    waiting_.clear();
+    waitingAt_ = 0;
+    hold(false);
+}
+
+void TradeAnswerFeed::hold(bool on)
+{
+    if (holding_ == on)
+        return;
+    holding_ = on;
+    callbacks_.holdBytes(on);
+}
+
+// A server may send many answers nobody asked for: one line per power of ten.
+void TradeAnswerFeed::noteDropped()
+{
+    static qint64 dropped = 0;
+    ++dropped;
+    for (qint64 mark = 1; mark <= dropped; mark *= 10) {
+        if (mark == dropped) {
+            qCDebug(lcTrade) << "trade answer: no sent request waits for it; dropped undecoded (" << dropped
+                             << "so far)";
+            return;
+        }
+    }
+}
+
+void TradeAnswerFeed::feed()
+{
+    for (;;) {
+        waitingAt_ += assembler_.append(QByteArrayView(waiting_).sliced(waitingAt_));
+        TradeAnswerAssembler::Answer answer;
+        const TradeAnswerAssembler::Status status = assembler_.next(answer);
+        if (status == TradeAnswerAssembler::Status::Bad) {
+            clear();
+            callbacks_.bad();
+            return;
+        }
+        if (status == TradeAnswerAssembler::Status::NeedMore) {
+            if (waitingAt_ < waiting_.size())
+                continue;
+            waiting_.clear();
+            waitingAt_ = 0;
+            hold(false);
+            return;
+        }
+        if (!callbacks_.awaited(readAnswerHead(answer.packet))) {
+            noteDropped();
+            continue;
+        }
+        // A receiver may run a nested loop (an alert): no bytes come meanwhile.
+        hold(true);
+        callbacks_.answer(answer);
+        if (waitingAt_ < waiting_.size() || !assembler_.isEmpty()) {
+            // Armed after the hand-over, so what it queued runs first.
+            nextTurn_ = platform::Scheduler::instance().singleShotThroughAlerts(0, [this] {
+                nextTurn_ = 0;
+                feed();
+            });
+        } else {
+            waiting_.clear();
+            waitingAt_ = 0;
+            hold(false);
+        }
+        return;
+    }
+}

@@ -1,0 +1,5 @@
+# The trade connection against a hostile server on loopback: lateness of a
+# main-thread timer and resident memory growth.
+qelmar_add_bench(trade_hostile_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/trade_hostile_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp
+  LIBS core platform_ui ZLIB::ZLIB)

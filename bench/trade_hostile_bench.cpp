@@ -1,0 +1,271 @@
+#include "Classes/net/getdataDelegate.h"
+#include "Classes/trade/BodyKey.h"
+#include "Classes/trade/ETradeComm.h"
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeWire.h"
+#include "bench/font_measurer_setup.h"
+#include "platform/TextCodec.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr const char* kPhrase = "Sim#Trade$001";
+constexpr int kRunMs = 10000;
+constexpr int kTimerMs = 10;
+constexpr int kRequestEveryMs = 5;
+// The answers' shape: just inside 200,000 cells and 20,000 rows (the column
+// titles take three bars each).
+constexpr int kColumns = 10;
+constexpr int kRows = 200000 / kColumns - 3;
+constexpr uint16_t kPageRequest = 1001;
+
+// Every cell distinct, so that no width is measured once for two cells.
+QByteArray answerText()
+{
+    QString text = QStringLiteral("0\r\n");
+    for (int c = 0; c < kColumns; ++c)
+        text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
+    text += QStringLiteral("\r\n");
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c)
+            text += QStringLiteral("%1X%2|").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+        text += QStringLiteral("\r\n");
+    }
+    return platform::TextCodec::encodeGb18030(text);
+}
+
+// The whole answer frame for a request and receiver index: compressed,
+// enciphered, with its Raw-Length.
+QByteArray answerFrame(const QByteArray& plain, uint16_t reqIndex, uint16_t objIndex)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray compressed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    compressed.truncate(qsizetype(size));
+    QByteArray packet("\x00\x01\x01\x01\x00", 5);
+    packet.append(char(reqIndex & 0xFF)).append(char(reqIndex >> 8));
+    packet.append(char(objIndex & 0xFF)).append(char(objIndex >> 8));
+    packet.append(QByteArray(8, '\0')).append("|\r\n");
+    packet += BodyKey(kPhrase).enciphered(compressed);
+    return "HTTP/1.1 200 OK\r\nContent-Length:" + QByteArray::number(packet.size())
+        + "\r\nRaw-Length:" + QByteArray::number(plain.size()) + "\r\n\r\n" + packet;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// A server on its own thread: unasked, it writes answers back to back as
+// fast as the client takes them; otherwise it answers every request it reads.
+class HostileServer {
+public:
+    HostileServer(bool unasked, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
+    {
+        plain_ = answerText();
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listen_, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HostileServer()
+    {
+        stop_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        if (peer_ >= 0)
+            ::shutdown(peer_, SHUT_RDWR);
+        thread_.join();
+        ::close(listen_);
+        if (peer_ >= 0)
+            ::close(peer_);
+    }
+    quint16 port() const { return port_; }
+    int answersWritten() const { return written_; }
+
+private:
+    void serve()
+    {
+        peer_ = ::accept(listen_, nullptr, nullptr);
+        if (peer_ < 0)
+            return;
+        if (unasked_) {
+            const QByteArray frame = answerFrame(plain_, kPageRequest, objIndex_);
+            while (!stop_ && writeAll(peer_, frame))
+                ++written_;
+            return;
+        }
+        QByteArray received;
+        char chunk[4096];
+        while (!stop_) {
+            const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return;
+            received.append(chunk, n);
+            // Each request: its head, then Content-Length bytes of packet whose
+            // bytes 5-8 name the request and receiver.
+            for (;;) {
+                const qsizetype end = received.indexOf("\r\n\r\n");
+                if (end < 0)
+                    break;
+                const qsizetype at = received.indexOf("Content-Length:");
+                const qsizetype length =
+                    at < 0 ? 0 : received.mid(at + 15, received.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+                if (received.size() < end + 4 + length)
+                    break;
+                const QByteArray packet = received.mid(end + 4, length);
+                received.remove(0, end + 4 + length);
+                if (packet.size() < 9)
+                    continue;
+                const auto word = [&](int i) { return uint16_t(uint8_t(packet[i]) | (uint8_t(packet[i + 1]) << 8)); };
+                if (!writeAll(peer_, answerFrame(plain_, word(5), word(7))))
+                    return;
+                ++written_;
+            }
+        }
+    }
+
+    const bool unasked_;
+    const uint16_t objIndex_;
+    QByteArray plain_;
+    int listen_ = -1;
+    int peer_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> written_{0};
+    std::thread thread_;
+};
+
+class LoopbackHub : public getdataDelegate {
+public:
+    std::optional<state::TradeSite> GetHqLoginSite(bool) override { return std::nullopt; }
+    std::optional<state::TradeSite> getNextHqLoginSite() override { return std::nullopt; }
+    void dealChangeNextHqSite() override {}
+    bool IsHttpProxyWork() override { return false; }
+    QString getHttpProxyAddress() override { return {}; }
+    QString getHttpProxyPort() override { return {}; }
+    QString getHttpProxyUsername() override { return {}; }
+    QString getHttpProxyPassword() override { return {}; }
+    bool IsNetWorkOk() override { return true; }
+    QDateTime getServerTime() override { return {}; }
+    std::optional<state::TradeSite> GetJyLoginSite(bool) override { return site; }
+    std::optional<state::TradeSite> site;
+};
+
+class CountingReceiver : public QObject, public TradeAnswerReceiver {
+public:
+    bool OnReceiveData(int32_t, ParseRecv& answer) override
+    {
+        ++answers;
+        cells += answer.sData.size() * answer.ncolnum;
+        return true;
+    }
+    int answers = 0;
+    qint64 cells = 0;
+};
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// Ten seconds of the real connection against the server, with a 10-ms timer
+// on the main thread whose worst lateness is reported, and the growth of
+// resident memory over the run.
+void BM_HostileServer(benchmark::State& state, bool unasked)
+{
+    benchsupport::installFontMeasurer();
+    // Dropped and refused answers log; the lines are not the point here.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (auto _ : state) {
+        LoopbackHub hub;
+        CountingReceiver receiver;
+        ETradeComm conn;
+        conn.SetBodyKey(kPhrase);
+        conn.mygetDataDelegate = &hub;
+        const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
+        HostileServer server(unasked, uint16_t(objIndex));
+        hub.site = state::TradeSite{};
+        hub.site->ip = QStringLiteral("127.0.0.1");
+        hub.site->nport = server.port();
+        conn.tradeLoginFlag = true;
+        if (conn.connect(false, true) != 1) {
+            state.SkipWithError("no connection");
+            break;
+        }
+        QEventLoop loop;
+        QElapsedTimer clock;
+        for (clock.start(); !conn.m_bconokflag && clock.elapsed() < 3000;)
+            loop.processEvents(QEventLoop::AllEvents, 10);
+        const double rssBefore = residentMiB();
+        double rssMost = rssBefore;
+
+        qint64 worstLateMs = 0;
+        qint64 expected = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            worstLateMs = std::max(worstLateMs, now - expected);
+            expected = now + kTimerMs;
+            rssMost = std::max(rssMost, residentMiB());
+        });
+        QTimer requests;
+        const QByteArray body =
+            makeRequestPacket(0, makedword(kPageRequest, uint16_t(objIndex)), "FuncID=1122&", conn.bodyKey());
+        QObject::connect(&requests, &QTimer::timeout,
+                         [&] { conn.AsyncSendData(body, int32_t(body.size()), objIndex, int16_t(kPageRequest)); });
+        QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+        clock.start();
+        expected = kTimerMs;
+        tick.start(kTimerMs);
+        if (!unasked)
+            requests.start(kRequestEveryMs);
+        loop.exec();
+        tick.stop();
+        requests.stop();
+
+        state.counters["worst_late_ms"] = double(worstLateMs);
+        state.counters["rss_growth_mib"] = rssMost - rssBefore;
+        state.counters["answers_written"] = server.answersWritten();
+        state.counters["answers_handled"] = receiver.answers;
+        state.counters["cells_built"] = double(receiver.cells);
+        state.counters["link_up"] = conn.hasSocket() ? 1 : 0;
+    }
+    qInstallMessageHandler(previous);
+}
+
+BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
