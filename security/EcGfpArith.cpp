@@ -16,6 +16,14 @@ int32_t SetInfinity(EcPoint* r)
     return 1;
 }
 
+// r = a / 2 mod p for a in [0, p): an odd value gets p added first.
+bool Halve(const EcGroup* group, BigNum* r, BigNum* a)
+{
+    if (BigNumIsBitSet(a, 0) && !BigNumAdd(a, a, &group->p))
+        return false;
+    return BigNumRShift1(r, a) != 0;
+}
+
 } // namespace
 
 int32_t EcGfpDbl(const EcGroup* group, EcPoint* r, const EcPoint* a)
@@ -41,18 +49,18 @@ int32_t EcGfpDbl(const EcGroup* group, EcPoint* r, const EcPoint* a)
             && FieldSqr(group, &n1, &a->Z) && FieldSqr(group, &n1, &n1) && FieldMul(group, &n1, &n1, &group->a)
             && FieldAdd(group, &n1, &n1, &n0);
     }
-    // n2 = 4 X Y² and n3 = Y², read before r (which may be a) is written.
-    ok = ok && FieldSqr(group, &n3, &a->Y) && FieldMul(group, &n2, &a->X, &n3) && FieldShift(group, &n2, &n2, 2);
+    // n3 = (2Y)² = 4 Y² and n2 = X n3 = 4 X Y², read before r (which may be
+    // a) is written; squaring 2Y spares shifting 4 X Y² and 8 Y⁴ into place.
+    ok = ok && FieldDouble(group, &n0, &a->Y) && FieldSqr(group, &n3, &n0) && FieldMul(group, &n2, &a->X, &n3);
     // Z' = 2 Y Z.
     if (a->zIsOne)
-        ok = ok && BigNumCopy(&n0, &a->Y);
+        ok = ok && BigNumCopy(&r->Z, &n0);
     else
-        ok = ok && FieldMul(group, &n0, &a->Y, &a->Z);
-    ok = ok && FieldDouble(group, &r->Z, &n0);
+        ok = ok && FieldMul(group, &r->Z, &n0, &a->Z);
     r->zIsOne = 0;
-    // X' = n1² - 2 n2; Y' = n1 (n2 - X') - 8 Y⁴.
+    // X' = n1² - 2 n2; Y' = n1 (n2 - X') - 8 Y⁴, where 8 Y⁴ = n3² / 2.
     return ok && FieldDouble(group, &n0, &n2) && FieldSqr(group, &r->X, &n1) && FieldSub(group, &r->X, &r->X, &n0)
-        && FieldSqr(group, &n0, &n3) && FieldShift(group, &n3, &n0, 3) && FieldSub(group, &n0, &n2, &r->X)
+        && FieldSqr(group, &n0, &n3) && Halve(group, &n3, &n0) && FieldSub(group, &n0, &n2, &r->X)
         && FieldMul(group, &n0, &n1, &n0) && FieldSub(group, &r->Y, &n0, &n3);
 }
 
@@ -102,10 +110,7 @@ int32_t EcGfpAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoi
         && FieldSub(group, &r->X, &n0, &n3) && FieldDouble(group, &n0, &r->X) && FieldSub(group, &n0, &n3, &n0)
         && FieldMul(group, &n0, &n0, &n6) && FieldMul(group, &n5, &n4, &n5) && FieldMul(group, &n1, &n2, &n5)
         && FieldSub(group, &n0, &n0, &n1);
-    // Halved by adding p to an odd value first.
-    if (ok && BigNumIsBitSet(&n0, 0))
-        ok = BigNumAdd(&n0, &n0, &group->p);
-    return ok && BigNumRShift1(&r->Y, &n0);
+    return ok && Halve(group, &r->Y, &n0);
 }
 
 int32_t EcGfpInvert(const EcGroup* group, EcPoint* a)

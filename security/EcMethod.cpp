@@ -52,12 +52,57 @@ constexpr EcMethod kNistMethod = {
 struct NistReduction {
     const BigNum* (*prime)();
     int32_t (*reduce)(BigNum* r, const BigNum* a, const BigNum* p);
+    void (*reduceWide)(Limb* r, const Limb* a);
 };
 
 constexpr NistReduction kReductions[] = {
-    {NistPrime192, NistMod192}, {NistPrime224, NistMod224}, {NistPrime256, NistMod256},
-    {NistPrime384, NistMod384}, {NistPrime521, NistMod521},
+    {NistPrime192, NistMod192, NistReduceWide192}, {NistPrime224, NistMod224, NistReduceWide224},
+    {NistPrime256, NistMod256, NistReduceWide256}, {NistPrime384, NistMod384, NistReduceWide384},
+    {NistPrime521, NistMod521, NistReduceWide521},
 };
+
+bool BelowPrime(const BigNum* a, const BigNum* p) { return !a->negative && BigNumUCompare(a, p) < 0; }
+
+// r = a × b mod p (a square when b is absent) on bare limbs for operands in
+// [0, p), which is what the point formulas pass; anything else, and a group
+// whose reduction is not one of the table's, is left to the number records
+// (false). The product and the reduction are constant time; choosing this
+// path, and copying the operands' used limbs, depends on their lengths.
+bool FastFieldProduct(const EcGroup* group, BigNum* r, const BigNum* a, const BigNum* b)
+{
+    const NistReduction* reduction = nullptr;
+    for (const NistReduction& each : kReductions) {
+        if (each.reduce == group->fieldReduce) {
+            reduction = &each;
+            break;
+        }
+    }
+    const BigNum* p = &group->p;
+    const int32_t k = p->used;
+    if (reduction == nullptr || k > NistMaxLimbs || !BelowPrime(a, p) || (b != nullptr && !BelowPrime(b, p))
+        || BigNumReserve(r, k) == nullptr)
+        return false;
+    Limb x[NistMaxLimbs] = {};
+    Limb y[NistMaxLimbs] = {};
+    for (int32_t i = 0; i < a->used; ++i)
+        x[i] = a->limbs[i];
+    for (int32_t i = 0; b != nullptr && i < b->used; ++i)
+        y[i] = b->limbs[i];
+    Limb wide[2 * NistMaxLimbs];
+    if (k == 4)
+        b == nullptr ? LimbsSquare4(wide, x) : LimbsMul4x4(wide, x, y);
+    else if (b == nullptr) {
+        Limb scratch[2 * NistMaxLimbs];
+        LimbsSquareNormal(wide, x, k, scratch);
+    } else {
+        LimbsMulNormal(wide, x, k, y, k);
+    }
+    reduction->reduceWide(r->limbs, wide);
+    r->used = k;
+    r->negative = 0;
+    BigNumNormalise(r);
+    return true;
+}
 
 } // namespace
 
@@ -106,6 +151,8 @@ int32_t EcNistFieldMul(const EcGroup* group, BigNum* r, const BigNum* a, const B
 {
     if (group == nullptr || r == nullptr || a == nullptr || b == nullptr || group->fieldReduce == nullptr)
         return 0;
+    if (FastFieldProduct(group, r, a, a == b ? nullptr : b))
+        return 1;
     return BigNumMulOrSqr(r, a, b) && group->fieldReduce(r, r, &group->p);
 }
 
@@ -113,6 +160,8 @@ int32_t EcNistFieldSqr(const EcGroup* group, BigNum* r, const BigNum* a)
 {
     if (group == nullptr || r == nullptr || a == nullptr || group->fieldReduce == nullptr)
         return 0;
+    if (FastFieldProduct(group, r, a, nullptr))
+        return 1;
     return BigNumSqr(r, a) && group->fieldReduce(r, r, &group->p);
 }
 

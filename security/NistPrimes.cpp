@@ -116,22 +116,51 @@ constexpr FoldTerm kTerms384[] = {
     {-1, {Z, Z, Z, 23, 23, Z, Z, Z, Z, Z, Z, Z}},
 };
 
-// v (k + 1 limbs, two's complement) = the signed sum of the terms: summed
-// word by word, then one pass of carries. Constant time.
-template <size_t Count> void FoldTerms(Limb* v, const Limb* a, int32_t k, const FoldTerm (&terms)[Count])
+// The terms as one coefficient per (result word, word of a), so that the
+// fold is a fixed sum with the zero coefficients dropped at compile time.
+template <int32_t k> struct FoldMatrix {
+    int8_t coefficient[2 * k][4 * k];
+};
+
+template <int32_t k, size_t Count> constexpr FoldMatrix<k> MatrixOf(const FoldTerm (&terms)[Count])
 {
-    uint32_t words[Z + 1];
+    FoldMatrix<k> matrix{};
+    for (const FoldTerm& term : terms) {
+        for (int32_t i = 0; i < 2 * k; ++i) {
+            if (term.words[i] != Z)
+                matrix.coefficient[i][term.words[i]] += int8_t(term.sign);
+        }
+    }
+    return matrix;
+}
+
+constexpr FoldMatrix<3> kFold192 = MatrixOf<3>(kTerms192);
+constexpr FoldMatrix<4> kFold224 = MatrixOf<4>(kTerms224);
+constexpr FoldMatrix<4> kFold256 = MatrixOf<4>(kTerms256);
+constexpr FoldMatrix<6> kFold384 = MatrixOf<6>(kTerms384);
+
+// v (k + 1 limbs, two's complement) = the signed sum of the terms: summed
+// word by word, then one pass of carries. Constant time; the loops have
+// constant bounds and unroll into straight-line sums.
+template <int32_t k, const auto& matrix> void FoldWords(Limb* v, const Limb* a)
+{
+    uint32_t words[4 * k];
+#pragma GCC unroll 12
     for (int32_t i = 0; i < 2 * k; ++i) {
         words[2 * i] = uint32_t(a[i]);
         words[2 * i + 1] = uint32_t(a[i] >> 32);
     }
-    words[Z] = 0;
-    int64_t sums[12] = {};
-    for (const FoldTerm& term : terms) {
-        for (int32_t i = 0; i < 2 * k; ++i)
-            sums[i] += term.sign * int64_t(words[term.words[i]]);
+    int64_t sums[2 * k];
+#pragma GCC unroll 12
+    for (int32_t i = 0; i < 2 * k; ++i) {
+        int64_t sum = 0;
+#pragma GCC unroll 24
+        for (int32_t w = 0; w < 4 * k; ++w)
+            sum += matrix.coefficient[i][w] * int64_t(words[w]);
+        sums[i] = sum;
     }
     int64_t carry = 0;
+#pragma GCC unroll 6
     for (int32_t i = 0; i < k; ++i) {
         const int64_t low = sums[2 * i] + carry;
         const int64_t high = sums[2 * i + 1] + (low >> 32);
@@ -141,10 +170,10 @@ template <size_t Count> void FoldTerms(Limb* v, const Limb* a, int32_t k, const 
     v[k] = Limb(carry);
 }
 
-void Fold192(Limb* v, const Limb* a) { FoldTerms(v, a, 3, kTerms192); }
-void Fold224(Limb* v, const Limb* a) { FoldTerms(v, a, 4, kTerms224); }
-void Fold256(Limb* v, const Limb* a) { FoldTerms(v, a, 4, kTerms256); }
-void Fold384(Limb* v, const Limb* a) { FoldTerms(v, a, 6, kTerms384); }
+void Fold192(Limb* v, const Limb* a) { FoldWords<3, kFold192>(v, a); }
+void Fold224(Limb* v, const Limb* a) { FoldWords<4, kFold224>(v, a); }
+void Fold256(Limb* v, const Limb* a) { FoldWords<4, kFold256>(v, a); }
+void Fold384(Limb* v, const Limb* a) { FoldWords<6, kFold384>(v, a); }
 
 // 2^521 = 1 (mod p): v = the low 521 bits plus a >> 521.
 void Fold521(Limb* v, const Limb* a)
@@ -159,50 +188,103 @@ void Fold521(Limb* v, const Limb* a)
     v[9] = LimbsAdd(v, low, high, 9);
 }
 
+// Fixed-length forms of the limb primitives over n limbs, unrolled into the
+// corrections below. Constant time, as LimbsAdd, LimbsSub and
+// LimbsSelectByMask are.
+template <int32_t n> [[gnu::always_inline]] inline Limb AddFixed(Limb* r, const Limb* a, const Limb* b)
+{
+    Limb carry = 0;
+#pragma GCC unroll 10
+    for (int32_t i = 0; i < n; ++i) {
+        const WideLimb sum = WideLimb(a[i]) + b[i] + carry;
+        r[i] = Limb(sum);
+        carry = Limb(sum >> 64);
+    }
+    return carry;
+}
+
+template <int32_t n> [[gnu::always_inline]] inline Limb SubFixed(Limb* r, const Limb* a, const Limb* b)
+{
+    Limb borrow = 0;
+#pragma GCC unroll 10
+    for (int32_t i = 0; i < n; ++i) {
+        const WideLimb difference = WideLimb(a[i]) - b[i] - borrow;
+        r[i] = Limb(difference);
+        borrow = Limb(difference >> 64) & 1;
+    }
+    return borrow;
+}
+
+template <int32_t n> [[gnu::always_inline]] inline void SelectFixed(Limb* r, const Limb* a, const Limb* b, Limb mask)
+{
+    mask = ValueBarrier(mask);
+#pragma GCC unroll 10
+    for (int32_t i = 0; i < n; ++i)
+        r[i] = (a[i] & mask) | (b[i] & ~mask);
+}
+
 // v -= cy × p, where cy = floor(v / 2^unitBits) is what the fold left above
 // the prime's length: v then lies in (-p, 2p). Constant time: the multiple is
 // fetched by mask from every row, and both the sum and the difference are
 // formed.
-template <int32_t k> void TakeOffMultiple(Limb* v, const Field& field, int32_t unitBits)
+template <int32_t k, const Field& field, int32_t unitBits> [[gnu::always_inline]] inline void TakeOffMultiple(Limb* v)
 {
-    const int32_t limb = unitBits / 64;
-    const int32_t bit = unitBits % 64;
-    const Limb cy = bit == 0 ? v[limb] : (v[limb + 1] << (64 - bit)) | (v[limb] >> bit);
+    constexpr int32_t limb = unitBits / 64;
+    constexpr int32_t bit = unitBits % 64;
+    Limb cy = v[limb];
+    if constexpr (bit != 0)
+        cy = (v[limb + 1] << (64 - bit)) | (v[limb] >> bit);
     const Limb negative = cy >> 63;
     const Limb magnitude = (cy ^ (Limb(0) - negative)) + negative;
-    Limb multiple[NistMaxLimbs + 1] = {};
+    Limb multiple[k + 1] = {};
+#pragma GCC unroll 6
     for (int32_t j = 0; j <= field.tables.multipleCount; ++j) {
         const Limb mask = LimbEqualMask(uint32_t(j), uint32_t(magnitude));
+#pragma GCC unroll 10
         for (int32_t i = 0; i < k; ++i)
             multiple[i] |= field.tables.multiples[j][i] & mask;
         multiple[k] |= field.multipleAbove[j] & mask;
     }
-    Limb sum[NistMaxLimbs + 1];
-    LimbsAdd(sum, v, multiple, k + 1);
-    LimbsSub(v, v, multiple, k + 1);
-    LimbsSelectByMask(v, sum, v, k + 1, LimbMask(negative));
+    Limb sum[k + 1];
+    AddFixed<k + 1>(sum, v, multiple);
+    SubFixed<k + 1>(v, v, multiple);
+    SelectFixed<k + 1>(v, sum, v, LimbMask(negative));
 }
 
 // v (k + 1 limbs) in (-p, 2p) into [0, p). Constant time: v - p and v + p are
 // both formed, and the result is chosen by mask.
-template <int32_t k> void FinalCorrection(Limb* v, const BigNum& p)
+template <int32_t k> [[gnu::always_inline]] inline void FinalCorrection(Limb* v, const BigNum& p)
 {
-    Limb prime[NistMaxLimbs + 1];
+    Limb prime[k + 1];
     for (int32_t i = 0; i < k; ++i)
         prime[i] = p.limbs[i];
     prime[k] = 0;
-    Limb less[NistMaxLimbs + 1];
-    Limb more[NistMaxLimbs + 1];
+    Limb less[k + 1];
+    Limb more[k + 1];
     const Limb negative = v[k] >> 63;
-    const Limb borrow = LimbsSub(less, v, prime, k + 1);
-    LimbsAdd(more, v, prime, k + 1);
-    LimbsSelectByMask(v, less, v, k + 1, LimbMask(borrow ^ 1));
-    LimbsSelectByMask(v, more, v, k + 1, LimbMask(negative));
+    const Limb borrow = SubFixed<k + 1>(less, v, prime);
+    AddFixed<k + 1>(more, v, prime);
+    SelectFixed<k + 1>(v, less, v, LimbMask(borrow ^ 1));
+    SelectFixed<k + 1>(v, more, v, LimbMask(negative));
+}
+
+// r (k limbs) = a (2k limbs, below p²) mod p: the fold, then the
+// constant-time corrections.
+template <int32_t k, const Field& field, int32_t unitBits, void (*fold)(Limb*, const Limb*)>
+void ReduceWide(Limb* r, const Limb* a)
+{
+    Limb v[k + 1];
+    fold(v, a);
+    if constexpr (field.tables.multipleCount > 0)
+        TakeOffMultiple<k, field, unitBits>(v);
+    FinalCorrection<k>(v, field.tables.prime);
+    for (int32_t i = 0; i < k; ++i)
+        r[i] = v[i];
 }
 
 // k is the prime's limb count.
-template <int32_t k>
-int32_t NistReduce(BigNum* r, const BigNum* a, const Field& field, int32_t unitBits, void (*fold)(Limb*, const Limb*))
+template <int32_t k, const Field& field, void (*reduceWide)(Limb*, const Limb*)>
+int32_t NistReduce(BigNum* r, const BigNum* a)
 {
     const BigNum& p = field.tables.prime;
     if (a->negative || BigNumUCompare(a, &field.tables.square) >= 0)
@@ -218,13 +300,7 @@ int32_t NistReduce(BigNum* r, const BigNum* a, const Field& field, int32_t unitB
     Limb wide[2 * NistMaxLimbs] = {};
     for (int32_t i = 0; i < a->used; ++i)
         wide[i] = a->limbs[i];
-    Limb v[NistMaxLimbs + 1];
-    fold(v, wide);
-    if (field.tables.multipleCount > 0)
-        TakeOffMultiple<k>(v, field, unitBits);
-    FinalCorrection<k>(v, p);
-    for (int32_t i = 0; i < k; ++i)
-        r->limbs[i] = v[i];
+    reduceWide(r->limbs, wide);
     r->used = k;
     r->negative = 0;
     BigNumNormalise(r);
@@ -239,11 +315,17 @@ const BigNum* NistPrime256() { return &kP256.tables.prime; }
 const BigNum* NistPrime384() { return &kP384.tables.prime; }
 const BigNum* NistPrime521() { return &kP521.tables.prime; }
 
-int32_t NistMod192(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<3>(r, a, kP192, 192, Fold192); }
-int32_t NistMod224(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4>(r, a, kP224, 224, Fold224); }
-int32_t NistMod256(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4>(r, a, kP256, 256, Fold256); }
-int32_t NistMod384(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<6>(r, a, kP384, 384, Fold384); }
-int32_t NistMod521(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<9>(r, a, kP521, 521, Fold521); }
+void NistReduceWide192(Limb* r, const Limb* a) { ReduceWide<3, kP192, 192, Fold192>(r, a); }
+void NistReduceWide224(Limb* r, const Limb* a) { ReduceWide<4, kP224, 224, Fold224>(r, a); }
+void NistReduceWide256(Limb* r, const Limb* a) { ReduceWide<4, kP256, 256, Fold256>(r, a); }
+void NistReduceWide384(Limb* r, const Limb* a) { ReduceWide<6, kP384, 384, Fold384>(r, a); }
+void NistReduceWide521(Limb* r, const Limb* a) { ReduceWide<9, kP521, 521, Fold521>(r, a); }
+
+int32_t NistMod192(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<3, kP192, NistReduceWide192>(r, a); }
+int32_t NistMod224(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4, kP224, NistReduceWide224>(r, a); }
+int32_t NistMod256(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<4, kP256, NistReduceWide256>(r, a); }
+int32_t NistMod384(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<6, kP384, NistReduceWide384>(r, a); }
+int32_t NistMod521(BigNum* r, const BigNum* a, const BigNum*) { return NistReduce<9, kP521, NistReduceWide521>(r, a); }
 
 const NistField* NistFieldByBits(int32_t bits)
 {

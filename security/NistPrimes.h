@@ -27,6 +27,16 @@ int32_t NistMod256(BigNum* r, const BigNum* a, const BigNum* field);
 int32_t NistMod384(BigNum* r, const BigNum* a, const BigNum* field);
 int32_t NistMod521(BigNum* r, const BigNum* a, const BigNum* field);
 
+// The same fold and corrections on bare limbs, without the checks: r (the
+// prime's k limbs) = a mod p for a of 2k limbs below p². Constant time. For
+// callers whose operands are known to lie in [0, p), such as the curve
+// fields' products.
+void NistReduceWide192(Limb* r, const Limb* a);
+void NistReduceWide224(Limb* r, const Limb* a);
+void NistReduceWide256(Limb* r, const Limb* a);
+void NistReduceWide384(Limb* r, const Limb* a);
+void NistReduceWide521(Limb* r, const Limb* a);
+
 // The tables kept beside a prime: p², below which the fold applies, and the
 // multiples j × p for j = 1 .. multipleCount truncated to the prime's limb
 // count (multiples[0] is zero; P-521 has none).
