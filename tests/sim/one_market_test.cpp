@@ -115,12 +115,10 @@ TEST_F(OneMarket, TradeBookAndPricesAreTheMarketQuoteThroughTheDay)
         QByteArray code;
         int decimals;
     };
-    // Shanghai and Shenzhen A shares, a 5 % limit name, and B shares with three and two decimals.
-    const Listed securities[] = {{1, "600000", 2},
-                                 {0, "000001", 2},
-                                 {1, "600608", 2},
-                                 {1, "900901", 3},
-                                 {0, "200625", 2}};
+    // Shanghai and Shenzhen A shares, a 5 % limit name, B shares with three and two decimals, and
+    // a share the account has never traded.
+    const Listed securities[] = {{1, "600000", 2}, {0, "000001", 2}, {0, "000938", 2},
+                                 {1, "600608", 2}, {1, "900901", 3}, {0, "200625", 2}};
     for (const Moment& moment : moments) {
         marketAt(moment.time);
         for (const Listed& s : securities) {

@@ -64,6 +64,21 @@ void TradeSimAccount::seedMarket()
         s.currency = kCurrencyOfCategory[seedRow.category];
         securities.append(s);
     }
+    for (const int market : {0, 1})
+        for (const Security& listed : market_->codeList(market)) {
+            const QString code = QString::fromLatin1(listed.code);
+            if (!listed.isStock()
+                || std::any_of(securities.cbegin(), securities.cend(),
+                               [&](const TradeSimSecurity& s) { return s.code == code; }))
+                continue;
+            TradeSimSecurity s;
+            s.code = code;
+            s.name = listed.name;
+            s.category = (listed.kind == SecurityKind::BStock ? 2 : 0) + market;
+            s.market = market;
+            s.currency = kCurrencyOfCategory[s.category];
+            otherListed.append(s);
+        }
 
     const QString& a = options_.account;
     shareholders = {{"A" + a, options_.name, 1, a, "37900", ""},
@@ -265,6 +280,12 @@ TradeSimSecurity* TradeSimAccount::security(const QString& code)
     for (TradeSimSecurity& s : securities)
         if (s.code == code)
             return &s;
+    for (TradeSimSecurity& s : otherListed)
+        if (s.code == code) {
+            // Quoted when asked for: refreshing the whole list on every request costs more than it serves.
+            refreshPrice(s);
+            return &s;
+        }
     return nullptr;
 }
 
@@ -327,11 +348,16 @@ void TradeSimAccount::takeQuote(TradeSimSecurity& s, const Security& listed, con
 
 void TradeSimAccount::refreshPrices(const QDateTime& now)
 {
-    for (TradeSimSecurity& s : securities) {
-        const Security* listed = market_->find(s.market, s.code.toLatin1());
-        if (listed && !fixedPrices_.contains(s.code))
-            takeQuote(s, *listed, market_->quote(*listed, now));
-    }
+    pricesAt_ = now;
+    for (TradeSimSecurity& s : securities)
+        refreshPrice(s);
+}
+
+void TradeSimAccount::refreshPrice(TradeSimSecurity& s)
+{
+    const Security* listed = market_->find(s.market, s.code.toLatin1());
+    if (listed && !fixedPrices_.contains(s.code))
+        takeQuote(s, *listed, market_->quote(*listed, pricesAt_));
 }
 
 void TradeSimAccount::setPrice(const QString& code, double last, double previousClose)

@@ -177,6 +177,9 @@ public:
     void setTradePassword(const QString& password) { tradePassword_ = password; }
 
     QList<TradeSimSecurity> securities;
+    // Every other share the market lists: quoted and ordered like the above,
+    // but never drawn on for the seeded holdings and history.
+    QList<TradeSimSecurity> otherListed;
     QList<TradeSimShareholder> shareholders;
     QList<TradeSimBank> banks;
     std::array<TradeSimFunds, 3> funds;
@@ -231,9 +234,11 @@ private:
     void seedFunds();
     // The security's prices and book from a market quote.
     static void takeQuote(TradeSimSecurity& s, const Security& listed, const HqQuote& q);
+    void refreshPrice(TradeSimSecurity& s);
 
     std::unique_ptr<HqMarket> market_;
     QSet<QString> fixedPrices_;
+    QDateTime pricesAt_; // the market time of the last refresh
     std::mt19937_64 rng_;
     uint64_t seed_;
     TradeSimAccountOptions options_;
