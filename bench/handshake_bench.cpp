@@ -35,19 +35,13 @@ void BM_OpenSslKeyGeneration(benchmark::State& state)
         benchmark::DoNotOptimize(sim::SimRsaKey::generate(int(state.range(0)), 3));
 }
 
-BENCHMARK(BM_ClientKeyText)
-    ->Arg(512)
-    ->Arg(1024)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSslKeyGeneration)
-    ->Arg(512)
-    ->Arg(1024)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+// Both key sizes, one key per run, the median of 20 runs.
+void KeySizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(512)->Arg(1024)->Iterations(1)->Repetitions(20)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ClientKeyText)->Apply(KeySizes);
+BENCHMARK(BM_OpenSslKeyGeneration)->Apply(KeySizes);
 
 } // namespace
