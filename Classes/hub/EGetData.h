@@ -441,6 +441,9 @@ public:
                          const QString& jjGsdm, const QString& jjZhdm, const QString& WTBH, const QString& WTLX,
                          const QString& MYKKRQ, const QString& KSRQ, const QString& ZZRQ, const QString& JYJE,
                          const QString& LSH, const QString& QMTJ, const QString& MODE, const QString& WTRQ);
+    // The key-exchange request 99 with the client key text (any other type
+    // sends nothing).
+    bool sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& yzm);
     // Bank transfer (14: 900) and balance (16: 904).
     bool sendTradeBankData(int16_t type, int16_t objIndex, uint64_t Session, const QString& SecPassword,
                            int32_t TransferType, const QString& BankCode, const QString& BankPassword,
@@ -530,6 +533,10 @@ public:
     void EncryptReloginSession(const QString& text);
     QString GetReloginSessionString() const;
     void SetDesKey(const QString& phrase);
+    // A session key as bytes: a phrase that is not valid text is folded byte
+    // by byte up to its first NUL.
+    void SetDesKey(QByteArrayView phrase);
+    // Back to the configured pass phrase; the exchange's key store is wiped.
     void ResetDesKey();
     // The bytes zero-filled to a multiple of 24 and enciphered under the
     // trade connection's body key.

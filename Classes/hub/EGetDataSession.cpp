@@ -1,6 +1,6 @@
 #include "Classes/hub/EGetData.h"
-
 #include "Classes/hub/TradeRequestSender.h"
+#include "Classes/trade/NuvT2EE.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/trade/TradeConnection.h"
@@ -77,13 +77,19 @@ QString EGetData::GetReloginSessionString() const { return readSecret(inputSave_
 void EGetData::SetDesKey(const QString& phrase)
 {
     QByteArray bytes = phrase.toUtf8();
-    if (g_TradeComm_)
-        g_TradeComm_->SetDesKey(bytes);
+    SetDesKey(QByteArrayView(bytes));
     platform::wipe(bytes);
+}
+
+void EGetData::SetDesKey(QByteArrayView phrase)
+{
+    if (g_TradeComm_)
+        g_TradeComm_->SetDesKey(phrase);
 }
 
 void EGetData::ResetDesKey()
 {
+    NuvT2EE::wipeKeys();
     if (g_TradeComm_)
         g_TradeComm_->ResetDesKey();
 }

@@ -61,10 +61,9 @@ void EGetData::logoutTrade()
 {
     tradeLoginFlag_ = false;
     wtCHBTimer_.stop();
-    if (g_TradeComm_) {
+    if (g_TradeComm_)
         g_TradeComm_->logout();
-        g_TradeComm_->ResetDesKey();
-    }
+    ResetDesKey();
     clientinfos_.reset();
     if (!bexitsysflag_) {
         InitHqInfo();

@@ -68,6 +68,15 @@ bool EGetData::sendTradeQueryData(int16_t type, int16_t objIndex, uint64_t sessi
     return tradeRequests().send({type, objIndex, session}, std::move(body));
 }
 
+bool EGetData::sendTradeWTData(int16_t type, int16_t objIndex, uint64_t Session, const QString& yzm)
+{
+    if (type != 99)
+        return false;
+    TradeBody body;
+    body.add(u"skey", yzm);
+    return tradeRequests().send({type, objIndex, Session}, std::move(body));
+}
+
 // The relogin body has its own order and branch id.
 void EGetData::genReloginData(QByteArray& packet)
 {

@@ -1,6 +1,7 @@
 #include "Classes/hub/NSReconnObject.h"
 
 #include "Classes/hub/EGetData.h"
+#include "Classes/hub/NuvT2EEEx.h"
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/net/SystemMenuDelegate.h"
 #include "Classes/state/ClientInfo.h"
@@ -16,6 +17,25 @@ NSReconnObject::NSReconnObject(EGetData* hub, QObject* parent) : QObject(parent)
         connection->loginwindindex = windindex;
         connection->myreconDelegate = this;
     }
+    initT2ee();
+}
+
+void NSReconnObject::initT2ee()
+{
+    m_t2ee = new NuvT2EEEx(eGetData, this);
+    m_t2ee->setMydelegate(this);
+    m_t2ee->setM_breloginflag(true);
+}
+
+void NSReconnObject::StartLogin(bool ok)
+{
+    if (ok) {
+        if (ETradeComm* connection = comm())
+            connection->relogin2();
+        return;
+    }
+    m_bfirstflag = false;
+    doAfterReconnFailed();
 }
 
 NSReconnObject::~NSReconnObject()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/hub/SSLDelegate.h"
 #include "Classes/net/TradeAnswerReceiver.h"
 #include "Classes/trade/reconnectDelegate.h"
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 class EGetData;
+class NuvT2EEEx;
 class ETradeComm;
 class SystemMenuDelegate;
 class showBodyDelegate;
@@ -15,12 +17,13 @@ class showBodyDelegate;
 // stale link it walks the trade sites from the saved one, asking before each
 // further site, has the connection write the relogin ahead of its queue,
 // retries the first relogin once and reads the relogin answer. Main thread only.
-class NSReconnObject : public QObject, public reconnectDelegate, public TradeAnswerReceiver {
+class NSReconnObject : public QObject, public reconnectDelegate, public TradeAnswerReceiver, public SSLDelegate {
 public:
     static constexpr int kFirstStepMs = 500;
 
-    // initWithGetData: registers with the trade answer router and becomes the
-    // connection's relogin receiver and reconnect delegate.
+    // initWithGetData: registers with the trade answer router, becomes the
+    // connection's relogin receiver and reconnect delegate, and prepares the
+    // relogin's handshake object.
     explicit NSReconnObject(EGetData* hub, QObject* parent = nullptr);
     ~NSReconnObject() override;
 
@@ -39,6 +42,12 @@ public:
     bool AsyncReconnect() override;
     void stopreconnect() override { stopReconn(); }
 
+    // Makes the handshake object, marked as a relogin's, with this controller
+    // as its delegate. No flow starts it.
+    void initT2ee();
+    // A relogin handshake's verdict: continue the relogin, or fail it.
+    void StartLogin(bool ok) override;
+
     // The relogin answer.
     bool OnReceiveData(int32_t reqIndex, ParseRecv& parser) override;
     void autochangeuser();
@@ -51,6 +60,7 @@ public:
     int32_t m_ncurindex = -1;
     SystemMenuDelegate* systemDelegate = nullptr;
     showBodyDelegate* showDelegate = nullptr;
+    NuvT2EEEx* m_t2ee = nullptr; // a Qt child
 
 private:
     ETradeComm* comm() const;

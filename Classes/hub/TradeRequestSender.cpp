@@ -77,9 +77,7 @@ bool TradeRequestSender::handOver(const Route& route, const QByteArray& packet) 
 {
     if (packet.isEmpty())
         return false;
-    if (connection_)
-        connection_->AsyncSendData(packet, int32_t(packet.size()), route.objIndex, route.reqIndex);
-    return true;
+    return !connection_ || connection_->AsyncSendData(packet, int32_t(packet.size()), route.objIndex, route.reqIndex);
 }
 
 void TradeRequestSender::writeLog(QByteArrayView body) const

@@ -40,7 +40,8 @@ public:
     QByteArray pack(const Route& route, std::optional<tradebodies::RequestBody> body) const;
     QByteArray pack(const Route& route, TradeBody body) const;
     // Packs and hands the packet to the connection: true when it went (an
-    // answer will follow); false, with nothing sent or logged, for a refused body.
+    // answer will follow); false, with nothing sent or logged, for a refused
+    // body, or when the connection dropped the request without any answer.
     bool send(const Route& route, std::optional<tradebodies::RequestBody> body) const;
     bool send(const Route& route, TradeBody body) const;
 

@@ -70,6 +70,7 @@ EULogin::EULogin(const QRectF& frame, EGetData* theData, QWidget* parent) : EUBa
     theData->setMyjyasyncdelegate(this);
     makeControls();
     InitLoginset();
+    initT2ee();
     makeInitialChoices();
 }
 

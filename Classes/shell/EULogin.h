@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/hub/SSLDelegate.h"
 #include "Classes/hub/asynclogindelegate.h"
 #include "Classes/shell/getFocusDelegate.h"
 #include "Classes/state/ConfigRecords.h"
@@ -12,6 +13,7 @@
 #include <optional>
 
 class CustomCellBackground;
+class NuvT2EEEx;
 class CustomSecureTextField;
 class CustonComboBox;
 class CustonTextField;
@@ -37,7 +39,7 @@ struct LoginInfo;
 // form's state for the start-up and trade login sequences (their operations
 // live in files of their own). What it reads of the client state may be
 // absent: the form then offers nothing to choose. Main thread only.
-class EULogin : public EUBase, public asynclogindelegate, public getFocusDelegate {
+class EULogin : public EUBase, public asynclogindelegate, public getFocusDelegate, public SSLDelegate {
     Q_OBJECT
 public:
     // The login window's view: the form's box with the tip line on a row of
@@ -114,7 +116,11 @@ public:
     void doAfterLoginFailed();
     void dologinsuccess();
     // The secure-session handshake's result: true sends the login request.
-    void StartLogin(bool ok);
+    void StartLogin(bool ok) override;
+    // Makes the handshake object, with this view as its delegate.
+    void initT2ee();
+    // The secure-session handshake object; no flow starts it.
+    NuvT2EEEx* m_t2ee = nullptr;
     // Sent by nothing: the connection's own time-out answer does its work.
     void tradeLoginTimeOut() {}
 

@@ -8,6 +8,7 @@
 // delegate's afterLogin in the running program. The steps follow one another
 // through zero-delay calls, as the form's alerts may hold them.
 #include "Classes/hub/EGetData.h"
+#include "Classes/hub/NuvT2EEEx.h"
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/CustomCellBackground.h"
 #include "Classes/shell/CustomSecureTextField.h"
@@ -206,6 +207,12 @@ void EULogin::doasynclogin2()
     }
     disableAllbutton();
     hub->sendTradeQueryData(kLoginKind, int16_t(tradeindex()), 0);
+}
+
+void EULogin::initT2ee()
+{
+    m_t2ee = new NuvT2EEEx(eGetData(), this);
+    m_t2ee->setMydelegate(this);
 }
 
 void EULogin::StartLogin(bool ok)

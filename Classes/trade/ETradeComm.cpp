@@ -208,13 +208,13 @@ bool ETradeComm::AsyncSendData(const QByteArray& data, int32_t length, int16_t o
             deliverOwn(objIndex, reqIndex, QStringLiteral("R"), QStringLiteral("-102"),
                        m_blogout ? kLoggedOutText : QStringLiteral("网络已断开,请检查网络环境!"),
                        !breloginflag && !m_blogout);
-        return true;
+        return reqIndex != 0;
     }
     if (!tradeLoginFlag && !IsLoginIndex(reqIndex)) {
         if (reqIndex != 0)
             deliverOwn(objIndex, reqIndex, QStringLiteral("R"), QStringLiteral("-103"),
                        QStringLiteral("您还没有登录交易系统,请登录后再操作!"), true);
-        return true;
+        return reqIndex != 0;
     }
 
     const bool running = breloginflag;
@@ -236,7 +236,7 @@ bool ETradeComm::AsyncSendData(const QByteArray& data, int32_t length, int16_t o
             scheduleReconnect();
         }
         if (reqIndex == 0)
-            return true;
+            return false;
         QString text;
         if (brecvingflag) {
             const int32_t limit =
@@ -252,8 +252,9 @@ bool ETradeComm::AsyncSendData(const QByteArray& data, int32_t length, int16_t o
     }
 
     const bool busy = brecvingflag || tunnelWait_ || !sendqueue.isEmpty();
+    // Dropped unanswered: the caller learns it from the result.
     if (busy && (reqIndex == 0 || reqIndex == 98 || reqIndex == 99))
-        return true;
+        return false;
     state::AsyncSendData item(objIndex, reqIndex,
                               makeRequestFrame(QByteArrayView(data).first(std::clamp<qsizetype>(length, 0, data.size())),
                                                reqIndex));

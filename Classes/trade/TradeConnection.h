@@ -44,7 +44,10 @@ public:
     virtual void setMygetDataDelegate(getdataDelegate* /*hub*/) {}
 
     // Trade requests (the hub's builders). Queues or writes one request
-    // packet; every request gets an answer, if only the connection's own.
+    // packet; every request gets an answer, if only the connection's own,
+    // and the result is true. False when the request was dropped unwritten
+    // and unanswered: a heartbeat the connection cannot send now, or a
+    // key-exchange request while another is in flight.
     virtual bool AsyncSendData(const QByteArray& /*data*/, int32_t /*length*/, int16_t /*objIndex*/,
                                int16_t /*reqIndex*/)
     {

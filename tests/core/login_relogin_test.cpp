@@ -1,12 +1,13 @@
-#include "Classes/net/SystemMenuDelegate.h"
 #include "Classes/hub/NSReconnObject.h"
+#include "Classes/hub/NuvT2EEEx.h"
 #include "Classes/hub/showBodyDelegate.h"
+#include "Classes/net/SystemMenuDelegate.h"
 #include "tests/core/holding_proxy.h"
 #include "tests/core/hq_support.h"
 #include "tests/core/hub_support.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/query_support.h"
 #include "tests/core/tradeconn_support.h"
-#include "tests/core/hub_test_seam.h"
 
 #include <QCoreApplication>
 
@@ -376,8 +377,8 @@ TEST_P(ReloginAfterAStaleLink, AnnouncesTheOutcomeOnlyToARequest)
     EXPECT_FALSE(controller->m_breconning);
     if (c.requestStartsIt)
         sendType9();
-    else
-        ASSERT_TRUE(hub->sendTradeQueryData(0, 0, hub->inputSave().sessionID));
+    else // The heartbeat starts the relogin and goes unwritten and unanswered.
+        EXPECT_FALSE(hub->sendTradeQueryData(0, 0, hub->inputSave().sessionID));
     ASSERT_TRUE(pump(scheduler, [this] { return controller->m_breconning; }));
     if (c.announcement)
         alerts.expect(1);
@@ -580,6 +581,80 @@ TEST_F(Relogin, AnswerWithAnotherRequestIndexOnlyHandsOnItsSession)
     EXPECT_EQ(hub->inputSave().sessionID, 0x5151u);
     EXPECT_EQ(hub->GetReloginSessionString(), token);
     EXPECT_FALSE(trade.bneedreloginflag);
+}
+
+} // namespace
+
+// ---- The relogin handshake's verdict (no flow starts the handshake; the
+// ---- verdict is given as the handshake object would).
+namespace {
+
+TEST_F(Relogin, TheControllersHandshakeObjectIsARelogins)
+{
+    ASSERT_NE(controller->m_t2ee, nullptr);
+    EXPECT_TRUE(controller->m_t2ee->m_breloginflag());
+    EXPECT_EQ(controller->m_t2ee->mydelegate(), static_cast<SSLDelegate*>(controller.get()));
+    EXPECT_NE(controller->m_t2ee->windindex(), controller->windindex);
+}
+
+TEST_F(Relogin, HandshakeYesWhileLoggedInSendsTheReloginAtOnce)
+{
+    startSites(1);
+    const QString token = server->functions().session().token;
+    controller->StartLogin(true);
+    ASSERT_TRUE(pump(scheduler, [this] { return !server->requests().isEmpty(); }));
+    const sim::TradeSimRequest& r = server->requests().first();
+    EXPECT_EQ(r.requestIndex, 1);
+    EXPECT_EQ(r.receiverIndex, uint16_t(controller->windindex));
+    EXPECT_EQ(r.sessionId, 0u);
+    EXPECT_TRUE(r.body.endsWith("F1248=" + token.toUtf8() + "&F1214=1&")) << r.body.toStdString();
+}
+
+TEST_F(Relogin, HandshakeYesWhileLoggedOutLeavesTheReloginPending)
+{
+    startSites(1);
+    trade.tradeLoginFlag = false;
+    controller->StartLogin(true);
+    settle(scheduler);
+    EXPECT_TRUE(server->requests().isEmpty());
+    EXPECT_TRUE(trade.bneedreloginflag);
+    EXPECT_FALSE(trade.breloginflag);
+}
+
+TEST_F(Relogin, HandshakeNoFailsTheSiteAndOffersTheNext)
+{
+    startSites();
+    FaultRule hold;
+    hold.match.function = 100;
+    hold.match.site = 2;
+    hold.action = FaultAction::hold();
+    server->addFault(hold);
+    loseConnection();
+    waitRelogins(2, 1);
+    controller->m_bfirstflag = true;
+    alerts.expect(0);
+    controller->StartLogin(false);
+    EXPECT_FALSE(controller->m_bfirstflag);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts()[0].title, QStringLiteral("连接确认"));
+    EXPECT_EQ(alerts.alerts()[0].text, kPrompt.arg(QStringLiteral("S0")).arg(server->port(0)));
+    EXPECT_EQ(alerts.alerts()[0].buttons,
+              QStringList({QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("退出交易")}));
+    EXPECT_TRUE(pending());
+}
+
+TEST_F(Relogin, HandshakeNoWithOneSiteLeavesTheReloginPendingWithoutPrompt)
+{
+    startSites(1);
+    FaultRule hold;
+    hold.match.function = 100;
+    hold.action = FaultAction::hold();
+    server->addFault(hold);
+    loseConnection();
+    waitRelogins(0, 1);
+    controller->StartLogin(false);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(pending());
 }
 
 } // namespace

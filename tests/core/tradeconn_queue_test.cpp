@@ -76,6 +76,21 @@ TEST_F(TradeConnQueueTest, HeartbeatsAndHandshakesWhileBusyAreDropped)
     EXPECT_EQ(r1.answers.size(), 1);
 }
 
+// A caller learns from the result that no answer will come.
+TEST_F(TradeConnQueueTest, OnlyARequestDroppedUnansweredReportsFalse)
+{
+    EXPECT_FALSE(sendFunction(0, 0, 0));
+    EXPECT_FALSE(send(98, i1, {}));
+    EXPECT_FALSE(send(99, i1, body("skey=A&")));
+    EXPECT_TRUE(sendFunction(2, i1, 1122));
+    EXPECT_TRUE(r1.answers.isEmpty());
+    hub.netStat = 0;
+    EXPECT_FALSE(sendFunction(0, 0, 0));
+    EXPECT_TRUE(sendFunction(3, i1, 908));
+    ASSERT_EQ(r1.answers.size(), 1);
+    EXPECT_EQ(r1.answers[0].number, u"-102");
+}
+
 TEST_F(TradeConnQueueTest, LogoutAnswersEveryQueuedRequestAndLaterBytesReachNobody)
 {
     sendFunction(2, i1, 1122);

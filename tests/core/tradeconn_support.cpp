@@ -74,17 +74,17 @@ QByteArray TradeConnTest::body(const QByteArray& afterPreamble) const
     return tradeaccount::preamble() + afterPreamble;
 }
 
-void TradeConnTest::send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes)
+bool TradeConnTest::send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes)
 {
     const QByteArray packet =
         makeRequestPacket(reqIndex == 1 ? 0 : session, makedword(uint16_t(reqIndex), uint16_t(objIndex)), bodyBytes,
                           conn->bodyKey());
-    conn->AsyncSendData(packet, int32_t(packet.size()), objIndex, reqIndex);
+    return conn->AsyncSendData(packet, int32_t(packet.size()), objIndex, reqIndex);
 }
 
-void TradeConnTest::sendFunction(int16_t reqIndex, int16_t objIndex, int function)
+bool TradeConnTest::sendFunction(int16_t reqIndex, int16_t objIndex, int function)
 {
-    send(reqIndex, objIndex, body("FuncID=" + QByteArray::number(function) + "&F110=0&"));
+    return send(reqIndex, objIndex, body("FuncID=" + QByteArray::number(function) + "&F110=0&"));
 }
 
 void TradeConnTest::login()

@@ -149,9 +149,9 @@ protected:
     // Logs in with r1 and marks the connection logged in, as the login screen does.
     void login();
     QByteArray body(const QByteArray& afterPreamble) const;
-    // Sends a request body as the hub's builders would.
-    void send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes);
-    void sendFunction(int16_t reqIndex, int16_t objIndex, int function);
+    // Sends a request body as the hub's builders would; the connection's result.
+    bool send(int16_t reqIndex, int16_t objIndex, const QByteArray& bodyBytes);
+    bool sendFunction(int16_t reqIndex, int16_t objIndex, int function);
     // Whole seconds of manual time, one tick at a time.
     void advanceSeconds(int seconds);
     // Requests the simulator has seen, as their request indexes.

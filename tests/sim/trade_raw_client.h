@@ -73,6 +73,8 @@ public:
     std::optional<RawAnswer> takeAnswer();  // from the bytes already read
 
     const sim::SimBodyCipher& cipher() const { return cipher_; }
+    // The body key of what it writes and reads from now on.
+    void setPassPhrase(const QByteArray& phrase) { cipher_.setPassPhrase(phrase); }
 
 private:
     std::unique_ptr<QTcpSocket> socket_;

@@ -94,11 +94,12 @@ TEST_F(TradeSessions, SecondSecretIsCheckedWhenRequired)
     EXPECT_TRUE(client->call(loginBody() + "F1210=1&F1211=246810&", 1, 2, 0).answer.success);
 }
 
-TEST_F(TradeSessions, SessionDllAndUnknownFunctionsAreUnsupported)
+TEST_F(TradeSessions, SessionDllLinesWithTheOtherIndexAndUnknownFunctionsAreUnsupported)
 {
     start();
     login();
-    client->sendRaw(client->frame(QByteArray(), 98, 0, 0, "POST /Session.dll?CMD=ssltouch HTTP/1.1"));
+    // ssltouch carries 98 and sslshake 99; the key exchange itself has its own tests.
+    client->sendRaw(client->frame(QByteArray(), 99, 0, 0, "POST /Session.dll?CMD=ssltouch HTTP/1.1"));
     const std::optional<RawAnswer> touch = client->read();
     ASSERT_TRUE(touch);
     EXPECT_EQ(touch->answer.text, "F|-9|不支持的功能号|");

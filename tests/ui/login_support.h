@@ -59,8 +59,10 @@ public:
     void closeLogin() override { ++closeLogins; }
     void afterInit() override { afterInits << initHQFlagAtCall(); }
     void onTeleSet() override { ++teleSets; }
+    void afterLogin() override { ++afterLogins; }
 
     int closeLogins = 0;
+    int afterLogins = 0;
     QList<bool> afterInits;  // initHQFlag at each call
     int teleSets = 0;
     const LoginForm* view = nullptr;

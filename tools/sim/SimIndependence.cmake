@@ -1,8 +1,9 @@
 # The simulators are a second, independent reading of the wire formats: they
-# must never link the client's state or core. Configuring fails if they do.
+# must never link the client's state, core, base or security libraries (their
+# RSA, DES and codecs are OpenSSL's and Qt's). Configuring fails if they do.
 function(sim_check_independence target libs)
   foreach(lib IN LISTS libs)
-    if(lib MATCHES "^(state|core)$")
+    if(lib MATCHES "^(state|core|nuvbase|nuvsecurity)$")
       message(FATAL_ERROR "${target} must not link ${lib}: the simulators stay independent of the client")
     endif()
   endforeach()

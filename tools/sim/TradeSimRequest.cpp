@@ -9,10 +9,6 @@ namespace sim {
 
 namespace {
 
-const QByteArray kTradeLine = "POST /trade.dll HTTP/1.1";
-const QByteArray kTouchLine = "POST /Session.dll?CMD=ssltouch HTTP/1.1";
-const QByteArray kShakeLine = "POST /Session.dll?CMD=sslshake HTTP/1.1";
-
 std::optional<QString> strictUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -67,14 +63,14 @@ TradeSimRequestReader::Result TradeSimRequestReader::next(QByteArray& buffer) co
     const qsizetype lineEnd = buffer.indexOf("\r\n");
     if (lineEnd >= 0) {
         const QByteArray line = buffer.left(lineEnd);
-        if (line != kTradeLine && line != kTouchLine && line != kShakeLine)
+        if (line != kTradeRequestLine && line != kTouchRequestLine && line != kShakeRequestLine)
             return fail(QStringLiteral("unexpected request line"));
     }
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0 || headerEnd + 4 > kMaxHeaderBytes) {
         if (buffer.size() > kMaxHeaderBytes)
             return fail(QStringLiteral("header block over 64 KiB"));
-        if (lineEnd < 0 && buffer.size() > kTouchLine.size() + 2)
+        if (lineEnd < 0 && buffer.size() > kTouchRequestLine.size() + 2)
             return fail(QStringLiteral("unexpected request line"));
         return result;
     }
@@ -82,7 +78,7 @@ TradeSimRequestReader::Result TradeSimRequestReader::next(QByteArray& buffer) co
     TradeSimRequest& request = result.request;
     request.headerText = buffer.left(headerEnd + 4);
     request.requestLine = buffer.left(lineEnd);
-    request.sessionPath = request.requestLine != kTradeLine;
+    request.sessionPath = request.requestLine != kTradeRequestLine;
 
     std::optional<qsizetype> contentLength;
     const QList<QByteArray> lines = buffer.mid(lineEnd + 2, headerEnd - lineEnd - 2).split('\n');

@@ -10,6 +10,11 @@ namespace sim {
 
 class SimBodyCipher;
 
+// The request lines of trade requests and of the two key-exchange requests.
+inline const QByteArray kTradeRequestLine = "POST /trade.dll HTTP/1.1";
+inline const QByteArray kTouchRequestLine = "POST /Session.dll?CMD=ssltouch HTTP/1.1";
+inline const QByteArray kShakeRequestLine = "POST /Session.dll?CMD=sslshake HTTP/1.1";
+
 struct TradeSimPair {
     QByteArray key;
     QString value;

@@ -20,7 +20,7 @@ TradeSimServer::TradeSimServer(const TradeSimOptions& options, QObject* parent)
     : QObject(parent),
       options_(options),
       cipher_(options.bodyKey),
-      reader_(cipher_),
+      handshake_({options.handshakeKeyBits, options.handshakeClientBits, options.handshakePhrase}, options.seed),
       functions_(options.seed, options.account, options.functions, options.time)
 {
 }
@@ -122,6 +122,7 @@ void TradeSimServer::clearRecords()
     requests_.clear();
     answers_.clear();
     protocolErrors_.clear();
+    handshakes_.clear();
 }
 
 void TradeSimServer::setRecordLimit(qsizetype limit)
@@ -129,6 +130,7 @@ void TradeSimServer::setRecordLimit(qsizetype limit)
     requests_.setLimit(limit);
     answers_.setLimit(limit);
     protocolErrors_.setLimit(limit);
+    handshakes_.setLimit(limit);
 }
 
 void TradeSimServer::setPrice(const QString& code, double last, double previousClose)
@@ -140,7 +142,7 @@ void TradeSimServer::accept(int site)
 {
     QTcpServer* server = sites_[site].server;
     while (server && server->hasPendingConnections()) {
-        auto* c = new Connection;
+        auto* c = new Connection(cipher_);
         c->socket = server->nextPendingConnection();
         c->socket->setParent(this);
         c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -171,7 +173,7 @@ void TradeSimServer::readFrom(int id)
         return;
     c->buffer += c->socket->readAll();
     for (;;) {
-        TradeSimRequestReader::Result result = reader_.next(c->buffer);
+        TradeSimRequestReader::Result result = c->reader.next(c->buffer);
         if (result.status == TradeSimRequestReader::Status::NeedMore)
             return;
         if (result.status == TradeSimRequestReader::Status::Error) {
@@ -202,7 +204,17 @@ void TradeSimServer::answer(Connection& c, const TradeSimRequest& request)
     if (is(FaultAction::RotateSession))
         functions_.rotateSession();
 
-    const TradeSimFunctions::Answer made = functions_.handle(request);
+    const bool madeAnswerGoesOut = !is(FaultAction::ErrorAnswer) && !is(FaultAction::Silence)
+        && !is(FaultAction::RawAnswer) && !is(FaultAction::BadFrame);
+    // A new exchange starts on the configured pass phrase; any other answer
+    // goes out under the key its request came in on.
+    if (request.sessionPath && request.requestIndex == 98)
+        c.cipher = cipher_;
+    const SimBodyCipher cipher = c.cipher;
+    const TradeSimFunctions::Answer made = request.sessionPath
+        ? TradeSimFunctions::Answer{answerSession(c, request, madeAnswerGoesOut),
+                                    functions_.session().live ? functions_.session().current : 0}
+        : functions_.handle(request);
     TradeSimAnswer::Head head{request.requestIndex, request.receiverIndex, made.sessionId};
     const QString text = is(FaultAction::ErrorAnswer) ? fault->text : made.text;
     if (is(FaultAction::OtherIndexes)) {
@@ -211,7 +223,7 @@ void TradeSimServer::answer(Connection& c, const TradeSimRequest& request)
     }
     const TradeSimEncoding encoding = is(FaultAction::Encoding) ? fault->encoding : options_.encoding;
     const TradeSimBadFrame bad = is(FaultAction::BadFrame) ? fault->badFrame : TradeSimBadFrame::None;
-    const TradeSimAnswer::Frame frame = TradeSimAnswer::encode(text, head, encoding, cipher_, bad);
+    const TradeSimAnswer::Frame frame = TradeSimAnswer::encode(text, head, encoding, cipher, bad);
     const QByteArray bytes = is(FaultAction::RawAnswer) ? fault->bytes : frame.bytes();
     answers_.append({c.site, c.id, text, head.requestIndex, head.receiverIndex, head.sessionId,
                      frame.packet.size() > 2 && frame.packet[2] == 1, frame.packet.size() > 3 && frame.packet[3] == 1,
@@ -234,7 +246,7 @@ void TradeSimServer::answer(Connection& c, const TradeSimRequest& request)
         const TradeSimSession& session = functions_.session();
         const TradeSimAnswer::Head extraHead{fault->requestIndex, fault->receiverIndex, session.live ? session.current : 0};
         const QString extraText = fault->text.isEmpty() ? TradeSimAnswer::heartbeat() : fault->text;
-        out->chunks = {TradeSimAnswer::encode(extraText, extraHead, options_.encoding, cipher_).bytes() + bytes};
+        out->chunks = {TradeSimAnswer::encode(extraText, extraHead, options_.encoding, cipher).bytes() + bytes};
     }
     if (is(FaultAction::Hold))
         out->state = Outgoing::Held;
@@ -248,6 +260,20 @@ void TradeSimServer::answer(Connection& c, const TradeSimRequest& request)
     }
     c.queue.append(out);
     flush(c.id);
+}
+
+QString TradeSimServer::answerSession(Connection& c, const TradeSimRequest& request, bool madeAnswerGoesOut)
+{
+    TradeSimHandshake::Outcome outcome = handshake_.answer(request, c.handshake);
+    outcome.record.site = c.site;
+    outcome.record.connection = c.id;
+    if (!outcome.record.refusal.isEmpty())
+        qCInfo(lcTradeSim).noquote() << "site" << c.site << "connection" << c.id
+                                     << "key exchange refused:" << outcome.record.refusal;
+    handshakes_.append(outcome.record);
+    if (outcome.phrase && madeAnswerGoesOut)
+        c.cipher.setPassPhrase(*outcome.phrase);
+    return outcome.text;
 }
 
 void TradeSimServer::releaseHeld()

@@ -5,6 +5,7 @@
 #include "tools/sim/TradeSimAnswer.h"
 #include "tools/sim/TradeSimFaults.h"
 #include "tools/sim/TradeSimFunctions.h"
+#include "tools/sim/TradeSimHandshake.h"
 #include "tools/sim/TradeSimRequest.h"
 
 #include <QDateTime>
@@ -25,6 +26,9 @@ struct TradeSimOptions {
     TradeSimFunctionOptions functions;
     TradeSimAccountOptions account;
     QDateTime time; // the market's time at the start; invalid: the clock's own
+    int handshakeKeyBits = 1024;   // the server's RSA key for the secure-session exchange
+    int handshakeClientBits = 512; // the size of the key the client is to make
+    QByteArray handshakePhrase;    // the session phrase; empty: a new one per exchange from the seed
 };
 
 // Every answer made, with the flags it went out with.
@@ -66,6 +70,8 @@ public:
     const QList<TradeSimRequest>& requests() const { return requests_.list(); }
     const QList<TradeSimAnswerRecord>& answers() const { return answers_.list(); }
     const QList<TradeSimProtocolError>& protocolErrors() const { return protocolErrors_.list(); }
+    // Every request 98 and 99 taken, with what the exchange saw.
+    const QList<TradeSimHandshakeRecord>& handshakes() const { return handshakes_.list(); }
     void clearRecords();
     qsizetype recordLimit() const { return requests_.limit(); }
     // For tests that need more (or fewer) than the default.
@@ -73,7 +79,9 @@ public:
 
     TradeSimFunctions& functions() { return functions_; }
     TradeSimAccount& account() { return functions_.account(); }
+    // The cipher of the configured pass phrase, which every connection starts on.
     const SimBodyCipher& cipher() const { return cipher_; }
+    TradeSimHandshake& handshake() { return handshake_; }
 
     void setPrice(const QString& code, double last, double previousClose);
     bool fillOrder(const QString& contract) { return functions_.fillOrder(contract); }
@@ -93,6 +101,12 @@ private:
         bool closeAfter = false;
     };
     struct Connection {
+        explicit Connection(const SimBodyCipher& start) : cipher(start) {}
+        // The body key of this connection: the configured pass phrase, or
+        // the session phrase once an exchange ended on it.
+        SimBodyCipher cipher;
+        TradeSimRequestReader reader{cipher};
+        TradeSimHandshake::ConnectionState handshake;
         QTcpSocket* socket = nullptr;
         int site = 0;
         int id = 0;
@@ -113,13 +127,16 @@ private:
     void accept(int site);
     void readFrom(int connection);
     void answer(Connection& c, const TradeSimRequest& request);
+    // The answer text of a request on a /Session.dll line; the connection
+    // moves to a session phrase when one was answered as made.
+    QString answerSession(Connection& c, const TradeSimRequest& request, bool madeAnswerGoesOut);
     void flush(int connection);
     void writeChunks(int connection, std::shared_ptr<Outgoing> out, int next);
     void drop(int connection);
 
     TradeSimOptions options_;
     SimBodyCipher cipher_;
-    TradeSimRequestReader reader_;
+    TradeSimHandshake handshake_;
     TradeSimFunctions functions_;
     TradeSimFaults faults_;
     QList<Site> sites_;
@@ -128,6 +145,7 @@ private:
     RecentRecords<TradeSimRequest> requests_;
     RecentRecords<TradeSimAnswerRecord> answers_;
     RecentRecords<TradeSimProtocolError> protocolErrors_;
+    RecentRecords<TradeSimHandshakeRecord> handshakes_;
 };
 
 } // namespace sim

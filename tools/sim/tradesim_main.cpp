@@ -16,7 +16,8 @@ int usage(const QString& message)
     std::fprintf(
         stderr,
         "usage: tradesim [--listen 127.0.0.1:PORT[,PORT...]] [--seed N] [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
-        "                [--bodykey PHRASE] [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n");
+        "                [--bodykey PHRASE] [--encoding NAME] [--first-row 0|1] [--auto-fill] [--fault RULE]...\n"
+        "                [--handshake-key-bits N] [--handshake-client-bits N] [--handshake-phrase TEXT]\n");
     return 2;
 }
 
@@ -64,6 +65,13 @@ int main(int argc, char** argv)
             options.functions.firstRow = value.toInt();
         } else if (arg == "--auto-fill") {
             options.functions.autoFill = true;
+        } else if (arg == "--handshake-key-bits" || arg == "--handshake-client-bits") {
+            const int bits = value.toInt(&ok);
+            ok = ok && bits >= 512 && bits <= 1024;
+            (arg == "--handshake-key-bits" ? options.handshakeKeyBits : options.handshakeClientBits) = bits;
+        } else if (arg == "--handshake-phrase") {
+            options.handshakePhrase = value.toUtf8();
+            ok = !value.isEmpty();
         } else if (arg == "--fault") {
             QString error;
             const auto rule = sim::FaultRule::parse(value, &error);
