@@ -136,14 +136,15 @@ void BM_LiveRefresh(benchmark::State& state)
 BENCHMARK(BM_LiveRefresh)->Unit(benchmark::kMicrosecond);
 
 // The chart as the stock screen shows it on a larger window (814 × 728, DW
-// 764) in a top-level widget, loaded with 2,800 generated daily bars and a
-// quote, the window on the newest `window` bars, the indicator chosen.
+// 764) in a top-level widget, loaded with 2,800 generated daily bars (more
+// for a larger window) and a quote, the window on the newest `window` bars,
+// the indicator chosen.
 struct RedrawSetUp : ScreenSetUp {
     RedrawSetUp(int window, int zbIndex)
     {
         top.resize(814, 728);
         chart = new DataFxtComponent(QRectF(0, 0, 814, 728), &hub, 20, 17, 30, 15, 15, &top);
-        bars = dailyBars(2800, QDate(2013, 1, 7));
+        bars = dailyBars(std::max(2800, window), QDate(2013, 1, 7));
         info.setcode = 1;
         info.gpcode = QStringLiteral("600000");
         info.gpname = QStringLiteral("浦发银行");
@@ -152,7 +153,7 @@ struct RedrawSetUp : ScreenSetUp {
         info.dataPre = 2;
         chart->setZbIndex(zbIndex);
         chart->showAnalyse(bars, info);
-        chart->setM_LeftNum(2800 - window);
+        chart->setM_LeftNum(int32_t(bars.size()) - window);
         chart->setM_DrawNum(window);
         chart->calDataEx();
         chart->calIt();
@@ -172,7 +173,8 @@ struct RedrawSetUp : ScreenSetUp {
 
 // A live refresh of the newest daily bar with a new close, then a render of
 // the chart with its children: averages, ranges, one engine run, the panes,
-// axis fields and captions. Arguments: window (280 or 2,800 bars), indicator.
+// axis fields and captions. Arguments: window (280, 2,800 or 28,000 bars),
+// indicator. From 2,800 bars on the marks are drawn by pixel column.
 void BM_FullRedraw(benchmark::State& state)
 {
     RedrawSetUp setUp(int(state.range(0)), int(state.range(1)));
@@ -188,14 +190,14 @@ void BM_FullRedraw(benchmark::State& state)
     state.SetLabel(std::string(klinecalc::indicatorTable()[size_t(state.range(1))].popupText));
     state.counters["engine_runs_per_redraw"] =
         benchmark::Counter(double(setUp.engineRuns() - runsBefore) / 2, benchmark::Counter::kAvgIterations);
-    if (chart.lastScene().items().size() < size_t(state.range(0)))
+    if (chart.lastScene().itemsOf(KLineScene::Part::Candle).empty())
         state.SkipWithError("the panes were not drawn");
 }
 
 void fullRedrawArguments(benchmark::internal::Benchmark* bench)
 {
     // MACD and SAR first, as they carry the goals; the others for the record.
-    for (int window : {280, 2800}) {
+    for (int window : {280, 2800, 28000}) {
         bench->Args({window, 0});
         bench->Args({window, 20});
     }

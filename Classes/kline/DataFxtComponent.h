@@ -125,6 +125,12 @@ public:
     void runEngineIfStale();
     // What the last paint drew.
     const KLineScene& lastScene() const { return scene_; }
+    // Whether a paint at this pixel ratio draws the marks of the bars by
+    // pixel column (several bars share a column) rather than item by item.
+    bool drawsByPixelColumn(qreal pixelRatio) const;
+    // Into the scene: the frame and, with bars, the three panes, the marks by
+    // pixel column at the given pixel ratio when it is above 0.
+    void drawScene(KLineScene& scene, qreal columnsRatio) const;
 
     // ---- Keys and the detail box (the keys hook is overridden by test doubles).
     void dealKeyBoardEvent(const platform::KeyPress& event) override;

@@ -77,12 +77,7 @@ void DataFxtComponent::drawRect(QPainter& painter, const QRectF& /*dirty*/)
     const PanesKey key = panesKey(ratio);
     if (panesKey_ != key) {
         scene_.clear();
-        drawFrame(scene_);
-        if (dataFlag_) {
-            drawKLine(scene_);
-            drawVol(scene_);
-            drawZb(scene_);
-        }
+        drawScene(scene_, drawsByPixelColumn(ratio) ? ratio : 0);
         if (panes_.size() != size() * ratio || panes_.devicePixelRatio() != ratio) {
             panes_ = QImage(size() * ratio, QImage::Format_RGB32);
             panes_.setDevicePixelRatio(ratio);
@@ -100,6 +95,22 @@ void DataFxtComponent::drawRect(QPainter& painter, const QRectF& /*dirty*/)
     drawCaption();
     if (fxtCross_->showFlag() && cursor_ >= m_LeftNum_)
         placeCrossHairOn(cursor_);
+}
+
+bool DataFxtComponent::drawsByPixelColumn(qreal pixelRatio) const { return dataFlag_ && dPer_ * pixelRatio < 1; }
+
+void DataFxtComponent::drawScene(KLineScene& scene, qreal columnsRatio) const
+{
+    drawFrame(scene);
+    if (!dataFlag_)
+        return;
+    if (columnsRatio > 0)
+        scene.beginColumns(columnsRatio, viewWidth_);
+    drawKLine(scene);
+    drawVol(scene);
+    drawZb(scene);
+    if (columnsRatio > 0)
+        scene.endColumns();
 }
 
 void DataFxtComponent::DrawRect(KLineScene& scene, const QRectF& rect) const

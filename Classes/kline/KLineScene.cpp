@@ -50,10 +50,58 @@ void fillDot(QPainter& painter, const QRectF& square)
     painter.drawPolygon(polygon.data(), kCirclePoints);
 }
 
+// QRectF::normalized is not inlined, and a paint of thousands of
+// bars normalizes thousands of them.
+QRectF normalized(const QRectF& r)
+{
+    const qreal x = r.width() < 0 ? r.x() + r.width() : r.x();
+    const qreal y = r.height() < 0 ? r.y() + r.height() : r.y();
+    return QRectF(x, y, std::abs(r.width()), std::abs(r.height()));
+}
+
+// The parts drawn once per bar.
+bool isBarMark(KLineScene::Part part)
+{
+    using Part = KLineScene::Part;
+    return part == Part::Candle || part == Part::VolumeBar || part == Part::Histogram || part == Part::BarLine
+        || part == Part::SarDot;
+}
+
+// The parts that run from bar to bar.
+bool isSeries(KLineScene::Part part)
+{
+    using Part = KLineScene::Part;
+    return part == Part::Average || part == Part::VolumeAverage || part == Part::IndicatorLine;
+}
+
+// What an item covers: a one-wide stroke with flat ends, a stroked rectangle
+// (half a pixel beyond its edges), a filled rectangle, a dot's square.
+QRectF extentOf(KLineScene::Shape shape, const QLineF& line, const QRectF& rect)
+{
+    using Shape = KLineScene::Shape;
+    switch (shape) {
+    case Shape::Segment: {
+        const QRectF r(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                       QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
+        return r.width() == 0 ? r.adjusted(-0.5, 0, 0.5, 0) : r.adjusted(0, -0.5, 0, 0.5);
+    }
+    case Shape::Outline: return rect.adjusted(-0.5, -0.5, 0.5, 0.5);
+    case Shape::Filled:
+    case Shape::Dot: break;
+    }
+    return rect;
+}
+
 } // namespace
 
 void KLineScene::setStyle(Part part, const QColor& colour, bool antialiased, bool dashed)
 {
+    if (part != style_.part)
+        flushColumns();
+    if (seriesStyle_
+        && (part != style_.part || colour != style_.colour || antialiased != style_.antialiased
+            || dashed != style_.dashed))
+        flushSeries();
     style_.part = part;
     style_.colour = colour;
     style_.antialiased = antialiased;
@@ -62,23 +110,100 @@ void KLineScene::setStyle(Part part, const QColor& colour, bool antialiased, boo
 
 void KLineScene::add(Shape shape, const QLineF& line, const QRectF& rect)
 {
-    Item item = style_;
+    if (pixelRatio_ > 0 && isBarMark(style_.part) && style_.antialiased && !style_.dashed) {
+        const QRectF extent = extentOf(shape, line, rect);
+        const qreal left = extent.left() * pixelRatio_;
+        const qreal right = extent.right() * pixelRatio_;
+        // The columns whose middles the mark covers, or its own.
+        int first = int(std::ceil(left - 0.5));
+        int last = int(std::ceil(right - 0.5)) - 1;
+        if (last < first)
+            first = last = int(std::floor((left + right) / 2));
+        if (columns_.empty())
+            columnsPart_ = style_.part;
+        for (int c = first; c <= last; ++c) {
+            if (!columns_.add(c, style_.colour, extent.top(), extent.bottom())) {
+                // More colours than a column keeps apart: a new run.
+                flushColumns();
+                columnsPart_ = style_.part;
+                columns_.add(c, style_.colour, extent.top(), extent.bottom());
+            }
+        }
+        return;
+    }
+    if (pixelRatio_ > 0 && isSeries(style_.part) && style_.antialiased && !style_.dashed && shape == Shape::Segment) {
+        if (!seriesStyle_)
+            seriesStyle_ = style_;
+        series_.add(line.p1(), line.p2());
+        return;
+    }
+    Item& item = items_.emplace_back(style_);
     item.shape = shape;
     item.line = line;
     item.rect = rect;
-    items_.push_back(item);
 }
 
 void KLineScene::addSegment(qreal x1, qreal y1, qreal x2, qreal y2) { add(Shape::Segment, QLineF(x1, y1, x2, y2), {}); }
 
 // Rectangles are kept normalized, so that a body of negative width (zoomed out) still shows.
-void KLineScene::addOutline(const QRectF& rect) { add(Shape::Outline, {}, rect.normalized()); }
+void KLineScene::addOutline(const QRectF& rect) { add(Shape::Outline, {}, normalized(rect)); }
 
-void KLineScene::addFilled(const QRectF& rect) { add(Shape::Filled, {}, rect.normalized()); }
+void KLineScene::addFilled(const QRectF& rect) { add(Shape::Filled, {}, normalized(rect)); }
 
 void KLineScene::addDot(const QRectF& square) { add(Shape::Dot, {}, square); }
 
-void KLineScene::clear() { items_.clear(); }
+void KLineScene::clear()
+{
+    items_.clear();
+    pixelRatio_ = 0;
+    columns_.reset(0);
+    series_ = KLinePolylineColumns();
+    seriesStyle_.reset();
+}
+
+void KLineScene::beginColumns(qreal pixelRatio, qreal width)
+{
+    pixelRatio_ = pixelRatio;
+    series_ = KLinePolylineColumns(pixelRatio);
+    seriesStyle_.reset();
+    columnCount_ = int(std::ceil(width * pixelRatio));
+    columns_.reset(columnCount_);
+}
+
+void KLineScene::endColumns()
+{
+    flushColumns();
+    flushSeries();
+    pixelRatio_ = 0;
+}
+
+void KLineScene::flushSeries()
+{
+    if (!seriesStyle_)
+        return;
+    series_.take([this](const QPointF& a, const QPointF& b) {
+        Item& item = items_.emplace_back(*seriesStyle_);
+        item.shape = Shape::Segment;
+        item.line = QLineF(a, b);
+    });
+    seriesStyle_.reset();
+}
+
+void KLineScene::flushColumns()
+{
+    if (columns_.empty())
+        return;
+    const qreal ratio = pixelRatio_;
+    const auto whole = [ratio](qreal y) { return std::round(y * ratio) / ratio; };
+    columns_.forEach([&](const QColor& colour, int column, double low, double high) {
+        // At least one pixel: a mark that short still shows.
+        const qreal bottom = whole(low);
+        const qreal top = std::max(whole(high), bottom + 1 / ratio);
+        items_.push_back({Shape::Filled, columnsPart_, false, false, colour, QLineF(),
+                          QRectF(column / ratio, bottom, 1 / ratio, top - bottom)});
+    });
+    columns_.reset(columnCount_);
+}
 
 std::vector<KLineScene::Item> KLineScene::itemsOf(Part part) const
 {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Classes/kline/KLineColumnSpans.h"
+#include "Classes/kline/KLinePolylineColumns.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QRectF>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -67,9 +71,33 @@ public:
     // the order changes a pixel by rounding only, since each draws the same colour.
     void paint(QPainter& painter, qreal height) const;
 
+    // From here until endColumns(), for bars narrower than a device pixel,
+    // the bars are drawn by pixel column instead of item by item, so that
+    // the work follows the pane's width. The marks of the bars (candles,
+    // volume bars, MACD bars, bar lines and SAR dots): each run of one part
+    // becomes, per column and colour, one filled span of whole pixels from
+    // the lowest to the highest point its marks cover, without
+    // anti-aliasing, the colours stacked as their last marks were; a column
+    // takes a mark whose extent covers its middle, or the mark's own column
+    // when it covers none. The series (averages and indicator lines) keep,
+    // per column, their first, lowest, highest and last points. Frame,
+    // borders, grid and levels are kept as they come.
+    void beginColumns(qreal pixelRatio, qreal width);
+    void endColumns();
+
 private:
     void add(Shape shape, const QLineF& line, const QRectF& rect);
+    // The gathered spans into the items, their run ended.
+    void flushColumns();
+    // The thinned series into the items, its line ended.
+    void flushSeries();
 
     std::vector<Item> items_;
     Item style_{Shape::Segment, Part::Frame, false, false, QColor(), QLineF(), QRectF()};
+    qreal pixelRatio_ = 0; // above 0 while gathering by column
+    int columnCount_ = 0;
+    Part columnsPart_ = Part::Frame; // the part of the run gathered
+    KLineColumnSpans columns_;
+    KLinePolylineColumns series_;
+    std::optional<Item> seriesStyle_; // the style of the series being thinned
 };

@@ -1,6 +1,8 @@
 #include "Classes/views/EUWebView.h"
 
 #include "Classes/views/OperProcessDelegate.h"
+#include "Classes/views/WebEngineLoader.h"
+#include "Classes/views/WebEngineModule.h"
 #include "platform/Logging.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"
@@ -9,41 +11,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <unistd.h>
 
 namespace {
 
 const QString kLoadingTip = QStringLiteral("正在加载页面数据......");
 const QString kLoadedTip = QStringLiteral("页面加载完成");
-
-// Refuses main-frame navigations to anything but http and https (a link to
-// "file:///…" for instance), and loads a request for a new window in itself.
-class PanePage : public QWebEnginePage {
-public:
-    PanePage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
-    {
-        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-            // No window is made: the request is not opened in a page of its own.
-            if (EUWebView::isWebAddress(request.requestedUrl()))
-                load(request.requestedUrl());
-            else
-                qCDebug(lcUi, "web pane: a new window for an address that is not http or https was dropped");
-        });
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType /*type*/, bool isMainFrame) override
-    {
-        if (!isMainFrame || EUWebView::isWebAddress(url))
-            return true;
-        qCDebug(lcUi, "web pane: a navigation to an address that is not http or https was refused");
-        return false;
-    }
-};
 
 } // namespace
 
@@ -60,12 +33,7 @@ void EUWebView::prepareEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
-bool EUWebView::isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
+bool EUWebView::isWebAddress(const QUrl& url) { return ::isWebAddress(url); }
 
 EUWebView::EUWebView(const QRectF& frame, QWidget* parent) : WebScreen(frame, parent), viewRect_(frame)
 {
@@ -80,11 +48,9 @@ EUWebView::EUWebView(const QRectF& frame, EGetData* theData, QWidget* parent)
     setFrame(frame);
 }
 
-EUWebView::~EUWebView()
-{
-    // The page goes with the view, and must go before its profile.
-    delete webView1_;
-}
+EUWebView::~EUWebView() = default;
+
+QWidget* EUWebView::webView() const { return webView1_ ? webView1_->widget() : nullptr; }
 
 void EUWebView::build()
 {
@@ -120,7 +86,7 @@ void EUWebView::setFrame(const QRectF& frame)
     const qreal height = frame.height();
     platform::setBottomLeftFrame(toolView_, QRectF(0, height - kToolBarHeight, width, kToolBarHeight));
     if (webView1_)
-        platform::setBottomLeftFrame(webView1_, QRectF(0, 0, width, height - kToolBarHeight));
+        platform::setBottomLeftFrame(webView1_->widget(), QRectF(0, 0, width, height - kToolBarHeight));
 }
 
 QPushButton* EUWebView::button(int tag) const
@@ -129,17 +95,17 @@ QPushButton* EUWebView::button(int tag) const
     return buttons.value(tag);
 }
 
-void EUWebView::makeWebView()
+bool EUWebView::makeWebView()
 {
-    // Made without a storage name: off the record, nothing kept on disk.
-    profile_ = new QWebEngineProfile(this);
-    webView1_ = new QWebEngineView(this);
-    auto* page = new PanePage(profile_, webView1_);
-    webView1_->setPage(page);
-    connect(page, &QWebEnginePage::loadStarted, this, &EUWebView::loadStarted);
-    connect(page, &QWebEnginePage::loadFinished, this, &EUWebView::loadFinished);
-    platform::setBottomLeftFrame(webView1_, QRectF(0, 0, viewRect_.width(), viewRect_.height() - kToolBarHeight));
-    webView1_->show();
+    WebEngineModule* module = WebEngineLoader::module();
+    if (!module)
+        return false;
+    webView1_ = module->makePageView(
+        this, [this] { loadStarted(); }, [this](bool ok) { loadFinished(ok); });
+    QWidget* view = webView1_->widget();
+    platform::setBottomLeftFrame(view, QRectF(0, 0, viewRect_.width(), viewRect_.height() - kToolBarHeight));
+    view->show();
+    return true;
 }
 
 void EUWebView::showWeb(const QString& url)
@@ -149,8 +115,10 @@ void EUWebView::showWeb(const QString& url)
         qCDebug(lcUi, "web pane: an address that is not http or https was not loaded");
         return;
     }
-    if (!webView1_)
-        makeWebView();
+    if (!webView1_ && !makeWebView()) {
+        tipField_->setText(kNoEngineTip);
+        return;
+    }
     webView1_->load(address);
 }
 

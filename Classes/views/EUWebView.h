@@ -3,23 +3,26 @@
 #include "Classes/shell/WebScreen.h"
 
 #include <QUrl>
+#include <memory>
 
 class QLabel;
 class QPushButton;
-class QWebEngineProfile;
-class QWebEngineView;
+class WebPageView;
 
 // The web page pane: a web view under a tool bar with "后退", "前进", "刷新",
 // "关闭" and a loading tip. Only http and https addresses are loaded; a page's
 // request for a new window loads in the pane itself. The web view, and with it
-// the engine, is made at the first page, so that a launch that never opens a
-// page never starts the engine; from then on it stays, and its history spans
-// every page shown. Its profile keeps nothing on disk. Main thread only.
+// the engine, is made at the first page from the web engine module, so that a
+// launch that never opens a page never loads the engine; from then on it
+// stays, and its history spans every page shown. Its profile keeps nothing on
+// disk. Without the module the tip says so and the pane stays empty. Main
+// thread only.
 class EUWebView : public WebScreen {
     Q_OBJECT
 public:
     static constexpr qreal kToolBarHeight = 20;
     static constexpr int kTipClearMs = 500;
+    static inline const QString kNoEngineTip = QStringLiteral("未安装网页组件,无法显示网页");
 
     // Call before the application object exists: the engine shares OpenGL
     // contexts, and runs without its sandbox when the program runs as root.
@@ -39,7 +42,8 @@ public:
     // By tag: 0 back, 1 forward, 2 reload, 3 close (the main view's view 6008).
     void buttonClick(int tag);
 
-    QWebEngineView* webView() const { return webView1_; }  // nullptr before the first page
+    // The engine's view; nullptr before the first page, and without the module.
+    QWidget* webView() const;
     QWidget* toolView() const { return toolView_; }
     QPushButton* button(int tag) const;
     QLabel* tipField() const { return tipField_; }
@@ -50,7 +54,8 @@ protected:
 
 private:
     void build();
-    void makeWebView();
+    // False when the engine module cannot be loaded.
+    bool makeWebView();
     void loadStarted();
     void loadFinished(bool ok);
     void clearTips();
@@ -60,8 +65,7 @@ private:
     QPushButton* refreshButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QLabel* tipField_ = nullptr;
-    QWebEngineView* webView1_ = nullptr;
+    std::unique_ptr<WebPageView> webView1_;
     QWidget* toolView_ = nullptr;
     QRectF viewRect_;
-    QWebEngineProfile* profile_ = nullptr;
 };

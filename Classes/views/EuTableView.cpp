@@ -1,5 +1,6 @@
 #include "Classes/views/EuTableView.h"
 
+#include "Classes/views/CellTextLayouts.h"
 #include "Classes/views/MouseDelegate.h"
 #include "Classes/views/iTableColumnHeaderCell.h"
 
@@ -15,7 +16,8 @@ constexpr double kWheelThreshold = 0.5;
 constexpr double kNotch = 120.0;
 
 // Draws a cell's text as the model gives it (colour, font, alignment), cut at
-// the cell's edge; the style's item drawing costs several times more.
+// the cell's edge; the style's item drawing costs several times more, and
+// the texts keep their layouts from one paint to the next.
 class CellPainter : public QAbstractItemDelegate {
 public:
     using QAbstractItemDelegate::QAbstractItemDelegate;
@@ -25,18 +27,27 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             return;
-        painter->save();
+        // Saving the whole painter state costs more than the text: without a
+        // clip of the table's own, the cell's goes again after the text.
+        const bool clipped = painter->hasClipping();
+        if (clipped)
+            painter->save();
         painter->setClipRect(option.rect);
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-        painter->setFont(index.data(Qt::FontRole).value<QFont>());
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        painter->drawText(option.rect, int(alignment) | Qt::TextSingleLine, text);
-        painter->restore();
+        layouts_.draw(*painter, option.rect, alignment, text, index.data(Qt::FontRole).value<QFont>());
+        if (clipped)
+            painter->restore();
+        else
+            painter->setClipping(false);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
         return option.rect.size();
     }
+
+private:
+    mutable CellTextLayouts layouts_;
 };
 
 } // namespace

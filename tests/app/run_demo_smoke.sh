@@ -30,27 +30,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && cat "$work/out.log"; exit 1; }
 
 # Five free ports, and the build's resources with the sample's four local
-# ports and its page address moved onto them. They are taken below the
-# system's range for port 0, so that no test binding port 0 meanwhile can be
-# handed one of them.
-mapfile -t ports < <(python3 - <<'EOF'
-import random, socket
-low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
-chosen = []
-while len(chosen) < 5:
-    port = random.randrange(10000, low)
-    probe = socket.socket()
-    try:
-        probe.bind(("127.0.0.1", port))
-        if port not in chosen:
-            chosen.append(port)
-    except OSError:
-        pass
-    finally:
-        probe.close()
-print("\n".join(map(str, chosen)))
-EOF
-)
+# ports and its page address moved onto them.
+mapfile -t ports < <("$source_dir/scripts/free-ports" 5)
 [ "${#ports[@]}" -eq 5 ] || fail "could not find five free ports"
 cp -r "$build/resources" "$work/resources"
 sed -i -e "s/Port=\"7708\"/Port=\"${ports[0]}\"/g" -e "s/Port=\"7710\"/Port=\"${ports[1]}\"/g" \

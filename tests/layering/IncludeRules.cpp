@@ -24,14 +24,16 @@ bool under(const std::string& path, const std::string& folder) { return path.rfi
 // The layer a file belongs to; "" for a file no rule is about.
 std::string layerOf(const std::string& path)
 {
-    for (const char* layer : {"Classes/kline/calc", "Classes/state", "Classes/net", "Classes/hq", "Classes/trade",
-                              "Classes/hub", "Classes/shell", "Classes/views", "Classes/kline", "Classes/tradeui",
-                              "platform", "app", "base", "security"}) {
+    for (const char* layer : {"Classes/kline/calc", "Classes/webengine", "Classes/state", "Classes/net", "Classes/hq",
+                              "Classes/trade", "Classes/hub", "Classes/shell", "Classes/views", "Classes/kline",
+                              "Classes/tradeui", "platform", "app", "base", "security"}) {
         if (under(path, layer))
             return layer;
     }
     return {};
 }
+
+const char* const kWebEngineInterface = "Classes/views/WebEngineModule.h";
 
 bool isScreenLayer(const std::string& layer)
 {
@@ -43,7 +45,15 @@ bool isScreenLayer(const std::string& layer)
 bool forbidden(const std::string& from, const std::string& toPath)
 {
     const std::string to = layerOf(toPath);
-    if (from.empty() || isScreenLayer(from) || from == to)
+    if (from == to)
+        return false;
+    // The web engine module is loaded, never linked, and links none of the
+    // client's libraries: it sees the interface it implements and nothing else.
+    if (to == "Classes/webengine")
+        return true;
+    if (from == "Classes/webengine")
+        return toPath != kWebEngineInterface;
+    if (from.empty() || isScreenLayer(from))
         return false;
     if (isScreenLayer(to))
         return true;
@@ -88,6 +98,29 @@ std::vector<Include> readIncludes(const fs::path& root)
     std::sort(includes.begin(), includes.end(),
               [](const Include& a, const Include& b) { return std::tie(a.from, a.to) < std::tie(b.from, b.to); });
     return includes;
+}
+
+std::vector<std::string> engineIncludesOutsideModule(const fs::path& root)
+{
+    static const std::regex engine(R"(^\s*#\s*include\s*<(QtWebEngine|QWebEngine)[^>]*>)");
+    std::vector<std::string> found;
+    for (const char* folder : kScanned) {
+        const fs::path top = root / folder;
+        if (!fs::is_directory(top))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const std::string path = fs::relative(entry.path(), root).generic_string();
+            if (!entry.is_regular_file() || !isSource(entry.path()) || under(path, "Classes/webengine"))
+                continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line))
+                if (std::regex_search(line, engine))
+                    found.push_back(path + ": " + line);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::vector<std::string> forbiddenIncludes(const std::vector<Include>& includes)

@@ -19,6 +19,10 @@ struct Include {
 // folders below the tests (platform, Classes, app, base, security, tools).
 std::vector<Include> readIncludes(const std::filesystem::path& root);
 
+// The includes of the web engine's headers outside its module
+// (Classes/webengine), one text each: "path: include line".
+std::vector<std::string> engineIncludesOutsideModule(const std::filesystem::path& root);
+
 // The includes that point the wrong way, one text each: "from -> to".
 std::vector<std::string> forbiddenIncludes(const std::vector<Include>& includes);
 

@@ -50,6 +50,23 @@ TEST(Layering, TheTreeIncludesOnlyDownwardsAndWithoutCircles)
     ASSERT_GT(includes.size(), 100u);  // the tree was found
     EXPECT_EQ(layering::forbiddenIncludes(includes), std::vector<std::string>{});
     EXPECT_EQ(layering::includeCircles(includes), std::vector<std::string>{});
+    EXPECT_EQ(layering::engineIncludesOutsideModule(kSourceRoot), std::vector<std::string>{});
+}
+
+TEST(Layering, TheWebEnginesHeadersAreIncludedOnlyInItsModule)
+{
+    const ScratchTree tree;
+    const auto writeWith = [&](const std::string& path, const std::string& line) {
+        fs::create_directories((tree.root() / path).parent_path());
+        std::ofstream(tree.root() / path) << line << "\n";
+    };
+    writeWith("Classes/webengine/PageView.cpp", "#include <QWebEngineView>");
+    writeWith("Classes/views/Pane.cpp", "  #  include <QWebEnginePage>");
+    writeWith("app/main.cpp", "#include <QtWebEngineWidgets/QWebEngineView>");
+    writeWith("Classes/views/Other.cpp", "#include <QWidget> // not QWebEngineView");
+    EXPECT_EQ(layering::engineIncludesOutsideModule(tree.root()),
+              (std::vector<std::string>{"Classes/views/Pane.cpp:   #  include <QWebEnginePage>",
+                                        "app/main.cpp: #include <QtWebEngineWidgets/QWebEngineView>"}));
 }
 
 TEST(Layering, EachRuleRefusesItsIncludeAndAllowsTheWayDown)
@@ -94,6 +111,12 @@ TEST(Layering, EachRuleRefusesItsIncludeAndAllowsTheWayDown)
         {"app/Delegate.h", "Classes/shell/Shell.h", false},
         {"security/Rsa.h", "base/Profile.h", false},
         {"base/Profile.h", "security/Rsa.h", true},
+        {"Classes/webengine/Plugin.h", "Classes/views/WebEngineModule.h", false},
+        {"Classes/webengine/Plugin.h", "Classes/webengine/PageView.h", false},
+        {"Classes/webengine/Plugin.h", "Classes/views/View.h", true},
+        {"Classes/webengine/Plugin.h", "platform/Clock.h", true},
+        {"Classes/views/View.h", "Classes/webengine/Plugin.h", true},
+        {"app/Delegate.h", "Classes/webengine/Plugin.h", true},
     };
     for (const Case& c : cases) {
         const ScratchTree tree;

@@ -407,14 +407,16 @@ TEST_F(KLinePanes, AZoomedOutWindowDrawsEveryBarFromItsNormalizedBody)
 {
     showWindow(uitest::dailyBars(2800, kFirstDay), 0, 2800);
     ASSERT_LT(chart->m_dWidth(), 0);  // the pitch rule's dPer - 1
-    grab();
-    const std::vector<Item> candles = chart->lastScene().itemsOf(Part::Candle);
+    // Painted by pixel column; the scene item by item holds every bar.
+    KLineScene scene;
+    chart->drawScene(scene, 0);
+    const std::vector<Item> candles = scene.itemsOf(Part::Candle);
     EXPECT_EQ(countOf(candles, Shape::Outline, colours::Up), 2800);
     for (const Item& item : candles)
         if (item.shape == Shape::Outline) {
             ASSERT_NEAR(item.rect.width(), -chart->m_dWidth(), 1e-4);
         }
-    std::vector<Item> volume = chart->lastScene().itemsOf(Part::VolumeBar);
+    std::vector<Item> volume = scene.itemsOf(Part::VolumeBar);
     EXPECT_EQ(volume.size(), size_t(2800));
     EXPECT_TRUE(std::all_of(volume.begin(), volume.end(), [](const Item& item) { return item.rect.width() > 0; }));
 }

@@ -26,11 +26,16 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 namespace {
 
-// Before the application object: the engine's set-up as the program does it.
+// Before the application object: the engine's set-up as the program does it,
+// and the engine module of this build.
 const bool kEnginePrepared = [] {
     EUWebView::prepareEngine();
+    qputenv("QELMAR_WEB_MODULE", QELMAR_WEB_MODULE_FILE);
     return true;
 }();
+
+// The pane's view as the engine's.
+QWebEngineView* engineView(const EUWebView* web) { return qobject_cast<QWebEngineView*>(web->webView()); }
 
 constexpr int kLoadBoundMs = 60000;  // ends only a failing wait
 
@@ -101,13 +106,13 @@ struct WebPane : ::testing::Test {
         const bool first = web->webView() == nullptr;
         web->showWeb(url);
         if (first && web->webView())
-            loads.watch(web->webView()->page());
+            loads.watch(engineView(web)->page());
         return loads.waitFor(int(loads.results.size()) + 1);
     }
-    QString url() const { return web->webView()->url().toString(); }
+    QString url() const { return engineView(web)->url().toString(); }
     QString tip() const { return web->tipField()->text(); }
     void click(int tag) { QTest::mouseClick(web->button(tag), Qt::LeftButton); }
-    void runScript(const QString& script) { web->webView()->page()->runJavaScript(script); }
+    void runScript(const QString& script) { engineView(web)->page()->runJavaScript(script); }
 
     testkit::HubOverSimulators app;
     sim::PageServer pages;
@@ -129,10 +134,10 @@ TEST_F(WebPane, TheEngineStartsAtTheFirstPageAndTheLayoutHolds)
 
     ASSERT_TRUE(show(page(QStringLiteral("/zx/index.html"))));
     EXPECT_EQ(web->findChildren<QWebEngineView*>().size(), 1);
-    EXPECT_TRUE(web->webView()->page()->profile()->isOffTheRecord());
+    EXPECT_TRUE(engineView(web)->page()->profile()->isOffTheRecord());
     EXPECT_GT(engineProcesses(), 0);
 
-    EXPECT_EQ(web->webView()->geometry(), QRect(0, 20, 1000, 680));
+    EXPECT_EQ(engineView(web)->geometry(), QRect(0, 20, 1000, 680));
     EXPECT_EQ(web->toolView()->geometry(), QRect(0, 0, 1000, 20));
     const QStringList names{QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("刷新"),
                             QStringLiteral("关闭")};
@@ -154,9 +159,9 @@ TEST_F(WebPane, TheTipShowsLoadingThenLoadedAndClearsHalfASecondLater)
     QStringList atStart;
     web->showWeb(page(QStringLiteral("/zx/index.html")));
     ASSERT_NE(web->webView(), nullptr);
-    loads.watch(web->webView()->page());
+    loads.watch(engineView(web)->page());
     // Connected after the pane's own handler, so it sees the tip the start put there.
-    QObject::connect(web->webView()->page(), &QWebEnginePage::loadStarted, web, [&] { atStart << tip(); });
+    QObject::connect(engineView(web)->page(), &QWebEnginePage::loadStarted, web, [&] { atStart << tip(); });
     ASSERT_TRUE(loads.waitFor(1));
     EXPECT_EQ(atStart, QStringList{kLoading});
     EXPECT_EQ(tip(), kLoaded);
@@ -281,7 +286,7 @@ TEST(WebPaneInTheMainView, OpensThePageAndClosesBackToTheGrid)
     EXPECT_TRUE(web->isVisible());
     EXPECT_EQ(f.view->currFunc(), 6007);
     ASSERT_TRUE(QTest::qWaitFor([&] { return web->tipField()->text() == kLoaded; }, kLoadBoundMs));
-    EXPECT_EQ(web->webView()->url().toString(), index);
+    EXPECT_EQ(engineView(web)->url().toString(), index);
     EXPECT_EQ(pages.count(QStringLiteral("/zx/index.html")), 1);
 
     QTest::mouseClick(web->button(3), Qt::LeftButton);
