@@ -1,8 +1,8 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataZstComponent.h"
 #include "Classes/views/EUBottom.h"
+#include "Classes/widgets/CrossView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/paint_counter.h"
 

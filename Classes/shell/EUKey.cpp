@@ -3,7 +3,7 @@
 #include "Classes/hq/PyxgResult.h"
 #include "Classes/hub/CodeLists.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 

@@ -2,7 +2,7 @@
 
 #include "Classes/shell/PlainHeaderCell.h"
 #include "Classes/state/MarketRecords.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Fonts.h"
 

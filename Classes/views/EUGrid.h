@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Classes/shell/GridScreen.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/views/MouseDelegate.h"
 #include "Classes/views/RequestSerial.h"
+#include "Classes/widgets/GridScreen.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,12 +2,12 @@
 // and buttons, and adding to and deleting from the watch list.
 #include "Classes/views/EUGrid.h"
 
-#include "Classes/shell/WatchListStore.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/OperZXGDelegate.h"
-#include "Classes/views/ShownName.h"
 #include "Classes/views/WatchListAdd.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/ShownName.h"
+#include "Classes/widgets/WatchListStore.h"
 #include "platform/AlertService.h"
 
 #include <QComboBox>

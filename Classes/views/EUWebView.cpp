@@ -1,6 +1,6 @@
 #include "Classes/views/EUWebView.h"
 
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/Logging.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"

@@ -1,7 +1,7 @@
 #include "Classes/views/EuTableView.h"
 
 #include "Classes/views/MouseDelegate.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>

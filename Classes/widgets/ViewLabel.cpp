@@ -1,4 +1,4 @@
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"

@@ -1,4 +1,4 @@
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include "platform/Resources.h"
 #include "platform/ui/Colours.h"

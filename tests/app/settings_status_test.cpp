@@ -4,9 +4,7 @@
 // and of the logged-in main window in build/screens.
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/shell/EUMainView.h"
 #include "Classes/shell/EUSysConfig.h"
 #include "Classes/shell/EUSysStat.h"
@@ -15,6 +13,8 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
 #include "Classes/trade/ETradeComm.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "platform/ui/Geometry.h"
 #include "tests/app/app_support.h"
 #include "tests/support/EventLoop.h"

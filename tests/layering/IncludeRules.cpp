@@ -25,7 +25,8 @@ bool under(const std::string& path, const std::string& folder) { return path.rfi
 std::string layerOf(const std::string& path)
 {
     for (const char* layer : {"Classes/kline/calc", "Classes/state", "Classes/net", "Classes/hq", "Classes/trade",
-                              "Classes/hub", "Classes/shell", "Classes/views", "Classes/kline", "Classes/tradeui",
+                              "Classes/hub", "Classes/widgets", "Classes/shell", "Classes/views", "Classes/kline",
+                              "Classes/tradeui",
                               "platform", "app", "base", "security"}) {
         if (under(path, layer))
             return layer;
@@ -33,18 +34,27 @@ std::string layerOf(const std::string& path)
     return {};
 }
 
-bool isScreenLayer(const std::string& layer)
-{
-    return layer == "Classes/shell" || layer == "Classes/views" || layer == "Classes/kline"
-           || layer == "Classes/tradeui" || layer == "app";
-}
+// The screen folders, each with the screen folders it may include: what
+// every screen shares at the bottom, the application above all.
+const std::map<std::string, std::set<std::string>> kScreenLayersBelow = {
+    {"Classes/widgets", {}},
+    {"Classes/kline", {"Classes/widgets"}},
+    {"Classes/views", {"Classes/widgets", "Classes/kline"}},
+    {"Classes/tradeui", {"Classes/widgets"}},
+    {"Classes/shell", {"Classes/widgets", "Classes/kline", "Classes/views", "Classes/tradeui"}},
+    {"app", {"Classes/widgets", "Classes/kline", "Classes/views", "Classes/tradeui", "Classes/shell"}},
+};
+
+bool isScreenLayer(const std::string& layer) { return kScreenLayersBelow.count(layer) > 0; }
 
 // Whether a file of the layer from may include the file to.
 bool forbidden(const std::string& from, const std::string& toPath)
 {
     const std::string to = layerOf(toPath);
-    if (from.empty() || isScreenLayer(from) || from == to)
+    if (from.empty() || from == to)
         return false;
+    if (isScreenLayer(from))
+        return isScreenLayer(to) && kScreenLayersBelow.at(from).count(to) == 0;
     if (isScreenLayer(to))
         return true;
     if (from == "base" || from == "Classes/kline/calc")

@@ -2,7 +2,7 @@
 // header cell's drawing.
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "tests/support/ResourceFolder.h"
 #include "tests/ui/grid_support.h"
