@@ -19,6 +19,7 @@
 #include "tests/app/app_support.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SampleConfig.h"
+#include "tests/ui/header_cell_support.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -331,8 +332,7 @@ TEST(Status, BeforeAnyConnectionTheSitesAreNotConnected)
     EXPECT_EQ(view.columns().at(0).width, 70);
     EXPECT_EQ(view.columns().at(1).identifier, QStringLiteral("value"));
     EXPECT_EQ(view.columns().at(1).width, 220);
-    EXPECT_TRUE(view.columns().at(0).headerCell.title().isEmpty());
-    EXPECT_TRUE(view.columns().at(1).headerCell.title().isEmpty());
+    uitest::expectHiddenHeaderWithEmptyTitles(*view.header(), {70, 220});
     EXPECT_TRUE(view.objectValue(QStringLiteral("other"), 0).isEmpty());
     EXPECT_TRUE(view.objectValue(QStringLiteral("value"), 5).isEmpty());
 

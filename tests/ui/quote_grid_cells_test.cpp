@@ -358,4 +358,19 @@ TEST(HeaderCell, TheBackgroundIsStretchedWithItsLastRowAsTheLowerEdge)
     }
 }
 
+TEST(HeaderCell, ColumnsAppendedWithoutATableKeepTheirTitlesAndWidthsInOrder)
+{
+    iTableColumnHeaderCell header;
+    header.appendColumn(QStringLiteral("代码"), 70);
+    header.appendColumn(QString(), 100);
+    header.appendColumn(QStringLiteral("名称"), 30);
+    ASSERT_EQ(header.count(), 3);
+    const QStringList titles = {QStringLiteral("代码"), QString(), QStringLiteral("名称")};
+    const QList<int> widths = {70, 100, 30};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(header.model()->headerData(i, Qt::Horizontal).toString(), titles.at(i)) << i;
+        EXPECT_EQ(header.sectionSize(i), widths.at(i)) << i;
+    }
+}
+
 } // namespace
