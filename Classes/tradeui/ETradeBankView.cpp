@@ -9,6 +9,7 @@
 #include "Classes/widgets/customTextFieldFormatter.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ void ETradeBankView::buildControls()
     yhyeText_ = new QLineEdit(this);
     yhyeText_->setReadOnly(true);
     yhyeText_->setFocusPolicy(Qt::NoFocus);
-    yhyeText_->setFont(TradeScreenSupport::macSizedArial(15));
+    yhyeText_->setFont(platform::arialAtMacSize(15));
 
     doneButton_ = new QPushButton(QStringLiteral("转账"), this);
     connect(doneButton_, &QPushButton::clicked, this, &ETradeBankView::doneButtonClick);

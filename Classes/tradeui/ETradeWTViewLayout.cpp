@@ -88,9 +88,7 @@ QLabel* ETradeWTView::makeLabel(float size, const QRectF& frame, const QString& 
 {
     auto* label = new QLabel(text, this);
     // The places are in points of one pixel each: so is the text, or "股东代码:" outgrows its 70.
-    QFont font = platform::arial(size);
-    font.setPixelSize(qRound(size));
-    label->setFont(font);
+    label->setFont(platform::arialAtMacSize(size));
     setTextColour(label, Qt::black);
     place(label, frame);
     return label;

@@ -89,13 +89,6 @@ int64_t leadingNumber(const QString& text)
 
 } // namespace
 
-QFont EUGrid::font(int points)
-{
-    QFont font = platform::arial(points);
-    font.setPixelSize(points);
-    return font;
-}
-
 std::optional<QString> EUGrid::domainTitle(int32_t domain)
 {
     for (const Domain& d : kDomains)
@@ -113,7 +106,7 @@ void EUGrid::buildTables()
         const bool fixed = table == fixTableView_;
         table->setModel(model_);
         table->setM_delegate(this);
-        table->horizontalHeader()->setFont(font(12));
+        table->horizontalHeader()->setFont(platform::arialAtMacSize(12));
         for (int column = 0; column < kColumnCount; ++column) {
             table->setColumnWidth(column, kColumns[size_t(column)].width);
             table->setColumnHidden(column, fixed != (column < kFixedColumns));
