@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/hub/showBodyDelegate.h"
-#include "Classes/shell/QuickOrderWindow.h"
 #include "Classes/shell/ScreenFactory.h"
+#include "Classes/tradeui/QuickOrderWindow.h"
 
 #include <QObject>
 #include <QVariantList>

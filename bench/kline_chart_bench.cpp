@@ -3,7 +3,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/kline/DataFxtComponent.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "bench/font_measurer_setup.h"
 
 #include <QApplication>

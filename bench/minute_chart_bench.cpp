@@ -1,10 +1,11 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataZstComponent.h"
 #include "Classes/views/EUBottom.h"
+#include "Classes/widgets/CrossView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/paint_counter.h"
+#include "tests/support/QuoteRecord.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,14 +32,9 @@ QList<state::Minute_Unit> points(int n)
 
 state::SinHqInfo quote()
 {
-    state::SinHqInfo info;
-    info.setcode = 1;
-    info.gpcode = QStringLiteral("600000");
-    info.gpname = QStringLiteral("浦发银行");
-    info.closeP = 10;
+    state::SinHqInfo info = testkit::quoteRecord(1, QStringLiteral("600000"), QStringLiteral("浦发银行"), 10, 10.05f);
     info.maxP = 10.2f;
     info.minP = 9.85f;
-    info.nowP = 10.05f;
     info.dataPre = 2;
     info.J_hy = 1;
     return info;

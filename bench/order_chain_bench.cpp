@@ -4,10 +4,10 @@
 // an in-process tradesim with the fixture account's 100 000.00.
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/tradeui/ETradeWTView.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "bench/bench_resources.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/Resources.h"

@@ -14,10 +14,7 @@ QLabel* makeField(QWidget* parent, qreal pointSize, const QColor& colour, Qt::Al
 {
     auto* field = new QLabel(parent);
     field->setTextFormat(Qt::PlainText);
-    // The Mac's points are pixels here, as in the chart's drawn texts.
-    QFont font = platform::arial(pointSize);
-    font.setPixelSize(qRound(pointSize));
-    field->setFont(font);
+    field->setFont(platform::arialAtMacSize(pointSize));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Window, platform::colours::Background);
     palette.setColor(QPalette::WindowText, colour);

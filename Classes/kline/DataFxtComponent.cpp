@@ -3,8 +3,8 @@
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/DataFxtDrawView.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
-#include "Classes/views/ShownName.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/Logging.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "Classes/kline/calc/IndicatorEngine.h"
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
-#include "Classes/views/EUBase.h"
-#include "Classes/views/ReleaseClicks.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/ReleaseClicks.h"
 
 #include <QDate>
 #include <QImage>

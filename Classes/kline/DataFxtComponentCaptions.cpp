@@ -5,8 +5,8 @@
 #include "Classes/kline/ChartFields.h"
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
-#include "Classes/views/QuantityText.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/QuantityText.h"
 #include "platform/TextWidthCache.h"
 #include "platform/ui/Geometry.h"
 

@@ -5,8 +5,8 @@
 #include "Classes/kline/ChartFields.h"
 #include "Classes/kline/DataFXTDelegate.h"
 #include "Classes/kline/DataFxtDetailComponent.h"
-#include "Classes/views/CrossView.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/ui/Geometry.h"
 
 #include <QMouseEvent>

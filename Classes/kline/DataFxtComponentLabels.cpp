@@ -5,7 +5,7 @@
 #include "Classes/kline/ChartFields.h"
 #include "Classes/kline/DataFXTDelegate.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/QuantityText.h"
+#include "Classes/widgets/QuantityText.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Colours.h"
 

@@ -2,7 +2,7 @@
 // bar line of the indicator pane, and the engine run kept under its inputs.
 #include "Classes/kline/DataFxtComponent.h"
 
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
 
 #include <QPainter>

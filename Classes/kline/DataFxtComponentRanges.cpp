@@ -1,7 +1,7 @@
 #include "Classes/kline/DataFxtComponent.h"
 
 #include "Classes/kline/SaturatingInt.h"
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "Classes/kline/DataFxtDetailComponent.h"
 
-#include "Classes/views/CloseColour.h"
-#include "Classes/views/QuantityText.h"
-#include "Classes/views/TimeText.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/TimeText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"

@@ -2,7 +2,7 @@
 
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "Classes/shell/CustonComboBox.h"
 
-#include "Classes/shell/getFocusDelegate.h"
+#include "Classes/widgets/getFocusDelegate.h"
 #include "platform/ui/KeyEvent.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "Classes/hq/PyxgResult.h"
 #include "Classes/hub/CodeLists.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 
@@ -22,13 +22,16 @@ const QString kNameColumn = QStringLiteral("name");
 
 EUKey::EUKey(const QRectF& frame, EGetData* theData, QWidget* parent) : EUBase(frame, theData, parent)
 {
+    header_ = new iTableColumnHeaderCell(this);
+    header_->hide();
     addColumn(kCodeColumn, QString(), 70);
     addColumn(kNameColumn, QString(), 100);
 }
 
 void EUKey::addColumn(const QString& identifier, const QString& title, int width)
 {
-    columns_.append({identifier, width, false, PlainHeaderCell(title)});
+    columns_.append({identifier, width, false});
+    header_->appendColumn(title, width);
 }
 
 void EUKey::setText(const QString& text)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes/shell/PlainHeaderCell.h"
 #include "Classes/state/MarketRecords.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include <QList>
 
@@ -23,13 +23,14 @@ public:
         QString identifier;
         int width = 0;
         bool editable = false;
-        PlainHeaderCell headerCell;
     };
 
     EUKey(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);
 
     void addColumn(const QString& identifier, const QString& title, int width);
     const QList<Column>& columns() const { return columns_; }
+    // The columns' header cells, never shown: the table has no header.
+    const iTableColumnHeaderCell* header() const { return header_; }
 
     // The text line.
     const QString& text() const { return text_; }
@@ -74,4 +75,5 @@ private:
     int32_t selectIndex_ = -1;
     int32_t firstRow_ = 0;
     QList<Column> columns_;
+    iTableColumnHeaderCell* header_ = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include "Classes/hub/SSLDelegate.h"
 #include "Classes/hub/asynclogindelegate.h"
-#include "Classes/shell/getFocusDelegate.h"
 #include "Classes/state/ConfigRecords.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/getFocusDelegate.h"
 
 #include <QList>
 #include <QRectF>

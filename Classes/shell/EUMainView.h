@@ -2,10 +2,10 @@
 
 #include "Classes/net/SystemMenuDelegate.h"
 #include "Classes/shell/ScreenFactory.h"
-#include "Classes/shell/TradeDelegate.h"
-#include "Classes/views/EUBase.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/OperZXGDelegate.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/TradeDelegate.h"
 #include "platform/Scheduler.h"
 
 #include <QPointer>

@@ -3,9 +3,9 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/StatusBarScreen.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
+#include "Classes/widgets/StatusBarScreen.h"
 #include "platform/Logging.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/GridScreen.h"
-#include "Classes/shell/StatusBarScreen.h"
-#include "Classes/shell/StockScreen.h"
-#include "Classes/shell/TradePanelScreen.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/GridScreen.h"
+#include "Classes/widgets/StatusBarScreen.h"
+#include "Classes/widgets/StockScreen.h"
+#include "Classes/widgets/TradePanelScreen.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 

@@ -3,8 +3,8 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/showBodyDelegate.h"
-#include "Classes/shell/TradePanelScreen.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/TradePanelScreen.h"
 #include "platform/AlertService.h"
 
 namespace {

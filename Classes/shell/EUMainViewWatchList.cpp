@@ -1,8 +1,8 @@
 // The main view: the watch-list operations.
 #include "Classes/shell/EUMainView.h"
 
-#include "Classes/shell/GridScreen.h"
-#include "Classes/shell/WatchListStore.h"
+#include "Classes/widgets/GridScreen.h"
+#include "Classes/widgets/WatchListStore.h"
 
 bool EUMainView::saveWatchList()
 {

@@ -2,13 +2,13 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/showBodyDelegate.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
-#include "Classes/shell/CustonTextField.h"
-#include "Classes/shell/customTextFieldFormatter.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/localCache.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTextField.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Geometry.h"
 

@@ -34,6 +34,8 @@ EUSysStat::EUSysStat(const QRectF& frame, EGetData* theData, QWidget* parent) : 
     cancelButton_ = new QPushButton(QStringLiteral("关 闭"), this);
     platform::setBottomLeftFrame(cancelButton_, {w - 70, 0, 60, 30});
     connect(cancelButton_, &QPushButton::clicked, this, &EUSysStat::cancelButtonClick);
+    header_ = new iTableColumnHeaderCell(this);
+    header_->hide();
     addColumn(kSiteNameColumn, QString(), 70);
     addColumn(kValueColumn, QString(), 220);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,7 +43,8 @@ EUSysStat::EUSysStat(const QRectF& frame, EGetData* theData, QWidget* parent) : 
 
 void EUSysStat::addColumn(const QString& identifier, const QString& title, int width)
 {
-    columns_.append({identifier, width, PlainHeaderCell(title)});
+    columns_.append({identifier, width});
+    header_->appendColumn(title, width);
 }
 
 void EUSysStat::cancelButtonClick()

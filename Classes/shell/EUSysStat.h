@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/shell/PlainHeaderCell.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,6 @@ public:
     struct Column {
         QString identifier;
         int width = 0;
-        PlainHeaderCell headerCell;
     };
 
     EUSysStat(const QRectF& frame, EGetData* theData, QWidget* parent = nullptr);
@@ -34,6 +33,8 @@ public:
     void cancelButtonClick();
     void addColumn(const QString& identifier, const QString& title, int width);
     const QList<Column>& columns() const { return columns_; }
+    // The columns' header cells, never shown: the table has no header.
+    const iTableColumnHeaderCell* header() const { return header_; }
 
     // The table's data source.
     int numberOfRows() const { return int(titleArray_.size()); }
@@ -61,4 +62,5 @@ private:
     showBodyDelegate* showDelegate_ = nullptr;
     QStringList titleArray_;
     QList<Column> columns_;
+    iTableColumnHeaderCell* header_ = nullptr;
 };

@@ -1,14 +1,15 @@
 #include "Classes/tradeui/ETradeBankView.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustomSecureTextField.h"
-#include "Classes/shell/SecretInputRule.h"
-#include "Classes/shell/customTextFieldFormatter.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/tradeui/TradeScreenSupport.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/SecretInputRule.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
 #include <QComboBox>
@@ -106,7 +107,7 @@ void ETradeBankView::buildControls()
     yhyeText_ = new QLineEdit(this);
     yhyeText_->setReadOnly(true);
     yhyeText_->setFocusPolicy(Qt::NoFocus);
-    yhyeText_->setFont(TradeScreenSupport::macSizedArial(15));
+    yhyeText_->setFont(platform::arialAtMacSize(15));
 
     doneButton_ = new QPushButton(QStringLiteral("转账"), this);
     connect(doneButton_, &QPushButton::clicked, this, &ETradeBankView::doneButtonClick);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Classes/shell/getFocusDelegate.h"
 #include "Classes/state/YhxxInfo.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/getFocusDelegate.h"
 
 #include <QString>
 #include <QStringList>

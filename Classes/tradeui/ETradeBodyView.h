@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/tradeui/TradeBodyScreens.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 #include "platform/Scheduler.h"
 
 // The trade panel's body: owns the five trade screens and shows exactly the

@@ -1,7 +1,7 @@
 #include "Classes/tradeui/ETradeFuncListView.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/Logging.h"
 #include "platform/PropertyList.h"
 #include "platform/Resources.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/shell/TradePanelScreen.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
+#include "Classes/widgets/TradePanelScreen.h"
 
 #include <QList>
 #include <memory>

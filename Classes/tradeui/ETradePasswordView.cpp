@@ -1,11 +1,11 @@
 #include "Classes/tradeui/ETradePasswordView.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustomSecureTextField.h"
-#include "Classes/shell/customTextFieldFormatter.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/SecretKeeper.h"
 #include "Classes/tradeui/TradeScreenSupport.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
 #include "platform/Wipe.h"

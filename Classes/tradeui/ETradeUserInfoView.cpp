@@ -2,7 +2,7 @@
 
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/tradeui/TradeScreenSupport.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"
 

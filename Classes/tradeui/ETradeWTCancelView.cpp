@@ -1,7 +1,7 @@
 #include "Classes/tradeui/ETradeWTCancelView.h"
 
 #include "Classes/tradeui/TradeScreenSupport.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"
 

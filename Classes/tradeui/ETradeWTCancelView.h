@@ -6,7 +6,7 @@
 #include "Classes/tradeui/TradeBodyScreens.h"
 #include "Classes/tradeui/TradeGridTable.h"
 #include "Classes/tradeui/TradePaging.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Classes/shell/QuickOrderWindow.h"
-#include "Classes/shell/getFocusDelegate.h"
 #include "Classes/state/GdInfo.h"
+#include "Classes/tradeui/QuickOrderWindow.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/getFocusDelegate.h"
 
 #include <QList>
 #include <QString>

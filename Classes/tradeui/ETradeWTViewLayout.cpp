@@ -4,12 +4,12 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/showBodyDelegate.h"
-#include "Classes/shell/CustonTextField.h"
-#include "Classes/shell/customTextFieldFormatter.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/tradeui/TradeScreenSupport.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/CustonTextField.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -29,7 +29,7 @@
 namespace {
 
 const QString kLimitOrder = QStringLiteral("限价委托");
-constexpr qreal kRowHeight = 22;
+constexpr qreal kBookRowHeight = 22;
 constexpr qreal kRowSpacing = 2;
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -88,9 +88,7 @@ QLabel* ETradeWTView::makeLabel(float size, const QRectF& frame, const QString& 
 {
     auto* label = new QLabel(text, this);
     // The places are in points of one pixel each: so is the text, or "股东代码:" outgrows its 70.
-    QFont font = platform::arial(size);
-    font.setPixelSize(qRound(size));
-    label->setFont(font);
+    label->setFont(platform::arialAtMacSize(size));
     setTextColour(label, Qt::black);
     place(label, frame);
     return label;
@@ -175,7 +173,7 @@ void ETradeWTView::initControls()
     myTableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     myTableView_->verticalHeader()->hide();
     myTableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    myTableView_->verticalHeader()->setDefaultSectionSize(int(kRowHeight + kRowSpacing));
+    myTableView_->verticalHeader()->setDefaultSectionSize(int(kBookRowHeight + kRowSpacing));
     myTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     myTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     myTableView_->setSelectionMode(QAbstractItemView::SingleSelection);

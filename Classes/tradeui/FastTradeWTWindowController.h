@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/QuickOrderWindow.h"
+#include "Classes/tradeui/QuickOrderWindow.h"
 
 #include <QObject>
 

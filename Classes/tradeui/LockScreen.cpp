@@ -1,10 +1,10 @@
 #include "Classes/tradeui/LockScreen.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustomSecureTextField.h"
-#include "Classes/shell/SecretInputRule.h"
-#include "Classes/shell/TradeDelegate.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/SecretInputRule.h"
+#include "Classes/widgets/TradeDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
 #include "platform/Wipe.h"

@@ -3,7 +3,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Fonts.h"
 
@@ -42,17 +42,10 @@ bool TradeScreenSupport::unlockedOrAlerted(const EGetData& hub)
     return false;
 }
 
-QFont TradeScreenSupport::macSizedArial(int size)
-{
-    QFont font = platform::arial(size);
-    font.setPixelSize(size);
-    return font;
-}
-
 QLabel* TradeScreenSupport::makeCaption(QWidget* parent, const QString& text, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(macSizedArial(14));
+    label->setFont(platform::arialAtMacSize(14));
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);

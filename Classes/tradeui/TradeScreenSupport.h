@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QString>
 #include <cstdint>
 
@@ -35,9 +34,6 @@ struct TradeScreenSupport {
     // a confirmation is open). Locked: shows that nothing was sent and answers
     // false; the caller ends busy and keeps its fields.
     static bool unlockedOrAlerted(const EGetData& hub);
-    // "Arial" as tall in pixels as the layout's points, so that a caption fits
-    // the frame its layout gives it.
-    static QFont macSizedArial(int size);
     // A row caption of the input screens: "Arial" 14 plain text on a clear background.
     static QLabel* makeCaption(QWidget* parent, const QString& text, const QColor& colour = Qt::black);
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/state/MarketRecords.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include <QList>
 #include <QRectF>

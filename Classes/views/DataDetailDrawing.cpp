@@ -2,10 +2,10 @@
 // per item.
 #include "Classes/views/DataDetailComponent.h"
 
-#include "Classes/views/ChartPen.h"
-#include "Classes/views/CloseColour.h"
-#include "Classes/views/QuantityText.h"
-#include "Classes/views/TimeText.h"
+#include "Classes/widgets/ChartPen.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/TimeText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
 

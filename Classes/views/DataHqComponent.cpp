@@ -2,12 +2,12 @@
 // selection bar, title and field block).
 #include "Classes/views/DataHqComponent.h"
 
-#include "Classes/views/ChartPen.h"
-#include "Classes/views/CloseColour.h"
-#include "Classes/views/OperZXGDelegate.h"
-#include "Classes/views/QuantityText.h"
-#include "Classes/views/ShownName.h"
-#include "Classes/shell/CustonTableView.h"
+#include "Classes/widgets/ChartPen.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/CustonTableView.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"

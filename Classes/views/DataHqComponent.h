@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Classes/shell/getTableClickDelegate.h"
 #include "Classes/state/SinHqInfo.h"
-#include "Classes/views/EUBase.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/ViewLabel.h"
+#include "Classes/widgets/getTableClickDelegate.h"
 
 #include <QList>
 #include <QStringList>

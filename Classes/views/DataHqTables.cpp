@@ -3,16 +3,16 @@
 #include "Classes/views/DataHqComponent.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustonTableView.h"
 #include "Classes/views/CellSourceModel.h"
-#include "Classes/views/CloseColour.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/OperZXGDelegate.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/CustonTableView.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/TextStyle.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -26,13 +26,6 @@ constexpr int kQuickOrder = 6100;
 constexpr int kOrderEntry = 6101;
 constexpr int kCancelGrid = 6104;
 constexpr int kCancellable = 7;
-
-QFont cellFont(float size)
-{
-    QFont font = platform::getAttributes(QStringLiteral("Arial"), size, platform::colours::Flat, 0).font.value_or(QFont());
-    font.setPixelSize(qRound(size));
-    return font;
-}
 
 QString tenThousands(double value) { return QString::asprintf("%.0f万", value / 10000); }
 
@@ -48,7 +41,7 @@ void DataHqComponent::buildTables()
     myTableView_->horizontalHeader()->hide();
     bookModel_ = new CellSourceModel(
         3, [this] { return numberOfRows(kBookTag); },
-        [this, font = cellFont(14)](int row, int column, int role) {
+        [this, font = platform::arialAtMacSize(14)](int row, int column, int role) {
             return role == Qt::FontRole ? QVariant(font) : bookCell(row, column, role);
         },
         myTableView_);
@@ -73,7 +66,7 @@ void DataHqComponent::buildTables()
     myTableViewforZS_->setPalette(black);
     statisticsModel_ = new CellSourceModel(
         2, [this] { return numberOfRows(kStatisticsTag); },
-        [this, font = cellFont(13)](int row, int column, int role) {
+        [this, font = platform::arialAtMacSize(13)](int row, int column, int role) {
             return role == Qt::FontRole ? QVariant(font) : statisticsCell(row, column, role);
         },
         myTableViewforZS_);

@@ -1,12 +1,12 @@
 #include "Classes/views/DataTickComponent.h"
 
 #include "Classes/views/CellSourceModel.h"
-#include "Classes/views/ChartPen.h"
-#include "Classes/views/CloseColour.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/QuantityText.h"
 #include "Classes/views/TickDelegate.h"
-#include "Classes/views/TimeText.h"
+#include "Classes/widgets/ChartPen.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/TimeText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 

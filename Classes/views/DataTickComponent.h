@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/state/MarketRecords.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "Classes/views/DataZstComponent.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataDetailComponent.h"
-#include "Classes/views/TimeText.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/TimeText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/SinHqInfo.h"
-#include "Classes/views/EUBase.h"
-#include "Classes/views/ReleaseClicks.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/ReleaseClicks.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The minute chart's drawing: grid, series, axis labels, name and industry.
 #include "Classes/views/DataZstComponent.h"
 
-#include "Classes/views/ChartPen.h"
-#include "Classes/views/QuantityText.h"
-#include "Classes/views/ShownName.h"
+#include "Classes/widgets/ChartPen.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
 

@@ -2,9 +2,9 @@
 // the detail box, and the switch to the K-line chart.
 #include "Classes/views/DataZstComponent.h"
 
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataDetailComponent.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 
 #include <QMouseEvent>
 #include <algorithm>

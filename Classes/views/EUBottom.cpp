@@ -2,7 +2,7 @@
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -45,8 +45,7 @@ EUBottom::EUBottom(const QRectF& frame, EGetData* theData, QWidget* parent) : St
 {
     tipField_ = new QLabel(this);
     tipField_->setTextFormat(Qt::PlainText);
-    QFont font = platform::arial(kBottomFontSize);
-    font.setPixelSize(int(kBottomFontSize));
+    QFont font = platform::arialAtMacSize(kBottomFontSize);
     tipField_->setFont(font);
     QPalette palette = tipField_->palette();
     palette.setColor(QPalette::WindowText, Qt::black);

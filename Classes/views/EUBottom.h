@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes/shell/StatusBarScreen.h"
-#include "Classes/views/ReleaseClicks.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ReleaseClicks.h"
+#include "Classes/widgets/StatusBarScreen.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include <QList>
 

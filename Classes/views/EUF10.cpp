@@ -1,9 +1,9 @@
 #include "Classes/views/EUF10.h"
 
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustonTextView.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/ShownName.h"
+#include "Classes/widgets/CustonTextView.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Classes/shell/F10Screen.h"
-#include "Classes/shell/getFocusDelegate.h"
 #include "Classes/state/MarketRecords.h"
 #include "Classes/views/RequestSerial.h"
+#include "Classes/widgets/F10Screen.h"
+#include "Classes/widgets/getFocusDelegate.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 // The empty screen the main view makes and never shows: the base screen's
 // hub, router index and black fill, nothing of its own.

@@ -4,9 +4,9 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/OperZXGDelegate.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Classes/shell/GridScreen.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/views/MouseDelegate.h"
 #include "Classes/views/RequestSerial.h"
+#include "Classes/widgets/GridScreen.h"
 
 #include <QColor>
-#include <QFont>
 #include <QList>
 #include <array>
 #include <optional>
@@ -45,9 +44,6 @@ public:
     };
     // The domains with a title, in the selector's order.
     static const std::array<Domain, 16> kDomains;
-    // "Arial" at the Mac's points, which are pixels here, so that the
-    // columns' widths hold their texts.
-    static QFont font(int points);
     // The domain's title, or none for a number that has no title.
     static std::optional<QString> domainTitle(int32_t domain);
 

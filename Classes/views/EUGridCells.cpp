@@ -2,17 +2,17 @@
 // a header click and the column-move pair.
 #include "Classes/views/EUGrid.h"
 
-#include "Classes/shell/WatchListStore.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
-#include "Classes/hub/EGetData.h"
-#include "Classes/views/CloseColour.h"
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/OperZXGDelegate.h"
-#include "Classes/views/QuantityText.h"
-#include "Classes/views/ShownName.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/CloseColour.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/QuantityText.h"
+#include "Classes/widgets/ShownName.h"
+#include "Classes/widgets/WatchListStore.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 
@@ -89,13 +89,6 @@ int64_t leadingNumber(const QString& text)
 
 } // namespace
 
-QFont EUGrid::font(int points)
-{
-    QFont font = platform::arial(points);
-    font.setPixelSize(points);
-    return font;
-}
-
 std::optional<QString> EUGrid::domainTitle(int32_t domain)
 {
     for (const Domain& d : kDomains)
@@ -113,7 +106,7 @@ void EUGrid::buildTables()
         const bool fixed = table == fixTableView_;
         table->setModel(model_);
         table->setM_delegate(this);
-        table->horizontalHeader()->setFont(font(12));
+        table->horizontalHeader()->setFont(platform::arialAtMacSize(12));
         for (int column = 0; column < kColumnCount; ++column) {
             table->setColumnWidth(column, kColumns[size_t(column)].width);
             table->setColumnHidden(column, fixed != (column < kFixedColumns));

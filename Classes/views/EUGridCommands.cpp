@@ -2,13 +2,14 @@
 // and buttons, and adding to and deleting from the watch list.
 #include "Classes/views/EUGrid.h"
 
-#include "Classes/shell/WatchListStore.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/OperZXGDelegate.h"
-#include "Classes/views/ShownName.h"
 #include "Classes/views/WatchListAdd.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
+#include "Classes/widgets/ShownName.h"
+#include "Classes/widgets/WatchListStore.h"
 #include "platform/AlertService.h"
+#include "platform/ui/Fonts.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -42,7 +43,7 @@ const QString kCancel = QStringLiteral("取消");
 void EUGrid::buildDomainControls()
 {
     sortButton_ = new QComboBox(this);
-    sortButton_->setFont(font(12));
+    sortButton_->setFont(platform::arialAtMacSize(12));
     sortButton_->setFocusPolicy(Qt::NoFocus);
     for (const Domain& domain : kDomains)
         sortButton_->addItem(QString::fromUtf8(domain.title), domain.number);
@@ -52,7 +53,7 @@ void EUGrid::buildDomainControls()
     for (size_t i = 0; i < buttons_.size(); ++i) {
         QPushButton* button = new QPushButton(QString::fromUtf8(kButtons[i].title), this);
         button->setCheckable(true);
-        button->setFont(font(12));
+        button->setFont(platform::arialAtMacSize(12));
         button->setStyleSheet(kButtonStyle);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { domainMenu(kButtons[i].domain); });

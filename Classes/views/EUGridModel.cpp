@@ -1,9 +1,10 @@
 #include "Classes/views/EUGridModel.h"
 
 #include "Classes/views/EUGrid.h"
+#include "platform/ui/Fonts.h"
 
 EUGridModel::EUGridModel(const EUGrid& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid), font_(EUGrid::font(15))
+    : QAbstractTableModel(parent), grid_(grid), font_(platform::arialAtMacSize(15))
 {
 }
 

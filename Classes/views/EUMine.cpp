@@ -1,6 +1,6 @@
 #include "Classes/views/EUMine.h"
 
-#include "Classes/shell/CustonTextView.h"
+#include "Classes/widgets/CustonTextView.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 

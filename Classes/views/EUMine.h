@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/shell/getFocusDelegate.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/getFocusDelegate.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "Classes/views/EUWebView.h"
 
-#include "Classes/views/OperProcessDelegate.h"
 #include "Classes/views/WebEngineLoader.h"
 #include "Classes/views/WebEngineModule.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/Logging.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"

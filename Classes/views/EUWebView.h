@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/WebScreen.h"
+#include "Classes/widgets/WebScreen.h"
 
 #include <QUrl>
 #include <memory>

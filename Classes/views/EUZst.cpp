@@ -4,13 +4,13 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/kline/DataFxtComponent.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataHqComponent.h"
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/ShownName.h"
 #include "Classes/views/WatchListAdd.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Geometry.h"
 
 #include <QMenu>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Classes/kline/DataFXTDelegate.h"
-#include "Classes/shell/StockScreen.h"
 #include "Classes/state/SinHqInfo.h"
 #include "Classes/views/MineDelegate.h"
+#include "Classes/widgets/StockScreen.h"
 
 #include <QString>
 #include <optional>

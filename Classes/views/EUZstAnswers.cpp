@@ -9,8 +9,8 @@
 #include "Classes/views/DataHqComponent.h"
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
-#include "Classes/views/OperProcessDelegate.h"
-#include "Classes/views/ShownName.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/ShownName.h"
 #include "platform/Logging.h"
 
 #include <QDateTime>

@@ -4,10 +4,10 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/kline/DataFxtComponent.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataHqComponent.h"
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
+#include "Classes/widgets/CrossView.h"
 
 namespace {
 

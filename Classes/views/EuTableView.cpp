@@ -2,7 +2,7 @@
 
 #include "Classes/views/CellTextLayouts.h"
 #include "Classes/views/MouseDelegate.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>

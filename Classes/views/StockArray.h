@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/WatchListStore.h"
+#include "Classes/widgets/WatchListStore.h"
 
 #include <QSet>
 #include <QStringList>

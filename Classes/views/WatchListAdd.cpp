@@ -1,6 +1,6 @@
 #include "Classes/views/WatchListAdd.h"
 
-#include "Classes/views/OperZXGDelegate.h"
+#include "Classes/widgets/OperZXGDelegate.h"
 #include "platform/AlertService.h"
 
 bool addStockToWatchList(OperZXGDelegate& watchList, const QString& gpcode, int32_t setcode, const QString& name)

@@ -33,12 +33,13 @@ Qt::Alignment alignmentOf(int32_t theAliment)
 
 std::optional<QFont> fontOf(const QString& name, float size)
 {
+    // A layout's size is the Mac's points, drawn as pixels as arialAtMacSize does.
     if (name == QLatin1String("Arial"))
-        return arial(size);
+        return arialAtMacSize(size);
     if (!QFontDatabase::hasFamily(name))
         return std::nullopt;
     QFont font(name);
-    font.setPointSizeF(size);
+    font.setPixelSize(qRound(size));
     return font;
 }
 

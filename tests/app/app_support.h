@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/shell/EULogin.h"
-#include "Classes/shell/QuickOrderWindow.h"
+#include "Classes/tradeui/QuickOrderWindow.h"
 #include "app/nuvMacAppDelegate.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/ManualClock.h"

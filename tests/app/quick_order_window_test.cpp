@@ -1,11 +1,11 @@
 // The quick-order window as the application opens it for trade ID 6100: the
 // real delegate with its window maker, the real dispatcher, tradesim behind.
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/shell/EUMainView.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/tradeui/ETradeWTView.h"
 #include "Classes/tradeui/FastTradeWTWindowController.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "tests/app/app_support.h"
 #include "tests/support/LogCapture.h"
 

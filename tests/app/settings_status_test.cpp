@@ -4,9 +4,7 @@
 // and of the logged-in main window in build/screens.
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/shell/EUMainView.h"
 #include "Classes/shell/EUSysConfig.h"
 #include "Classes/shell/EUSysStat.h"
@@ -15,10 +13,13 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/localCache.h"
 #include "Classes/trade/ETradeComm.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "platform/ui/Geometry.h"
 #include "tests/app/app_support.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SampleConfig.h"
+#include "tests/ui/header_cell_support.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -335,8 +336,7 @@ TEST(Status, BeforeAnyConnectionTheSitesAreNotConnected)
     EXPECT_EQ(view.columns().at(0).width, 70);
     EXPECT_EQ(view.columns().at(1).identifier, QStringLiteral("value"));
     EXPECT_EQ(view.columns().at(1).width, 220);
-    EXPECT_TRUE(view.columns().at(0).headerCell.title().isEmpty());
-    EXPECT_TRUE(view.columns().at(1).headerCell.title().isEmpty());
+    uitest::expectHiddenHeaderWithEmptyTitles(*view.header(), {70, 220});
     EXPECT_TRUE(view.objectValue(QStringLiteral("other"), 0).isEmpty());
     EXPECT_TRUE(view.objectValue(QStringLiteral("value"), 5).isEmpty());
 

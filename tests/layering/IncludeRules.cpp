@@ -25,8 +25,8 @@ bool under(const std::string& path, const std::string& folder) { return path.rfi
 std::string layerOf(const std::string& path)
 {
     for (const char* layer : {"Classes/kline/calc", "Classes/webengine", "Classes/state", "Classes/net", "Classes/hq",
-                              "Classes/trade", "Classes/hub", "Classes/shell", "Classes/views", "Classes/kline",
-                              "Classes/tradeui", "platform", "app", "base", "security"}) {
+                              "Classes/trade", "Classes/hub", "Classes/widgets", "Classes/shell", "Classes/views",
+                              "Classes/kline", "Classes/tradeui", "platform", "app", "base", "security"}) {
         if (under(path, layer))
             return layer;
     }
@@ -35,11 +35,18 @@ std::string layerOf(const std::string& path)
 
 const char* const kWebEngineInterface = "Classes/views/WebEngineModule.h";
 
-bool isScreenLayer(const std::string& layer)
-{
-    return layer == "Classes/shell" || layer == "Classes/views" || layer == "Classes/kline"
-           || layer == "Classes/tradeui" || layer == "app";
-}
+// The screen folders, each with the screen folders it may include: what
+// every screen shares at the bottom, the application above all.
+const std::map<std::string, std::set<std::string>> kScreenLayersBelow = {
+    {"Classes/widgets", {}},
+    {"Classes/kline", {"Classes/widgets"}},
+    {"Classes/views", {"Classes/widgets", "Classes/kline"}},
+    {"Classes/tradeui", {"Classes/widgets"}},
+    {"Classes/shell", {"Classes/widgets", "Classes/kline", "Classes/views", "Classes/tradeui"}},
+    {"app", {"Classes/widgets", "Classes/kline", "Classes/views", "Classes/tradeui", "Classes/shell"}},
+};
+
+bool isScreenLayer(const std::string& layer) { return kScreenLayersBelow.count(layer) > 0; }
 
 // Whether a file of the layer from may include the file to.
 bool forbidden(const std::string& from, const std::string& toPath)
@@ -53,8 +60,10 @@ bool forbidden(const std::string& from, const std::string& toPath)
         return true;
     if (from == "Classes/webengine")
         return toPath != kWebEngineInterface;
-    if (from.empty() || isScreenLayer(from))
+    if (from.empty())
         return false;
+    if (isScreenLayer(from))
+        return isScreenLayer(to) && kScreenLayersBelow.at(from).count(to) == 0;
     if (isScreenLayer(to))
         return true;
     if (from == "base" || from == "Classes/kline/calc")

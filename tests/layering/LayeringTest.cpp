@@ -109,6 +109,28 @@ TEST(Layering, EachRuleRefusesItsIncludeAndAllowsTheWayDown)
         {"Classes/views/View.h", "Classes/hub/Hub.h", false},
         {"Classes/kline/Chart.h", "Classes/kline/calc/Calc.h", false},
         {"app/Delegate.h", "Classes/shell/Shell.h", false},
+        {"Classes/hub/Hub.h", "Classes/widgets/Base.h", true},
+        {"Classes/widgets/Base.h", "Classes/hub/Hub.h", false},
+        {"Classes/widgets/Base.h", "Classes/kline/Chart.h", true},
+        {"Classes/widgets/Base.h", "Classes/views/View.h", true},
+        {"Classes/widgets/Base.h", "Classes/tradeui/Panel.h", true},
+        {"Classes/widgets/Base.h", "Classes/shell/Shell.h", true},
+        {"Classes/widgets/Base.h", "app/Delegate.h", true},
+        {"Classes/kline/Chart.h", "Classes/widgets/Base.h", false},
+        {"Classes/kline/Chart.h", "Classes/views/View.h", true},
+        {"Classes/kline/Chart.h", "Classes/tradeui/Panel.h", true},
+        {"Classes/kline/Chart.h", "Classes/shell/Shell.h", true},
+        {"Classes/views/View.h", "Classes/widgets/Base.h", false},
+        {"Classes/views/View.h", "Classes/kline/Chart.h", false},
+        {"Classes/views/View.h", "Classes/tradeui/Panel.h", true},
+        {"Classes/views/View.h", "Classes/shell/Shell.h", true},
+        {"Classes/tradeui/Panel.h", "Classes/widgets/Base.h", false},
+        {"Classes/tradeui/Panel.h", "Classes/kline/Chart.h", true},
+        {"Classes/tradeui/Panel.h", "Classes/views/View.h", true},
+        {"Classes/tradeui/Panel.h", "Classes/shell/Shell.h", true},
+        {"Classes/shell/Shell.h", "Classes/views/View.h", false},
+        {"Classes/shell/Shell.h", "Classes/tradeui/Panel.h", false},
+        {"Classes/shell/Shell.h", "app/Delegate.h", true},
         {"security/Rsa.h", "base/Profile.h", false},
         {"base/Profile.h", "security/Rsa.h", true},
         {"Classes/webengine/Plugin.h", "Classes/views/WebEngineModule.h", false},
@@ -147,9 +169,12 @@ TEST(Layering, AnIncludeAgainstTheLayersInACopyOfTheTreeIsCaught)
     for (const char* folder : {"platform", "Classes"})
         fs::copy(kSourceRoot / folder, tree.root() / folder, fs::copy_options::recursive);
     tree.append("Classes/hq/EComm.h", "Classes/hub/EGetData.h");
+    tree.append("Classes/widgets/EUBase.h", "Classes/views/RequestSerial.h");
     tree.append("Classes/net/AsyncRecver.h", "Classes/net/AsyncRecver.h");
     const std::vector<layering::Include> includes = layering::readIncludes(tree.root());
-    EXPECT_EQ(layering::forbiddenIncludes(includes), std::vector<std::string>{"Classes/hq/EComm.h -> Classes/hub/EGetData.h"});
+    EXPECT_EQ(layering::forbiddenIncludes(includes),
+              (std::vector<std::string>{"Classes/hq/EComm.h -> Classes/hub/EGetData.h",
+                                        "Classes/widgets/EUBase.h -> Classes/views/RequestSerial.h"}));
     EXPECT_EQ(layering::includeCircles(includes),
               std::vector<std::string>{"Classes/net/AsyncRecver.h -> Classes/net/AsyncRecver.h"});
 }

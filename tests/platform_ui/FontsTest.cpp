@@ -33,4 +33,14 @@ TEST(Fonts, ArialIsDrawnWithLiberationSansAndChineseWithWenQuanYi)
     EXPECT_TRUE(families.contains(QStringLiteral("WenQuanYi Micro Hei"))) << families.join(", ").toStdString();
 }
 
+TEST(Fonts, ALayoutsSizeIsThatManyPixelsRounded)
+{
+    platform::setUpFonts();
+    for (const auto& [size, pixels] : {std::pair{13.0, 13}, {12.6, 13}, {15.4, 15}}) {
+        const QFont font = platform::arialAtMacSize(size);
+        EXPECT_EQ(font.pixelSize(), pixels) << size;
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << size;
+    }
+}
+
 } // namespace

@@ -6,18 +6,19 @@
 
 namespace {
 
-TEST(TextStyle, ArialIsLiberationSansAndUnknownNamesGiveNoFont)
+TEST(TextStyle, ArialIsLiberationSansEveryFontIsAtTheMacSizeAndUnknownNamesGiveNoFont)
 {
     platform::setUpFonts();
     const platform::TextStyle arial = platform::getAttributes(QStringLiteral("Arial"), 20, Qt::white, 0);
     ASSERT_TRUE(arial.font.has_value());
     EXPECT_EQ(QFontInfo(*arial.font).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(arial.font->pointSizeF(), 20.0);
+    EXPECT_EQ(arial.font->pixelSize(), 20);
     EXPECT_EQ(arial.colour, QColor(Qt::white));
 
     const platform::TextStyle known = platform::getAttributes(QStringLiteral("Liberation Sans"), 12, Qt::red, 0);
     ASSERT_TRUE(known.font.has_value());
     EXPECT_EQ(known.font->family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(known.font->pixelSize(), 12);
 
     EXPECT_FALSE(platform::getAttributes(QStringLiteral("NoSuchFont"), 20, Qt::white, 0).font.has_value());
 }

@@ -1,7 +1,7 @@
 // The bank screen against tradesim's fixture account: transfers in and out,
 // their failures, the lock, the balance and the balance poll.
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "tests/core/query_support.h"
 #include "tests/ui/bank_screen_support.h"
 

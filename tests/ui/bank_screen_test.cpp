@@ -1,8 +1,8 @@
 // The bank screen on hand-made bank rows: rows by mode and password rule,
 // boxes and keys, the checks, the confirmation, two rows of one bank and a
 // refused request.
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "platform/ui/Geometry.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/bank_screen_support.h"

@@ -1,8 +1,8 @@
 // The company-data screen in the main view over the real hub and market
 // connection against hqsim: the sections of its named test securities, the
 // keys through the main view, the way back, and the screenshot.
-#include "Classes/shell/CustonTextView.h"
 #include "Classes/views/EUF10.h"
+#include "Classes/widgets/CustonTextView.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/Geometry.h"
 #include "tests/ui/main_view_support.h"

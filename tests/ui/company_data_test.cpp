@@ -2,8 +2,8 @@
 // here: the opening, the band, the steps and clicks, the answers that count
 // and those that do not, and the keys.
 #include "Classes/hub/EGetData.h"
-#include "Classes/shell/CustonTextView.h"
 #include "Classes/views/EUF10.h"
+#include "Classes/widgets/CustonTextView.h"
 #include "platform/ui/Geometry.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/company_data_support.h"

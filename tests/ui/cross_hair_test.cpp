@@ -1,7 +1,7 @@
 // The cross-hair overlay of both kinds, and the minute chart's keys,
 // pointer, double clicks and detail box.
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataDetailComponent.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/KeyEvent.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/price_colours.h"

@@ -1,6 +1,6 @@
 #include "tests/ui/fake_main_view.h"
 
-#include "Classes/shell/GridScreen.h"
+#include "Classes/widgets/GridScreen.h"
 
 namespace uitest {
 

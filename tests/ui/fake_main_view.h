@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/views/OperZXGDelegate.h"
 #include "Classes/views/StockArray.h"
+#include "Classes/widgets/OperZXGDelegate.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/ui_support.h"
 

@@ -1,8 +1,8 @@
 // The information pane: made with the main view, never shown, drawing
 // nothing, its text view kept out of its children.
-#include "Classes/shell/CustonTextView.h"
 #include "Classes/shell/EUMainView.h"
 #include "Classes/views/EUMine.h"
+#include "Classes/widgets/CustonTextView.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/ui_support.h"
 

@@ -1,12 +1,12 @@
 // The shared input controls and the input formatter: what they let through
 // and what they report to the screen that owns them.
-#include "Classes/shell/CustomButton.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
-#include "Classes/shell/CustonTableView.h"
-#include "Classes/shell/CustonTextField.h"
-#include "Classes/shell/CustonTextView.h"
-#include "Classes/shell/customTextFieldFormatter.h"
+#include "Classes/widgets/CustomButton.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTableView.h"
+#include "Classes/widgets/CustonTextField.h"
+#include "Classes/widgets/CustonTextView.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/ui/ui_support.h"
 

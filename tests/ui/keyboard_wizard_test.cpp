@@ -1,6 +1,7 @@
 // The keyboard wizard over hqsim's code lists: its columns, hits, selection
 // bar, window of rows, keys and mouse, and the pinyin-search answer.
 #include "Classes/hq/PyxgResult.h"
+#include "tests/ui/header_cell_support.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/ui_support.h"
 
@@ -58,10 +59,9 @@ TEST(KeyboardWizard, TwoColumnsWithEmptyHeaderCells)
     EXPECT_EQ(columns.at(0).width, 70);
     EXPECT_EQ(columns.at(1).identifier, QStringLiteral("name"));
     EXPECT_EQ(columns.at(1).width, 100);
-    for (const EUKey::Column& column : columns) {
-        EXPECT_TRUE(column.headerCell.title().isEmpty());
+    for (const EUKey::Column& column : columns)
         EXPECT_FALSE(column.editable);
-    }
+    uitest::expectHiddenHeaderWithEmptyTitles(*view.euKey()->header(), {70, 100});
     EXPECT_FALSE(EUKey::selectionShouldChange());
     EXPECT_EQ(EUKey::heightOfRow(), 18.0f);
 }

@@ -2,7 +2,7 @@
 // cursor bar, and the detail box's feed while the cross-hair shows.
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Geometry.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/ui/kline_chart_support.h"

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "tests/kline_calc/BarGenerator.h"
+#include "tests/support/QuoteRecord.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -56,12 +57,8 @@ state::Analyse_Unit bar(int32_t date, int32_t time, float open, float high, floa
 
 state::SinHqInfo quote(const QString& gpname, float nowP, float amount, float volume, bool index)
 {
-    state::SinHqInfo info;
-    info.setcode = 1;
-    info.gpcode = index ? QStringLiteral("999999") : QStringLiteral("600000");
-    info.gpname = gpname;
-    info.closeP = 10.0f;
-    info.nowP = nowP;
+    state::SinHqInfo info =
+        testkit::quoteRecord(1, index ? QStringLiteral("999999") : QStringLiteral("600000"), gpname, 10.0f, nowP);
     info.amount = amount;
     info.volume = volume;
     info.zsflag = index;

@@ -1,8 +1,8 @@
 // The K-line chart's model: construction and geometry, the intake of a
 // series with its window and pitch, titles, and older bars put in front.
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/EUFxt.h"
+#include "Classes/widgets/CrossView.h"
 #include "tests/ui/kline_chart_support.h"
 
 #include <gtest/gtest.h>

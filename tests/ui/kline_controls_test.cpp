@@ -1,6 +1,6 @@
 // The K-line chart's controls: the title, caption and axis fields with their
 // frames, the three pop-ups, their actions, and the frames after a new size.
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "tests/support/FakeTextMeasurer.h"

@@ -2,7 +2,7 @@
 // ranges, and that it neither draws nor takes the mouse.
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/DataFxtDrawView.h"
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "tests/ui/kline_chart_support.h"
 #include "tests/ui/minute_chart_support.h"
 

@@ -3,8 +3,8 @@
 // presses and right clicks.
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/DataFxtDrawView.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/EUZst.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeyEvent.h"
 #include "tests/support/FakeTextMeasurer.h"

@@ -3,7 +3,7 @@
 // the bars, and the engine runs a paint makes or spares.
 #include "Classes/kline/KLineScene.h"
 #include "Classes/kline/calc/IndicatorTable.h"
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "tests/ui/kline_chart_support.h"

@@ -2,11 +2,11 @@
 
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/CustomCellBackground.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/shell/CustonComboBox.h"
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/shell/EULogin.h"
 #include "Classes/state/LoginInfo.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include <QCheckBox>

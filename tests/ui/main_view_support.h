@@ -4,15 +4,15 @@
 #include "Classes/shell/ControllerDelegate.h"
 #include "Classes/shell/EUKey.h"
 #include "Classes/shell/EUMainView.h"
-#include "Classes/shell/F10Screen.h"
-#include "Classes/shell/GridScreen.h"
-#include "Classes/shell/StatusBarScreen.h"
-#include "Classes/shell/StockScreen.h"
-#include "Classes/shell/TradePanelScreen.h"
-#include "Classes/shell/WatchListStore.h"
-#include "Classes/shell/WebScreen.h"
-#include "tests/ui/in_memory_watch_list.h"
+#include "Classes/widgets/F10Screen.h"
+#include "Classes/widgets/GridScreen.h"
+#include "Classes/widgets/StatusBarScreen.h"
+#include "Classes/widgets/StockScreen.h"
+#include "Classes/widgets/TradePanelScreen.h"
+#include "Classes/widgets/WatchListStore.h"
+#include "Classes/widgets/WebScreen.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
+#include "tests/ui/in_memory_watch_list.h"
 
 #include <QStringList>
 #include <memory>

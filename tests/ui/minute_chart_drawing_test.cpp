@@ -1,6 +1,6 @@
 // The minute chart's drawing: grid pixels, series, and the texts, colours
 // and places of its labels.
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/price_colours.h"
 

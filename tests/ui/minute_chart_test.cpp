@@ -1,8 +1,8 @@
 // The minute chart's model: the scale and its repairs, live upkeep from
 // refresh quotes, mapping values to heights, and the layout.
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataDetailComponent.h"
-#include "Classes/views/TimeText.h"
+#include "Classes/widgets/CrossView.h"
+#include "Classes/widgets/TimeText.h"
 #include "tests/ui/minute_chart_support.h"
 
 #include <QCoreApplication>

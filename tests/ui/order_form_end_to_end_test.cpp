@@ -1,8 +1,8 @@
 // The order form in the real trade panel against tradesim: the security
 // chain's requests and what it shows, the body's re-query, the sell side's
 // positions, the order's request and its results.
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/tradeui/ETradeBodyView.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "tests/ui/order_chain_support.h"
 #include "tests/ui/order_form_support.h"
 

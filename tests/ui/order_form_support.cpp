@@ -1,7 +1,7 @@
 #include "tests/ui/order_form_support.h"
 
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "tests/core/query_support.h"
 #include "tests/support/SampleConfig.h"
 #include "tests/ui/ui_support.h"

@@ -1,8 +1,8 @@
 // The order form on hand-built answers: places and texts by side and kind,
 // price types, input rules, steppers and keys, the book, the checks, the
 // confirmation texts, the order's results and the quick window's closing.
-#include "Classes/shell/CustonTextField.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/CustonTextField.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageBoxAlertService.h"

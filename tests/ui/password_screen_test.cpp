@@ -1,9 +1,9 @@
 // The trade-password change: layout and input, the checks, and the change
 // against tradesim with what uses the new password afterwards.
 #include "Classes/hub/NSReconnObject.h"
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "platform/ui/Geometry.h"
 #include "tests/core/query_support.h"
 #include "tests/ui/bank_screen_support.h"

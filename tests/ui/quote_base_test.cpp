@@ -3,7 +3,7 @@
 // names and the empty screen.
 #include "Classes/views/EUFxt.h"
 #include "Classes/views/RequestSerial.h"
-#include "Classes/views/ShownName.h"
+#include "Classes/widgets/ShownName.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include <gtest/gtest.h>

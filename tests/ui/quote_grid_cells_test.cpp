@@ -2,7 +2,7 @@
 // header cell's drawing.
 #include "Classes/views/EUGridModel.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
 #include "tests/support/ResourceFolder.h"
 #include "tests/ui/grid_support.h"
@@ -355,6 +355,21 @@ TEST(HeaderCell, TheBackgroundIsStretchedWithItsLastRowAsTheLowerEdge)
         EXPECT_EQ(shown.pixelColor(x, 17), QColor(200, 0, 0)) << x;
         for (int y = 1; y < 17; ++y)
             ASSERT_EQ(shown.pixelColor(x, y), QColor(10, 20, 30)) << x << " " << y;
+    }
+}
+
+TEST(HeaderCell, ColumnsAppendedWithoutATableKeepTheirTitlesAndWidthsInOrder)
+{
+    iTableColumnHeaderCell header;
+    header.appendColumn(QStringLiteral("代码"), 70);
+    header.appendColumn(QString(), 100);
+    header.appendColumn(QStringLiteral("名称"), 30);
+    ASSERT_EQ(header.count(), 3);
+    const QStringList titles = {QStringLiteral("代码"), QString(), QStringLiteral("名称")};
+    const QList<int> widths = {70, 100, 30};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(header.model()->headerData(i, Qt::Horizontal).toString(), titles.at(i)) << i;
+        EXPECT_EQ(header.sectionSize(i), widths.at(i)) << i;
     }
 }
 

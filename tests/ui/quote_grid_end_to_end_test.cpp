@@ -4,8 +4,8 @@
 // screenshots.
 #include "Classes/hub/EGetData.h"
 #include "Classes/views/EuTableView.h"
-#include "Classes/views/ShownName.h"
 #include "Classes/views/StockArray.h"
+#include "Classes/widgets/ShownName.h"
 #include "tests/support/SampleConfig.h"
 #include "tests/ui/grid_support.h"
 #include "tests/ui/main_view_support.h"

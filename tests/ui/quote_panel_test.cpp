@@ -1,7 +1,7 @@
 // The quote panel: its field block, title, frame lines and selection bar, the
 // order-book and market-statistics cells, and the trade menu.
-#include "Classes/shell/CustonTableView.h"
 #include "Classes/views/DataHqComponent.h"
+#include "Classes/widgets/CustonTableView.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/price_colours.h"
 #include "tests/ui/stock_parts_support.h"

@@ -2,7 +2,7 @@
 // market connection to hqsim, keys handed to the main view, the black fill
 // and the hooks.
 #include "Classes/trade/ParseRecv.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 #include "tests/ui/ui_support.h"
 

@@ -1,7 +1,7 @@
 // The rule of the secret fields: what a trade request body cannot carry, and
 // what the hub cannot keep, never gets into the field.
-#include "Classes/shell/CustomSecureTextField.h"
-#include "Classes/shell/SecretInputRule.h"
+#include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/SecretInputRule.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScriptedAlertService.h"
 

@@ -1,5 +1,7 @@
 #include "tests/ui/stock_parts_support.h"
 
+#include "tests/support/QuoteRecord.h"
+
 namespace uitest {
 
 PartsFixture::PartsFixture() = default;
@@ -12,16 +14,11 @@ QImage PartsFixture::grab(QWidget* part)
 
 state::SinHqInfo stockQuote()
 {
-    state::SinHqInfo q;
-    q.setcode = 1;
-    q.gpcode = QStringLiteral("600000");
-    q.gpname = QStringLiteral("浦发银行");
+    state::SinHqInfo q = testkit::quoteRecord(1, QStringLiteral("600000"), QStringLiteral("浦发银行"), 10.0f, 10.5f);
     q.dataPre = 2;
-    q.closeP = 10.0f;
     q.openP = 10.1f;
     q.maxP = 10.6f;
     q.minP = 9.9f;
-    q.nowP = 10.5f;
     q.volume = 2345678;
     q.amount = 250000000;
     q.ActiveCapital = 500000;
@@ -40,17 +37,13 @@ state::SinHqInfo stockQuote()
 
 state::SinHqInfo indexQuote(int32_t setcode)
 {
-    state::SinHqInfo q;
-    q.setcode = setcode;
-    q.gpcode = setcode == 1 ? QStringLiteral("999999") : QStringLiteral("399001");
-    q.gpname = QStringLiteral("上证指数");
+    state::SinHqInfo q = testkit::quoteRecord(setcode, setcode == 1 ? QStringLiteral("999999") : QStringLiteral("399001"),
+                                              QStringLiteral("上证指数"), 3050, 3080);
     q.zsflag = true;
     q.dataPre = 2;
-    q.closeP = 3050;
     q.openP = 3060;
     q.maxP = 3100;
     q.minP = 3000;
-    q.nowP = 3080;
     q.volume = 123456;
     q.amount = 150000000;
     q.buyV.append(523);

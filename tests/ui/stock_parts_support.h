@@ -3,7 +3,7 @@
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/state/SinHqInfo.h"
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ViewLabel.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScriptedAlertService.h"

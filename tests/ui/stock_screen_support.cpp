@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/core/market_support.h"
+#include "tests/support/QuoteRecord.h"
 
 #include <QCoreApplication>
 
@@ -171,15 +172,10 @@ state::HqResultData combAnswer(const CombDataResult& answer)
 
 state::SinHqInfo quoteOf(const QString& gpcode, int32_t setcode, float closeP, float nowP, const QString& name)
 {
-    state::SinHqInfo q;
-    q.gpcode = gpcode;
-    q.setcode = setcode;
-    q.gpname = name;
-    q.closeP = closeP;
+    state::SinHqInfo q = testkit::quoteRecord(setcode, gpcode, name, closeP, nowP);
     q.openP = closeP;
     q.maxP = std::max(closeP, nowP);
     q.minP = std::min(closeP, nowP);
-    q.nowP = nowP;
     q.volume = 123456;
     q.amount = 1.26e8f;
     for (int i = 0; i < 5; ++i) {

@@ -1,11 +1,11 @@
 // The stock screen: layout, requests, the checks on every answer, the live
 // refresh, older K-line bars, keys, menu and the watch list.
 #include "Classes/kline/DataFxtComponent.h"
-#include "Classes/views/CrossView.h"
 #include "Classes/views/DataDetailComponent.h"
 #include "Classes/views/DataHqComponent.h"
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
+#include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "tests/core/hub_test_seam.h"

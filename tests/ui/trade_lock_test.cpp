@@ -1,11 +1,11 @@
 // The lock overlay: its layout and drawing, the password tries, and its
 // buttons.
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "Classes/tradeui/LockScreen.h"
 #include "Classes/tradeui/TradeScreenSupport.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "platform/Clock.h"
 #include "platform/ui/Colours.h"
 #include "tests/core/hub_test_seam.h"

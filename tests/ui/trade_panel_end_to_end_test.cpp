@@ -1,10 +1,10 @@
 // The trade panel in the real main view, logged in to tradesim: the bank-list
 // gate of the body, the idle lock, and the customer's story with its pictures.
-#include "Classes/shell/CustomSecureTextField.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "tests/ui/trade_panel_support.h"
 #include "tests/ui/ui_support.h"
 

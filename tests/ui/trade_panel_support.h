@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Classes/shell/TradeDelegate.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/tradeui/TradeBodyScreens.h"
-#include "Classes/views/EUBase.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/TradeDelegate.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 #include "tests/ui/main_view_support.h"
 

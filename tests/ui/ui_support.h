@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes/shell/getFocusDelegate.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
+#include "Classes/widgets/getFocusDelegate.h"
 #include "platform/TextWidthCache.h"
 #include "platform/ui/FontTextMeasurer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/CustonTextField.h"
+#include "Classes/widgets/CustonTextField.h"
 
 // A password field: its text is never shown and never offered to input
 // methods or the clipboard. It reports focus and Return like the text field,

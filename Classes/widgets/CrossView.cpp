@@ -1,6 +1,6 @@
-#include "Classes/views/CrossView.h"
+#include "Classes/widgets/CrossView.h"
 
-#include "Classes/views/ChartPen.h"
+#include "Classes/widgets/ChartPen.h"
 #include "platform/ui/Geometry.h"
 
 #include <QPainter>

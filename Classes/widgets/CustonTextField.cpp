@@ -1,6 +1,6 @@
-#include "Classes/shell/CustonTextField.h"
+#include "Classes/widgets/CustonTextField.h"
 
-#include "Classes/shell/getFocusDelegate.h"
+#include "Classes/widgets/getFocusDelegate.h"
 #include "platform/ui/KeyEvent.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 // The stock screen (minute chart or K-line chart with quote panel and tick
 // table) as the main view drives it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 // The status bar: index quotes, connection tips and the countdown text.
 class StatusBarScreen : public EUBase {

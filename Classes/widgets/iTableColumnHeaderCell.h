@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QImage>
 
+class QStandardItemModel;
+
 // The header of the dark tables: each section drawn over "titleBg.png" (its
 // last pixel row as the lower edge line, the rest stretched over the body)
 // with the title centred in white at 0.7 alpha, half a point left and lower.
@@ -15,6 +17,10 @@ public:
     static inline const QColor kTitleColour{255, 255, 255, 178};
 
     explicit iTableColumnHeaderCell(QWidget* parent = nullptr);
+
+    // For a view that paints its own rows: a section at the end with the
+    // column's title and width, kept in the header's own model.
+    void appendColumn(const QString& title, int width);
 
     // Direction 0 takes the mark away; a section of -1 marks none.
     void setSortMark(int logicalIndex, int direction);
@@ -32,6 +38,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
+    QStandardItemModel* titles_ = nullptr;  // only for appendColumn
     int markSection_ = -1;
     int markDirection_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "Classes/shell/CustomSecureTextField.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 
 CustomSecureTextField::CustomSecureTextField(QWidget* parent) : CustonTextField(parent)
 {

@@ -1,4 +1,4 @@
-#include "Classes/shell/PressedKeys.h"
+#include "Classes/widgets/PressedKeys.h"
 
 #include "platform/ui/KeyEvent.h"
 

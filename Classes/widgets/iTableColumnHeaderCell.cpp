@@ -1,10 +1,11 @@
-#include "Classes/views/iTableColumnHeaderCell.h"
+#include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include "platform/Resources.h"
 #include "platform/ui/Colours.h"
 
 #include <QHash>
 #include <QPainter>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -21,6 +22,18 @@ iTableColumnHeaderCell::iTableColumnHeaderCell(QWidget* parent) : QHeaderView(Qt
     setHighlightSections(false);
     setSortIndicatorShown(false);
     setStretchLastSection(false);
+}
+
+void iTableColumnHeaderCell::appendColumn(const QString& title, int width)
+{
+    if (!titles_) {
+        titles_ = new QStandardItemModel(this);
+        setModel(titles_);
+    }
+    const int column = titles_->columnCount();
+    titles_->insertColumn(column);
+    titles_->setHeaderData(column, Qt::Horizontal, title);
+    resizeSection(column, width);
 }
 
 void iTableColumnHeaderCell::setSortMark(int logicalIndex, int direction)

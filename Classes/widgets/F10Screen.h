@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 // The company-data screen.
 class F10Screen : public EUBase {

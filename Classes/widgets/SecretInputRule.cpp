@@ -1,4 +1,4 @@
-#include "Classes/shell/SecretInputRule.h"
+#include "Classes/widgets/SecretInputRule.h"
 
 #include "Classes/hub/EGetData.h"
 #include "platform/AlertService.h"

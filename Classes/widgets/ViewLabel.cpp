@@ -1,4 +1,4 @@
-#include "Classes/views/ViewLabel.h"
+#include "Classes/widgets/ViewLabel.h"
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"
@@ -9,13 +9,8 @@
 void drawViewLabel(QPainter& painter, const QString& text, const QRectF& rect, const platform::TextStyle& style,
                    qreal viewHeight)
 {
-    // The Mac's points are pixels here, as in the quote grid, so that the
-    // rectangles the layout gives hold their texts.
-    if (style.font) {
-        QFont font = *style.font;
-        font.setPixelSize(qRound(font.pointSizeF()));
-        painter.setFont(font);
-    }
+    if (style.font)
+        painter.setFont(*style.font);
     painter.setPen(style.colour);
     const QRectF box = platform::toQtRect(rect, viewHeight);
     painter.drawText(box, int(style.alignment | Qt::AlignTop | Qt::TextSingleLine),

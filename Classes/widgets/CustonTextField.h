@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/PressedKeys.h"
+#include "Classes/widgets/PressedKeys.h"
 
 #include <QLineEdit>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 // The web page pane.
 class WebScreen : public EUBase {

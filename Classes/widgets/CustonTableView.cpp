@@ -1,4 +1,4 @@
-#include "Classes/shell/CustonTableView.h"
+#include "Classes/widgets/CustonTableView.h"
 
 #include "platform/Scheduler.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/shell/customTextFieldFormatter.h"
+#include "Classes/widgets/customTextFieldFormatter.h"
 
 customTextFieldFormatter::customTextFieldFormatter(QObject* parent) : QValidator(parent) {}
 

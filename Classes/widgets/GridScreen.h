@@ -2,7 +2,7 @@
 
 #include "Classes/state/MarketRecords.h"
 #include "Classes/state/StockInfo.h"
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 #include <optional>
 

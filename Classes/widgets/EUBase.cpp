@@ -1,8 +1,8 @@
-#include "Classes/views/EUBase.h"
+#include "Classes/widgets/EUBase.h"
 
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
-#include "Classes/views/OperProcessDelegate.h"
+#include "Classes/widgets/OperProcessDelegate.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/shell/getTableClickDelegate.h"
+#include "Classes/widgets/getTableClickDelegate.h"
 
 #include <QPointer>
 #include <QTableView>

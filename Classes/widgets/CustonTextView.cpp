@@ -1,6 +1,6 @@
-#include "Classes/shell/CustonTextView.h"
+#include "Classes/widgets/CustonTextView.h"
 
-#include "Classes/shell/getFocusDelegate.h"
+#include "Classes/widgets/getFocusDelegate.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/KeyEvent.h"
 
