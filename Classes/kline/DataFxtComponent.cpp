@@ -186,7 +186,7 @@ void DataFxtComponent::placeCrossHairOn(int32_t bar)
 {
     if (bar < 0 || bar >= m_AnalyseData_.size())
         return;
-    placeCrossHairAt(float(bar - m_LeftNum_) * dPer_ + m_dWidth_ * 0.5f, getYPos(m_AnalyseData_[bar].closep, 1));
+    placeCrossHairAt(barLeft(bar - m_LeftNum_) + m_dWidth_ * 0.5f, getYPos(m_AnalyseData_[bar].closep, 1));
 }
 
 void DataFxtComponent::placeCrossHairAt(float x, float y)

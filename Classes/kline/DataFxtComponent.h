@@ -283,6 +283,10 @@ public:
     int32_t theOffset() const { return theOffset_; }
     void setTheOffset(int32_t value) { theOffset_ = value; }
     float dPer() const { return dPer_; }
+    // The left edge of the window's i-th bar from its pane's left: the first
+    // bar stands clear of the pane's frame line.
+    float barLeft(int32_t i) const { return kBarsInset + float(i) * dPer_; }
+    static constexpr float kBarsInset = 2;
     float m_dWidth() const { return m_dWidth_; }
     float m_dDistance() const { return m_dDistance_; }
     float m_MaxPrice() const { return m_MaxPrice_; }

@@ -90,7 +90,7 @@ state::Analyse_Unit DataFxtComponent::barBefore(int32_t bar) const
 
 void DataFxtComponent::feedDetailBox(int32_t bar)
 {
-    const float centre = float(bar - m_LeftNum_) * dPer_ + m_dWidth_ / 2;
+    const float centre = barLeft(bar - m_LeftNum_) + m_dWidth_ / 2;
     // The box stands on the side away from the cursor.
     chartfields::setFrame(detailView_, centre > drawWidth_ / 2 ? leftDetailRect_ : rightDetailRect_);
     detailView_->showDetail(m_AnalyseData_.at(bar), barBefore(bar));

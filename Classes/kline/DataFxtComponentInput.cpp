@@ -163,7 +163,7 @@ int32_t DataFxtComponent::barUnder(float x) const
 {
     if (m_AnalyseData_.isEmpty() || !(dPer_ > 0))
         return -1;
-    const float within = std::clamp(x, 0.0f, drawWidth_ - 1);
+    const float within = std::clamp(x - kBarsInset, 0.0f, drawWidth_ - kBarsInset - 1);
     const int32_t last = int32_t(m_AnalyseData_.size()) - 1;
     return std::clamp(m_LeftNum_ + int32_t(within / dPer_), 0, last);
 }

@@ -150,7 +150,7 @@ void DataFxtComponent::drawFrame(KLineScene& scene) const
 
 float DataFxtComponent::barCentre(const QRectF& pane, int32_t i) const
 {
-    return float(pane.x()) + m_dWidth_ / 2 + float(i) * dPer_;
+    return float(pane.x()) + barLeft(i) + m_dWidth_ / 2;
 }
 
 void DataFxtComponent::drawKLine(KLineScene& scene) const
@@ -210,7 +210,7 @@ void DataFxtComponent::drawVol(KLineScene& scene) const
     for (int32_t i = 0; i < m_DrawNum_; ++i) {
         const int32_t index = m_LeftNum_ + i;
         const state::Analyse_Unit& bar = m_AnalyseData_.at(index);
-        const QRectF rect(volRect_.x() + double(i) * dPer_, bottom, m_dWidth_, getYPos(float(bar.volumn), 0));
+        const QRectF rect(volRect_.x() + double(barLeft(i)), bottom, m_dWidth_, getYPos(float(bar.volumn), 0));
         bool rising = bar.closep > bar.openp;
         if (bar.closep == bar.openp) {
             // Unchanged: against the previous close; the first bar held has none and is left out.

@@ -24,7 +24,7 @@ void DataFxtComponent::updateKLine(const QList<state::Analyse_Unit>& bars)
     moreFxtFlag_ = false;
     cursor_ += n;
     if (fxtCross_->showFlag() && cursor_ >= 0 && cursor_ < m_AnalyseData_.size()) {
-        fxtCross_->setXPos(float(cursor_ - m_LeftNum_) * dPer_ + m_dWidth_ * 0.5f);
+        fxtCross_->setXPos(barLeft(cursor_ - m_LeftNum_) + m_dWidth_ * 0.5f);
         fxtCross_->setYPos(getYPos(m_AnalyseData_.at(cursor_).closep, 1));
         fxtCross_->refreshShow();
     }

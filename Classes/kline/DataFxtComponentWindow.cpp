@@ -38,7 +38,7 @@ void DataFxtComponent::calDataZoom()
 
 void DataFxtComponent::applyPitch(int least)
 {
-    dPer_ = drawWidth_ / float(std::max(m_DrawNum_, least));
+    dPer_ = (drawWidth_ - kBarsInset) / float(std::max(m_DrawNum_, least));
     if (dPer_ > 54) {
         dPer_ = 54;
         m_dWidth_ = 29.7f;

@@ -147,15 +147,16 @@ TEST_F(KLineChart, ALoadShowsTheNewestBarsAtThePitchOfTheWindow)
         int left, drawn, cursor;  // left -1: all the bars shown, the load's window not checked
         float dPer, width, distance;
     };
+    // The pitch shares the width less the first bar's 2-point inset.
     const Case cases[] = {
-        {500, 280, 230, 50, 279, 10, 5.5f, 4.5f},
-        {500, 30, 0, 30, 29, 16.666666f, 9.166666f, 7.4999995f},
-        {500, 7, 0, 7, 6, 50, 27.5f, 22.5f},
-        {500, 0, 0, 0, -1, 50, 27.5f, 22.5f},
-        {740, 50, -1, 0, 0, 14.8f, 8.14f, 6.66f},
+        {500, 280, 230, 50, 279, 9.96f, 5.478f, 4.482f},
+        {500, 30, 0, 30, 29, 16.6f, 9.13f, 7.47f},
+        {500, 7, 0, 7, 6, 49.8f, 27.39f, 22.41f},
+        {500, 0, 0, 0, -1, 49.8f, 27.39f, 22.41f},
+        {740, 50, -1, 0, 0, 14.76f, 8.118f, 6.642f},
         {740, 5, -1, 0, 0, 54, 29.7f, 24.3f},
-        {750, 500, -1, 0, 0, 1.5f, 0.5f, 1},
-        {740, 370, -1, 0, 0, 2, 1.1f, 0.9f},
+        {750, 500, -1, 0, 0, 1.496f, 0.496f, 1},
+        {740, 370, -1, 0, 0, 738.0f / 370, 0.55f * 738.0f / 370, 0.45f * 738.0f / 370},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.drawWidth << " wide, " << c.bars << " bars");
@@ -231,7 +232,7 @@ TEST_F(KLineChart, TheWindowSizingOperationsClampAndPlaceTheCursor)
     chart->setM_DrawNum(10);
     chart->calDataZoom();
     EXPECT_EQ(chart->cursor(), 109);
-    EXPECT_EQ(chart->dPer(), chart->drawWidth() / 20);
+    EXPECT_EQ(chart->dPer(), (chart->drawWidth() - DataFxtComponent::kBarsInset) / 20);
     chart->setM_DrawNum(300);
     chart->calDataZoom();
     EXPECT_EQ(chart->m_DrawNum(), 280);
@@ -281,7 +282,7 @@ TEST_F(OlderBars, APageGoesInFrontAndTheWindowAndCursorKeepTheirBars)
 {
     const QList<state::Analyse_Unit> held = chart->m_AnalyseData();
     const QList<state::Analyse_Unit> older = uitest::dailyBars(280, QDate(2020, 12, 1), 8);
-    const float crossX = 10 * chart->dPer() + chart->m_dWidth() / 2;
+    const float crossX = chart->barLeft(10) + chart->m_dWidth() / 2;
     const DataFxtComponent::RunCounts before = chart->runCounts();
     chart->setMoreFxtFlag(true);
     chart->setDataFlag(false);

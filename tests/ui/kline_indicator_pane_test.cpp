@@ -59,7 +59,7 @@ struct IndicatorPane : uitest::KLineFixture, ::testing::Test {
         return scene.items();
     }
 
-    float x(int i) const { return chart->m_dWidth() / 2 + float(i) * chart->dPer(); }
+    float x(int i) const { return chart->barLeft(i) + chart->m_dWidth() / 2; }
     // The plain mapping: the range's bottom on the pane's bottom line, its top 2u above.
     float plainY(float v) const
     {

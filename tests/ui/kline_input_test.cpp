@@ -41,7 +41,7 @@ struct KLineKeys : KLineFixture, ::testing::Test {
     void expectCrossOn(int32_t bar) const
     {
         EXPECT_EQ(chart->cursor(), bar);
-        EXPECT_FLOAT_EQ(cross().xPos(), float(bar - chart->m_LeftNum()) * chart->dPer() + chart->m_dWidth() / 2);
+        EXPECT_FLOAT_EQ(cross().xPos(), chart->barLeft(bar - chart->m_LeftNum()) + chart->m_dWidth() / 2);
         EXPECT_EQ(cross().yPos(), chart->getYPos(chart->m_AnalyseData().at(bar).closep, 1));
     }
     void setWindow(int32_t left, int32_t count, int32_t cursor)
@@ -245,7 +245,7 @@ TEST_F(KLineKeys, UpZoomsInByTwentyBarsKeepingTheRightEnd)
         EXPECT_EQ(chart->runCounts().calIt, before.calIt + 1);
         EXPECT_EQ(chart->runCounts().redraws, before.redraws + 1);
     }
-    EXPECT_FLOAT_EQ(chart->dPer(), chart->drawWidth() / 20);
+    EXPECT_FLOAT_EQ(chart->dPer(), (chart->drawWidth() - DataFxtComponent::kBarsInset) / 20);
 }
 
 TEST_F(KLineKeys, DownZoomsOutByTwentyBarsAndNearTheStartAsksForOlderOnes)
@@ -278,7 +278,7 @@ TEST_F(KLineKeys, DownZoomsOutByTwentyBarsAndNearTheStartAsksForOlderOnes)
         EXPECT_EQ(chart->runCounts().calIt, before.calIt + runs);
         EXPECT_EQ(chart->runCounts().redraws, before.redraws + runs);
         if (c.recomputed) {
-            EXPECT_FLOAT_EQ(chart->dPer(), chart->drawWidth() / 70);
+            EXPECT_FLOAT_EQ(chart->dPer(), (chart->drawWidth() - DataFxtComponent::kBarsInset) / 70);
         }
     }
 }
@@ -309,7 +309,7 @@ TEST_F(KLineMouse, ADoubleClickShowsTheCrossHairOnTheBarAndAnotherHidesIt)
     uitest::doubleClick(chart, at(3.5f * dPer()));
     EXPECT_TRUE(cross().showFlag());
     EXPECT_EQ(chart->cursor(), 233);
-    EXPECT_FLOAT_EQ(cross().xPos(), 3 * dPer() + chart->m_dWidth() / 2);
+    EXPECT_FLOAT_EQ(cross().xPos(), chart->barLeft(3) + chart->m_dWidth() / 2);
     EXPECT_EQ(cross().yPos(), closeY(233));
     EXPECT_TRUE(detailShown());
     EXPECT_EQ(chart->detailView()->analyseInfo()->date, chart->m_AnalyseData().at(233).date);
@@ -422,7 +422,7 @@ TEST_F(KLineMouse, BeyondTheLastBarOfAShortWindowTheCursorIsTheLastHeldBar)
     uitest::doubleClick(chart, at(8.5f * dPer()));
     EXPECT_TRUE(cross().showFlag());
     EXPECT_EQ(chart->cursor(), 6);
-    EXPECT_FLOAT_EQ(cross().xPos(), 6 * dPer() + chart->m_dWidth() / 2);
+    EXPECT_FLOAT_EQ(cross().xPos(), chart->barLeft(6) + chart->m_dWidth() / 2);
 }
 
 TEST_F(KLineMouse, WithoutBarsThePointerChoosesNoBar)

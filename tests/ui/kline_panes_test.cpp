@@ -209,7 +209,7 @@ struct ThirtyBars : KLinePanes {
         }
         load(bars);
     }
-    float x(int i) const { return chart->m_dWidth() / 2 + float(i) * chart->dPer(); }
+    float x(int i) const { return chart->barLeft(i) + chart->m_dWidth() / 2; }
     float priceY(float price) const { return chart->getYPos(price, 1); }
 };
 
@@ -264,7 +264,7 @@ TEST_F(ThirtyBars, VolumeBarsTakeTheirBarsColoursAndUnchangedOnesThePreviousClos
     const std::vector<Item> volume = chart->lastScene().itemsOf(Part::VolumeBar);
     const float w = chart->m_dWidth();
     const auto rectOf = [&](int i) {
-        return QRectF(double(i) * chart->dPer(), 141, w, 104.0 * 1000 * (i + 1) / chart->m_MaxVol());
+        return QRectF(double(chart->barLeft(i)), 141, w, 104.0 * 1000 * (i + 1) / chart->m_MaxVol());
     };
     const auto drawn = [&](int i, Shape shape) -> const QColor* {
         for (const Item& item : volume)
@@ -345,12 +345,37 @@ TEST_F(ThirtyBars, AveragesStartWhereTheirHistoryIsWhole)
     EXPECT_FALSE(scene.itemsOf(Part::VolumeBar).empty());
 }
 
+TEST_F(KLinePanes, TheFirstCandleStandsClearOfThePanesFrame)
+{
+    showWindow(uitest::dailyBars(60, kFirstDay), 20, 30);
+    const QImage image = grab();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    image.copy(0, 0, 120, image.height()).save(QStringLiteral(QELMAR_SCREENS_DIR "/kline-first-candle.png"));
+    const QRect pane = platform::toQtRect(chart->kLineRect(), chart->height()).toRect();
+    // Every daily bar rises: the first candle is a red outline.
+    const auto ink = [&](int x, int y) { return image.pixelColor(x, y).rgb() != QColor(Qt::black).rgb(); };
+    const QColor frame = image.pixelColor(pane.left(), pane.top() + 4);
+    int outlineRows = 0;
+    for (int y = pane.top() + 1; y < pane.bottom(); ++y) {
+        if (ink(pane.right() - 3, y) || ink(pane.right() - 4, y))
+            continue; // a dotted grid line crosses the whole pane
+        // Where the candle's outline runs, in its own column right of the
+        // frame line, the frame line is still drawn as everywhere else.
+        const QColor outline = image.pixelColor(pane.left() + 2, y);
+        if (outline.red() > 150 && outline.green() < 80) {
+            ++outlineRows;
+            EXPECT_EQ(image.pixelColor(pane.left(), y), frame) << y;
+        }
+    }
+    EXPECT_GT(outlineRows, 2);
+}
+
 TEST_F(KLinePanes, AWindowFromBarTwentyOnDrawsEveryAverageFromItsFirstBar)
 {
     showWindow(uitest::dailyBars(60, kFirstDay), 20, 30);
     grab();
     const std::vector<Item> averages = chart->lastScene().itemsOf(Part::Average);
-    const float first = chart->m_dWidth() / 2;
+    const float first = chart->barLeft(0) + chart->m_dWidth() / 2;
     for (const QColor* colour : {&colours::Flat, &colours::Yellow, &colours::Purple}) {
         EXPECT_EQ(countOf(averages, Shape::Segment, *colour), 29);
         const auto start = std::find_if(averages.begin(), averages.end(),
@@ -366,7 +391,7 @@ TEST_F(ThirtyBars, APaintPutsTheShownCrossHairOnTheCursorBarOnlyWithinTheWindow)
     cross->setShowFlag(true);
     chart->setCursor(12);
     grab();
-    EXPECT_FLOAT_EQ(cross->xPos(), 12 * chart->dPer() + chart->m_dWidth() / 2);
+    EXPECT_FLOAT_EQ(cross->xPos(), chart->barLeft(12) + chart->m_dWidth() / 2);
     EXPECT_FLOAT_EQ(cross->yPos(), priceY(11));
 
     // A cursor left of the window leaves the cross-hair where it was.
@@ -396,7 +421,7 @@ TEST_F(KLinePanes, AWindowPastTheBarsDrawsOnlyTheBarsHeld)
     const std::vector<Item> candles = scene.itemsOf(Part::Candle);
     EXPECT_EQ(countOf(candles, Shape::Outline, colours::Up), 10);  // every daily bar rises
     for (const Item& item : candles)
-        EXPECT_LT(item.rect.right(), 10 * chart->dPer());
+        EXPECT_LT(item.rect.right(), chart->barLeft(10));
     EXPECT_TRUE(scene.itemsOf(Part::Average).empty());
     EXPECT_TRUE(scene.itemsOf(Part::VolumeBar).empty());
     EXPECT_TRUE(scene.itemsOf(Part::IndicatorLine).empty());
@@ -587,8 +612,7 @@ TEST_F(EngineRuns, ExposesCaptionPassesAndCrossHairMovesRunNoEngine)
         chart->setCursor(bar);
         chart->drawCaption();
         chart->repaint();
-        ASSERT_FLOAT_EQ(chart->fxtCross()->xPos(), float(k % chart->m_DrawNum()) * chart->dPer() +
-                                                       chart->m_dWidth() / 2);
+        ASSERT_FLOAT_EQ(chart->fxtCross()->xPos(), chart->barLeft(k % chart->m_DrawNum()) + chart->m_dWidth() / 2);
     }
     EXPECT_EQ(runsSince(counts), std::pair(0, 0));
     EXPECT_EQ(chart->runCounts().redraws, counts.redraws);
