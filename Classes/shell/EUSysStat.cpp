@@ -107,9 +107,14 @@ void EUSysStat::drawRect(QPainter& painter, const QRectF& /*dirty*/)
         const qreal top = table.top() + row * kRowHeight;
         for (const Column& column : columns_) {
             const Qt::Alignment align = column.identifier == kValueColumn ? Qt::AlignRight : Qt::AlignLeft;
-            // Each cell keeps its text off the window's edges and off its neighbour.
-            painter.drawText(QRectF(left + kCellMargin, top, column.width - 2 * kCellMargin, kRowHeight),
-                             align | Qt::AlignVCenter, objectValue(column.identifier, row));
+            // The text keeps off the edge it is aligned to; the labels' column
+            // has no room to spare on its other side.
+            QRectF cell(left, top, column.width, kRowHeight);
+            if (align == Qt::AlignRight)
+                cell.setRight(cell.right() - kCellMargin);
+            else
+                cell.setLeft(cell.left() + kCellMargin);
+            painter.drawText(cell, align | Qt::AlignVCenter, objectValue(column.identifier, row));
             left += column.width;
         }
     }

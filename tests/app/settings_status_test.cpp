@@ -394,6 +394,14 @@ TEST(Status, AfterTheLoginTheSitesThatWonTheRacesShowWithTheirAddresses)
     for (int y = 0; y < 5 * EUSysStat::kRowHeight; ++y)
         for (const int x : {0, 1, 2, 3, 4, 5, 6, 286, 287, 288, 289, 290, 299})
             EXPECT_GT(statusShot.pixelColor(x, y).lightness(), dark) << x << "," << y;
+    // ...and the four-character labels are drawn whole up to the values' column.
+    for (int row = 1; row < 5; ++row) {
+        bool lastGlyph = false;
+        for (int y = row * EUSysStat::kRowHeight; y < (row + 1) * EUSysStat::kRowHeight; ++y)
+            for (int x = 66; x < 72; ++x)
+                lastGlyph = lastGlyph || statusShot.pixelColor(x, y).lightness() <= dark;
+        EXPECT_TRUE(lastGlyph) << row;
+    }
     status(f).cancelButton()->click();
 
     f.app->sysConfig(&f.mainWindow());
