@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +63,13 @@ void TradeGridModel::reset(QList<TradeGridColumn> columns, TradeGridRows rows)
 {
     beginResetModel();
     columns_ = std::move(columns);
+    // Codes, dates, times and numbers of orders or accounts are read as names, not compared as amounts.
+    static const QStringList kIdentifiers = {QStringLiteral("代码"), QStringLiteral("日期"), QStringLiteral("时间"),
+                                             QStringLiteral("号")};
+    namedColumns_.clear();
+    for (const TradeGridColumn& column : columns_)
+        namedColumns_.append(std::any_of(kIdentifiers.cbegin(), kIdentifiers.cend(),
+                                         [&](const QString& word) { return column.title.contains(word); }));
     rows_ = std::move(rows);
     endResetModel();
 }
@@ -136,15 +144,8 @@ QVariant TradeGridModel::data(const QModelIndex& index, int role) const
 
 bool TradeGridModel::isAmount(int row, int column) const
 {
-    if (column < 0 || column >= columns_.size())
+    if (column < 0 || column >= namedColumns_.size() || namedColumns_[column])
         return false;
-    // Codes, dates, times and numbers of orders or accounts are read as names, not compared as amounts.
-    static const QStringList kIdentifiers = {QStringLiteral("代码"), QStringLiteral("日期"), QStringLiteral("时间"),
-                                             QStringLiteral("号")};
-    const QString& title = columns_[column].title;
-    for (const QString& word : kIdentifiers)
-        if (title.contains(word))
-            return false;
     bool number = false;
     text(row, column).trimmed().toDouble(&number);
     return number;

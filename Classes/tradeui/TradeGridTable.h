@@ -47,6 +47,7 @@ public:
 
 private:
     QList<TradeGridColumn> columns_;
+    QList<bool> namedColumns_;  // per column: its numbers are names (codes, dates), not amounts
     TradeGridRows rows_;
 };
 
