@@ -10,7 +10,8 @@ namespace platform {
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    // Width of the text's bounding rectangle with no size limit.
+    // Width of the text's bounding rectangle with no size limit, in pixels;
+    // pointSize is a layout's type size, drawn as platform::setMacSize does.
     virtual double width(const QString& text, const QString& fontFamily, double pointSize) const = 0;
 };
 

@@ -14,7 +14,7 @@ QLabel* makeField(QWidget* parent, qreal pointSize, const QColor& colour, Qt::Al
 {
     auto* field = new QLabel(parent);
     field->setTextFormat(Qt::PlainText);
-    field->setFont(platform::arialAtMacSize(pointSize));
+    field->setFont(platform::arial(pointSize));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Window, platform::colours::Background);
     palette.setColor(QPalette::WindowText, colour);

@@ -1,6 +1,7 @@
 #include "Classes/shell/CustomCellBackground.h"
 
 #include "platform/ui/Colours.h"
+#include "platform/ui/Fonts.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -228,7 +229,7 @@ QImage NewPercentBadgeImage(float value, bool flag)
     painter.setBrush(flag ? QColor::fromRgbF(level, 0, 0.5f, 0.5f) : QColor::fromRgbF(0, level, 0.5f, 0.5f));
     painter.drawEllipse(QRectF(4, 4, kSide - 8, kSide - 8));
     QFont font(QStringLiteral("Liberation Serif"));
-    font.setPixelSize(value == 1.0f ? 11 : 14);
+    platform::setMacSize(font, value == 1.0f ? 11 : 14);
     painter.setFont(font);
     painter.setPen(Qt::white);
     // The baseline 15 points above the bottom edge.

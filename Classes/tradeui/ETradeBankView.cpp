@@ -107,7 +107,7 @@ void ETradeBankView::buildControls()
     yhyeText_ = new QLineEdit(this);
     yhyeText_->setReadOnly(true);
     yhyeText_->setFocusPolicy(Qt::NoFocus);
-    yhyeText_->setFont(platform::arialAtMacSize(15));
+    yhyeText_->setFont(platform::arial(15));
 
     doneButton_ = new QPushButton(QStringLiteral("转账"), this);
     connect(doneButton_, &QPushButton::clicked, this, &ETradeBankView::doneButtonClick);

@@ -88,7 +88,7 @@ ETradeFuncBarView::ETradeFuncBarView(EGetData* hub, BarViewDelegate* grid, QWidg
         buttons_[size_t(i)] = button;
     }
     pageInfoLabel_ = textField(this);
-    pageInfoLabel_->setFont(platform::arialAtMacSize(13));
+    pageInfoLabel_->setFont(platform::arial(13));
     pageInfoLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel*& line : fundsLines_)
         line = textField(this);

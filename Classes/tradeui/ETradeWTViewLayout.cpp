@@ -88,7 +88,7 @@ QLabel* ETradeWTView::makeLabel(float size, const QRectF& frame, const QString& 
 {
     auto* label = new QLabel(text, this);
     // The places are in points of one pixel each: so is the text, or "股东代码:" outgrows its 70.
-    label->setFont(platform::arialAtMacSize(size));
+    label->setFont(platform::arial(size));
     setTextColour(label, Qt::black);
     place(label, frame);
     return label;

@@ -45,7 +45,7 @@ bool TradeScreenSupport::unlockedOrAlerted(const EGetData& hub)
 QLabel* TradeScreenSupport::makeCaption(QWidget* parent, const QString& text, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(platform::arialAtMacSize(14));
+    label->setFont(platform::arial(14));
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);

@@ -41,7 +41,7 @@ void DataHqComponent::buildTables()
     myTableView_->horizontalHeader()->hide();
     bookModel_ = new CellSourceModel(
         3, [this] { return numberOfRows(kBookTag); },
-        [this, font = platform::arialAtMacSize(14)](int row, int column, int role) {
+        [this, font = platform::arial(14)](int row, int column, int role) {
             return role == Qt::FontRole ? QVariant(font) : bookCell(row, column, role);
         },
         myTableView_);
@@ -66,7 +66,7 @@ void DataHqComponent::buildTables()
     myTableViewforZS_->setPalette(black);
     statisticsModel_ = new CellSourceModel(
         2, [this] { return numberOfRows(kStatisticsTag); },
-        [this, font = platform::arialAtMacSize(13)](int row, int column, int role) {
+        [this, font = platform::arial(13)](int row, int column, int role) {
             return role == Qt::FontRole ? QVariant(font) : statisticsCell(row, column, role);
         },
         myTableViewforZS_);

@@ -45,7 +45,7 @@ EUBottom::EUBottom(const QRectF& frame, EGetData* theData, QWidget* parent) : St
 {
     tipField_ = new QLabel(this);
     tipField_->setTextFormat(Qt::PlainText);
-    QFont font = platform::arialAtMacSize(kBottomFontSize);
+    QFont font = platform::arial(kBottomFontSize);
     tipField_->setFont(font);
     QPalette palette = tipField_->palette();
     palette.setColor(QPalette::WindowText, Qt::black);

@@ -50,7 +50,7 @@ void EUF10::build()
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         // As large as the Mac drew it, so that a four-character title fits its label.
-        label->setFont(platform::arialAtMacSize(kF10FontSize));
+        label->setFont(platform::arial(kF10FontSize));
         label->setAutoFillBackground(true);
         setTextColour(label, QPalette::Window, platform::colours::Background);
         // Display only: a click on a title reaches the band test below.

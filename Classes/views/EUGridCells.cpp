@@ -106,7 +106,7 @@ void EUGrid::buildTables()
         const bool fixed = table == fixTableView_;
         table->setModel(model_);
         table->setM_delegate(this);
-        table->horizontalHeader()->setFont(platform::arialAtMacSize(12));
+        table->horizontalHeader()->setFont(platform::arial(12));
         for (int column = 0; column < kColumnCount; ++column) {
             table->setColumnWidth(column, kColumns[size_t(column)].width);
             table->setColumnHidden(column, fixed != (column < kFixedColumns));

@@ -43,7 +43,7 @@ const QString kCancel = QStringLiteral("取消");
 void EUGrid::buildDomainControls()
 {
     sortButton_ = new QComboBox(this);
-    sortButton_->setFont(platform::arialAtMacSize(12));
+    sortButton_->setFont(platform::arial(12));
     sortButton_->setFocusPolicy(Qt::NoFocus);
     for (const Domain& domain : kDomains)
         sortButton_->addItem(QString::fromUtf8(domain.title), domain.number);
@@ -53,7 +53,7 @@ void EUGrid::buildDomainControls()
     for (size_t i = 0; i < buttons_.size(); ++i) {
         QPushButton* button = new QPushButton(QString::fromUtf8(kButtons[i].title), this);
         button->setCheckable(true);
-        button->setFont(platform::arialAtMacSize(12));
+        button->setFont(platform::arial(12));
         button->setStyleSheet(kButtonStyle);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { domainMenu(kButtons[i].domain); });

@@ -4,7 +4,7 @@
 #include "platform/ui/Fonts.h"
 
 EUGridModel::EUGridModel(const EUGrid& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid), font_(platform::arialAtMacSize(15))
+    : QAbstractTableModel(parent), grid_(grid), font_(platform::arial(15))
 {
 }
 

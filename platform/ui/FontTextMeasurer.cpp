@@ -12,7 +12,7 @@ double FontTextMeasurer::width(const QString& text, const QString& fontFamily, d
             font = arial(pointSize);
         } else {
             font = QFont(fontFamily);
-            font.setPointSizeF(pointSize);
+            setMacSize(font, pointSize);
         }
         metrics_.emplace(font);
         family_ = fontFamily;

@@ -11,18 +11,13 @@ const QStringList arialStandIns = {QStringLiteral("Liberation Sans"), QStringLit
 
 void setUpFonts() { QFont::insertSubstitutions(arialFace, arialStandIns); }
 
-QFont arial(qreal pointSize)
+void setMacSize(QFont& font, qreal size) { font.setPixelSize(qRound(size)); }
+
+QFont arial(qreal size)
 {
     QFont font;
     font.setFamilies(QStringList{arialFace} + arialStandIns);
-    font.setPointSizeF(pointSize);
-    return font;
-}
-
-QFont arialAtMacSize(qreal size)
-{
-    QFont font = arial(size);
-    font.setPixelSize(qRound(size));
+    setMacSize(font, size);
     return font;
 }
 

@@ -7,9 +7,13 @@ namespace platform {
 // "Arial" is drawn with Liberation Sans (same metrics); CJK glyphs fall back
 // to WenQuanYi Micro Hei. Call once after the QApplication exists.
 void setUpFonts();
-QFont arial(qreal pointSize);
-// "Arial" as large on screen as the Mac drew a layout's type size: the
-// layouts give Mac points, which are pixels here.
-QFont arialAtMacSize(qreal size);
+
+// Every type size a layout gives is in Mac points, which the Mac drew one
+// pixel each; here the size becomes that many pixels (rounded), so text is
+// as large as on the Mac whatever the screen's dots per inch.
+void setMacSize(QFont& font, qreal size);
+
+// "Arial" at a layout's type size.
+QFont arial(qreal size);
 
 } // namespace platform

@@ -33,13 +33,12 @@ Qt::Alignment alignmentOf(int32_t theAliment)
 
 std::optional<QFont> fontOf(const QString& name, float size)
 {
-    // A layout's size is the Mac's points, drawn as pixels as arialAtMacSize does.
     if (name == QLatin1String("Arial"))
-        return arialAtMacSize(size);
+        return arial(size);
     if (!QFontDatabase::hasFamily(name))
         return std::nullopt;
     QFont font(name);
-    font.setPixelSize(qRound(size));
+    setMacSize(font, size);
     return font;
 }
 

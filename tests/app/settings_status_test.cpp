@@ -15,6 +15,7 @@
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/widgets/CustomSecureTextField.h"
 #include "Classes/widgets/CustonTextField.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 #include "tests/app/app_support.h"
 #include "tests/support/EventLoop.h"
@@ -24,11 +25,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -394,11 +397,15 @@ TEST(Status, AfterTheLoginTheSitesThatWonTheRacesShowWithTheirAddresses)
     for (int y = 0; y < 5 * EUSysStat::kRowHeight; ++y)
         for (const int x : {0, 1, 2, 3, 4, 5, 6, 286, 287, 288, 289, 290, 299})
             EXPECT_GT(statusShot.pixelColor(x, y).lightness(), dark) << x << "," << y;
-    // ...and the four-character labels are drawn whole up to the values' column.
+    // ...and the four-character labels fit their column and are drawn whole.
+    const QFontMetricsF metrics(platform::arial(12));
+    const int labelsRight = 1 + status(f).columns().first().width;
     for (int row = 1; row < 5; ++row) {
+        const int textRight = qCeil(1 + EUSysStat::kCellMargin + metrics.horizontalAdvance(rows.at(row).first));
+        EXPECT_LE(textRight, labelsRight) << row;
         bool lastGlyph = false;
         for (int y = row * EUSysStat::kRowHeight; y < (row + 1) * EUSysStat::kRowHeight; ++y)
-            for (int x = 66; x < 72; ++x)
+            for (int x = textRight - 7; x <= textRight; ++x)
                 lastGlyph = lastGlyph || statusShot.pixelColor(x, y).lightness() <= dark;
         EXPECT_TRUE(lastGlyph) << row;
     }

@@ -26,7 +26,6 @@ TEST(Fonts, ArialIsDrawnWithLiberationSansAndChineseWithWenQuanYi)
     platform::setUpFonts();
     EXPECT_EQ(QFontInfo(platform::arial(15)).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"), 15)).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(platform::arial(20).pointSizeF(), 20.0);
 
     const QStringList families = drawingFamilies(platform::arial(15), QStringLiteral("600000 浦发银行"));
     EXPECT_TRUE(families.contains(QStringLiteral("Liberation Sans"))) << families.join(", ").toStdString();
@@ -37,7 +36,7 @@ TEST(Fonts, ALayoutsSizeIsThatManyPixelsRounded)
 {
     platform::setUpFonts();
     for (const auto& [size, pixels] : {std::pair{13.0, 13}, {12.6, 13}, {15.4, 15}}) {
-        const QFont font = platform::arialAtMacSize(size);
+        const QFont font = platform::arial(size);
         EXPECT_EQ(font.pixelSize(), pixels) << size;
         EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << size;
     }
