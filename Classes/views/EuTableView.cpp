@@ -27,19 +27,9 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             return;
-        // Saving the whole painter state costs more than the text: without a
-        // clip of the table's own, the cell's goes again after the text.
-        const bool clipped = painter->hasClipping();
-        if (clipped)
-            painter->save();
-        painter->setClipRect(option.rect);
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         layouts_.draw(*painter, option.rect, alignment, text, index.data(Qt::FontRole).value<QFont>());
-        if (clipped)
-            painter->restore();
-        else
-            painter->setClipping(false);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
