@@ -35,6 +35,9 @@ EUGrid::EUGrid(const QRectF& frame, EGetData* theData, QWidget* parent)
     gridInfo_.grid_domain = 6;
     gridInfo_.coltype = 14;
     gridInfo_.sorttype = 1;
+    // drawRect fills all it is asked to paint, so what lies behind the grid
+    // is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildTables();
     buildDomainControls();
     dealRightMenu();

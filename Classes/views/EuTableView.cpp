@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QWheelEvent>
 
 namespace {
@@ -40,11 +41,27 @@ private:
     mutable CellTextLayouts layouts_;
 };
 
+// The application's style, but a row draws no panel under its cells: none is
+// selected or alternates, and asking the style for every cell's panel costs
+// a good part of a paint.
+class CellTableStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_PanelItemViewRow)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 } // namespace
 
 void setUpCellTable(QTableView& table, int rowPitch)
 {
     table.setItemDelegate(new CellPainter(&table));
+    auto* style = new CellTableStyle;
+    style->setParent(&table);
+    table.setStyle(style);
     table.verticalHeader()->hide();
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table.verticalHeader()->setMinimumSectionSize(1);
