@@ -1,16 +1,35 @@
 #include "Classes/views/CellTextLayouts.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLine>
+#include <algorithm>
+
+namespace {
+
+// Antialiased and hinted glyphs may reach a pixel past their outline's
+// bounds; a text this far inside its rectangle needs no clip.
+constexpr qreal kInkMargin = 2;
+
+} // namespace
 
 const CellTextLayouts::Laid& CellTextLayouts::laidOut(const QString& text, const QFont& font)
 {
-    Key key(text, font);
-    const auto found = layouts_.find(key);
-    if (found != layouts_.end())
-        return found->second;
-    if (layouts_.size() >= kLimit)
-        layouts_.clear();
+    auto texts = std::find_if(fonts_.begin(), fonts_.end(), [&](const FontTexts& f) { return f.font == font; });
+    if (texts != fonts_.end()) {
+        const auto found = texts->texts.find(text);
+        if (found != texts->texts.end())
+            return found->second;
+    }
+    if (size_t(count_) >= kLimit) {
+        fonts_.clear();
+        count_ = 0;
+        texts = fonts_.end();
+    }
+    if (texts == fonts_.end()) {
+        texts = fonts_.emplace(fonts_.end());
+        texts->font = font;
+    }
     // One line as long as it takes, trailing spaces counted, at the top left, as drawText lays it out.
     Laid laid;
     laid.layout = std::make_unique<QTextLayout>(text, font);
@@ -29,7 +48,10 @@ const CellTextLayouts::Laid& CellTextLayouts::laidOut(const QString& text, const
         laid.height = line.ascent() + line.descent();
     }
     laid.layout->endLayout();
-    return layouts_.emplace(std::move(key), std::move(laid)).first->second;
+    for (const QGlyphRun& run : laid.layout->glyphRuns())
+        laid.ink |= run.boundingRect();
+    ++count_;
+    return texts->texts.emplace(text, std::move(laid)).first->second;
 }
 
 void CellTextLayouts::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
@@ -46,5 +68,21 @@ void CellTextLayouts::draw(QPainter& painter, const QRectF& rect, Qt::Alignment 
         y = rect.height() - laid.height;
     else if (alignment & Qt::AlignVCenter)
         y = (rect.height() - laid.height) / 2;
-    laid.layout->draw(&painter, QPointF(rect.x() + x, rect.y() + y));
+    const QPointF origin(rect.x() + x, rect.y() + y);
+    // Most texts lie well inside their cells and need no clip to set and drop.
+    if (rect.contains(laid.ink.translated(origin).adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin))) {
+        laid.layout->draw(&painter, origin);
+        return;
+    }
+    // Saving the whole painter state costs more than the text: without a
+    // clip of the painter's own, the cell's goes again after the text.
+    const bool clipped = painter.hasClipping();
+    if (clipped)
+        painter.save();
+    painter.setClipRect(rect, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+    laid.layout->draw(&painter, origin);
+    if (clipped)
+        painter.restore();
+    else
+        painter.setClipping(false);
 }

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
+#include <list>
 #include <memory>
 #include <unordered_map>
 
@@ -19,21 +20,25 @@ public:
     // More texts than this are let go at once: a page holds far fewer.
     static constexpr size_t kLimit = 2048;
 
-    // Draws the text in the painter's pen in the rectangle, aligned; the text is not clipped.
+    // Draws the text in the painter's pen in the rectangle, aligned and cut
+    // at the rectangle's edge.
     void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text, const QFont& font);
-    qsizetype size() const { return qsizetype(layouts_.size()); }
+    qsizetype size() const { return count_; }
 
 private:
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
+        QRectF ink; // the glyphs' bounds, from the line's top left
         qreal advance = 0;
         qreal height = 0;
     };
-    using Key = std::pair<QString, QFont>;
-    struct KeyHash {
-        size_t operator()(const Key& key) const { return qHash(key.first) ^ (qHash(key.second) * 31); }
+    // The texts of one font; a table draws in one or two fonts.
+    struct FontTexts {
+        QFont font;
+        std::unordered_map<QString, Laid> texts;
     };
     const Laid& laidOut(const QString& text, const QFont& font);
 
-    std::unordered_map<Key, Laid, KeyHash> layouts_;
+    std::list<FontTexts> fonts_;
+    qsizetype count_ = 0;
 };

@@ -35,6 +35,9 @@ EUGrid::EUGrid(const QRectF& frame, EGetData* theData, QWidget* parent)
     gridInfo_.grid_domain = 6;
     gridInfo_.coltype = 14;
     gridInfo_.sorttype = 1;
+    // drawRect fills all it is asked to paint, so what lies behind the grid
+    // is not painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     buildTables();
     buildDomainControls();
     dealRightMenu();
@@ -69,7 +72,7 @@ void EUGrid::OnScreenSizeChange(float /*width*/, float /*height*/) {}
 
 void EUGrid::getTheData(int32_t domain, int32_t coltype)
 {
-    gridArray_.clear();
+    setRows({});
     reloadTables();
     if (domain >= 0) {
         gridInfo_.grid_domain = domain;
@@ -148,7 +151,7 @@ void EUGrid::OnReceiveData(int32_t FuncID, int32_t reqIndex, const state::HqResu
 void EUGrid::takeRows(QList<state::SinHqInfo> rows)
 {
     lightButtons();
-    gridArray_ = std::move(rows);
+    setRows(std::move(rows));
     if (shownRows() == 0) {
         selectIndex_ = -1;
     } else {
@@ -158,6 +161,15 @@ void EUGrid::takeRows(QList<state::SinHqInfo> rows)
     }
     reloadTables();
     update();
+}
+
+void EUGrid::setRows(QList<state::SinHqInfo> rows)
+{
+    gridArray_ = std::move(rows);
+    rowTexts_.clear();
+    rowTexts_.reserve(gridArray_.size());
+    for (const state::SinHqInfo& row : std::as_const(gridArray_))
+        rowTexts_.append(quoteTexts(row));
 }
 
 int32_t EUGrid::shownRows() const

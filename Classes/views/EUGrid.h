@@ -117,6 +117,11 @@ private:
     };
 
     bool isWatchList() const { return gridInfo_.grid_domain == kWatchList; }
+    // The rows and, formatted once for every paint after, their texts.
+    void setRows(QList<state::SinHqInfo> rows);
+    // The texts of a row's code and quote columns; none for an unusable code,
+    // whose cells, like the number, follow the page and the watch list.
+    static std::array<QString, kColumnCount> quoteTexts(const state::SinHqInfo& row);
     void buildTables();
     void buildDomainControls();
     void layoutChildren();
@@ -140,6 +145,7 @@ private:
 
     state::GridInfo gridInfo_;
     QList<state::SinHqInfo> gridArray_;
+    QList<std::array<QString, kColumnCount>> rowTexts_; // one per row of gridArray_
     int32_t selectIndex_ = 0;
     int32_t totalNum_ = 0;
     QRectF viewRect_;

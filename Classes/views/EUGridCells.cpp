@@ -87,6 +87,37 @@ int64_t leadingNumber(const QString& text)
     return value;
 }
 
+// A cell of a row whose code is usable, from its code on.
+QString quoteText(const state::SinHqInfo& row, int column)
+{
+    const bool noTrade = row.nowP <= 0.001f;
+    switch (column) {
+    case 1: return row.gpcode;
+    case 2: return shownName(row.gpname);
+    case 3: return untraded(row, row.zaf) ? kMissing : price(row, row.zaf) + QLatin1Char('%');
+    case 4: return noTrade ? kMissing : price(row, row.nowP);
+    case 5: return untraded(row, row.zad) ? kMissing : price(row, row.zad);
+    case 6: return row.zsflag ? kNotApplicable : best(row.buyP) <= 0.001f ? kMissing : price(row, best(row.buyP));
+    case 7: return row.zsflag ? kNotApplicable : best(row.sellP) <= 0.001f ? kMissing : price(row, best(row.sellP));
+    case 8: return price(row, row.closeP);
+    case 9: return volumeText(row.volume);
+    case 10: return row.zsflag || row.liangbi < 0.01f ? kMissing : format("%.1f", row.liangbi);
+    case 11: return row.zsflag || row.ActiveCapital <= 0 ? kMissing : format("%.2f%%", row.exchange);
+    case 12: return noTrade ? kMissing : price(row, row.openP);
+    case 13: return noTrade ? kMissing : price(row, row.maxP);
+    case 14: return noTrade ? kMissing : price(row, row.minP);
+    case 15: return amount(row.amount);
+    case 16: return noTrade ? kMissing : format("%.2f%%", row.zef);
+    case 17: return capital(row.J_zgb);
+    case 18: return capital(row.ActiveCapital);
+    case 19: return capital(row.J_zsz);
+    case 20: return row.zsflag ? kMissing : row.J_syl <= 0 ? kNotApplicable : format("%.1f", row.J_syl);
+    case 21: return volumeText(row.inside);
+    case 22: return volumeText(row.outside);
+    default: return {};
+    }
+}
+
 } // namespace
 
 std::optional<QString> EUGrid::domainTitle(int32_t domain)
@@ -138,41 +169,25 @@ QString EUGrid::cellText(int32_t r, int column) const
 {
     if (r < 0 || r >= gridArray_.size())
         return {};
-    const state::SinHqInfo& row = gridArray_.at(r);
     if (column == 0)
         return QString::number(gridInfo_.startxh + r + 1);
-    if (!usableCode(row.gpcode)) {
+    if (!usableCode(gridArray_.at(r).gpcode)) {
         if (column != 1)
             return kMissing;
         const std::optional<WatchListStore::Security> entry = WatchListStore::splitEntry(entryOfRow(r));
         return entry ? entry->gpcode : kMissing;
     }
-    const bool noTrade = row.nowP <= 0.001f;
-    switch (column) {
-    case 1: return row.gpcode;
-    case 2: return shownName(row.gpname);
-    case 3: return untraded(row, row.zaf) ? kMissing : price(row, row.zaf) + QLatin1Char('%');
-    case 4: return noTrade ? kMissing : price(row, row.nowP);
-    case 5: return untraded(row, row.zad) ? kMissing : price(row, row.zad);
-    case 6: return row.zsflag ? kNotApplicable : best(row.buyP) <= 0.001f ? kMissing : price(row, best(row.buyP));
-    case 7: return row.zsflag ? kNotApplicable : best(row.sellP) <= 0.001f ? kMissing : price(row, best(row.sellP));
-    case 8: return price(row, row.closeP);
-    case 9: return volumeText(row.volume);
-    case 10: return row.zsflag || row.liangbi < 0.01f ? kMissing : format("%.1f", row.liangbi);
-    case 11: return row.zsflag || row.ActiveCapital <= 0 ? kMissing : format("%.2f%%", row.exchange);
-    case 12: return noTrade ? kMissing : price(row, row.openP);
-    case 13: return noTrade ? kMissing : price(row, row.maxP);
-    case 14: return noTrade ? kMissing : price(row, row.minP);
-    case 15: return amount(row.amount);
-    case 16: return noTrade ? kMissing : format("%.2f%%", row.zef);
-    case 17: return capital(row.J_zgb);
-    case 18: return capital(row.ActiveCapital);
-    case 19: return capital(row.J_zsz);
-    case 20: return row.zsflag ? kMissing : row.J_syl <= 0 ? kNotApplicable : format("%.1f", row.J_syl);
-    case 21: return volumeText(row.inside);
-    case 22: return volumeText(row.outside);
-    default: return {};
-    }
+    return column > 0 && column < kColumnCount ? rowTexts_.at(r)[size_t(column)] : QString();
+}
+
+std::array<QString, EUGrid::kColumnCount> EUGrid::quoteTexts(const state::SinHqInfo& row)
+{
+    std::array<QString, kColumnCount> texts;
+    if (!usableCode(row.gpcode))
+        return texts;
+    for (int column = 1; column < kColumnCount; ++column)
+        texts[size_t(column)] = quoteText(row, column);
+    return texts;
 }
 
 QColor EUGrid::cellColour(int32_t r, int column) const

@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QWheelEvent>
 
 namespace {
@@ -27,19 +28,9 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             return;
-        // Saving the whole painter state costs more than the text: without a
-        // clip of the table's own, the cell's goes again after the text.
-        const bool clipped = painter->hasClipping();
-        if (clipped)
-            painter->save();
-        painter->setClipRect(option.rect);
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         layouts_.draw(*painter, option.rect, alignment, text, index.data(Qt::FontRole).value<QFont>());
-        if (clipped)
-            painter->restore();
-        else
-            painter->setClipping(false);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
@@ -50,11 +41,27 @@ private:
     mutable CellTextLayouts layouts_;
 };
 
+// The application's style, but a row draws no panel under its cells: none is
+// selected or alternates, and asking the style for every cell's panel costs
+// a good part of a paint.
+class CellTableStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_PanelItemViewRow)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
 } // namespace
 
 void setUpCellTable(QTableView& table, int rowPitch)
 {
     table.setItemDelegate(new CellPainter(&table));
+    auto* style = new CellTableStyle;
+    style->setParent(&table);
+    table.setStyle(style);
     table.verticalHeader()->hide();
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table.verticalHeader()->setMinimumSectionSize(1);

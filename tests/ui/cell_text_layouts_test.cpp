@@ -1,12 +1,15 @@
-// The tables' kept text layouts: the same pixels as QPainter::drawText for
-// the fonts, alignments, places and texts the screens use, a text laid out
-// once however often it is drawn, and the store let go when it is full.
+// The tables' kept text layouts: the same pixels as QPainter::drawText cut at
+// the cell's edge for the fonts, alignments, places and texts the screens
+// use, whether or not the painter has a clip of its own, a text laid out once
+// however often it is drawn, and the store let go when it is full.
 #include "Classes/views/CellTextLayouts.h"
 #include "platform/ui/Fonts.h"
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -15,19 +18,20 @@ const QStringList kTexts = {QStringLiteral("10.25"),      QStringLiteral("-1.23%
                             QStringLiteral("--"),         QStringLiteral(" 12 "),        QStringLiteral("W"),
                             QStringLiteral("成交量(手)"), QStringLiteral("3.1415926535")};
 
-// A cell drawn into a black image, clipped to its rectangle as the tables clip it.
-QImage cell(const QRectF& rect, const std::function<void(QPainter&)>& draw)
+// A cell drawn into a black image, with the painter clipped to the clip when one is given.
+QImage cell(const std::optional<QRectF>& clip, const std::function<void(QPainter&)>& draw)
 {
     QImage image(160, 60, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    painter.setClipRect(rect);
+    if (clip)
+        painter.setClipRect(*clip);
     painter.setPen(QColor(255, 50, 50));
     draw(painter);
     return image;
 }
 
-TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThem)
+TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThemCutAtTheCellsEdge)
 {
     platform::setUpFonts();
     QFont pixels = platform::arial(15);
@@ -37,19 +41,26 @@ TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThem)
                                         Qt::AlignRight | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignBottom};
     // Whole and fractional places; cells wider and narrower than their texts.
     const QRectF rects[] = {{0, 0, 90, 27}, {3.5, 7.25, 66, 20}, {41, 1, 40, 27}, {10, 30, 75.5, 21.5}};
+    // The painter's own clip: none, the cell, and one cutting into the cell.
+    const auto painterClips = [](const QRectF& rect) {
+        return std::array<std::optional<QRectF>, 3>{std::nullopt, rect, rect.adjusted(6, 3, -6, 0)};
+    };
     CellTextLayouts layouts;
     for (const QFont& font : fonts)
         for (Qt::Alignment alignment : alignments)
             for (const QRectF& rect : rects)
-                for (const QString& text : kTexts) {
-                    const QImage expected = cell(rect, [&](QPainter& p) {
-                        p.setFont(font);
-                        p.drawText(rect, int(alignment) | Qt::TextSingleLine, text);
-                    });
-                    const QImage drawn = cell(rect, [&](QPainter& p) { layouts.draw(p, rect, alignment, text, font); });
-                    ASSERT_EQ(drawn, expected) << text.toStdString() << " in " << font.key().toStdString() << " at "
-                                               << rect.x() << "," << rect.y() << " aligned " << int(alignment);
-                }
+                for (const std::optional<QRectF>& painterClip : painterClips(rect))
+                    for (const QString& text : kTexts) {
+                        const QImage expected = cell(painterClip.value_or(rect), [&](QPainter& p) {
+                            p.setFont(font);
+                            p.drawText(rect, int(alignment) | Qt::TextSingleLine, text);
+                        });
+                        const QImage drawn =
+                            cell(painterClip, [&](QPainter& p) { layouts.draw(p, rect, alignment, text, font); });
+                        ASSERT_EQ(drawn, expected)
+                            << text.toStdString() << " in " << font.key().toStdString() << " at " << rect.x() << ","
+                            << rect.y() << " aligned " << int(alignment) << " clipped " << painterClip.has_value();
+                    }
 }
 
 TEST(CellTextLayouts, KeepsOneLayoutPerTextAndFontAndLetsAllGoWhenFull)

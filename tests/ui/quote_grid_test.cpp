@@ -4,7 +4,10 @@
 #include "tests/ui/grid_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +315,43 @@ TEST(QuoteGrid, TheSelectionBarAndTheFrameArePainted)
     EXPECT_EQ(atBottomLeft(3, 514), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(0, 300), QColor(255, 0, 0));
     EXPECT_EQ(atBottomLeft(3, 514 + 27), QColor(0, 0, 0)) << "row 1 is not selected";
+}
+
+// A window's content behind the grid, in a colour the grid never paints.
+class Behind : public QWidget {
+public:
+    using QWidget::QWidget;
+    static inline const QColor kColour{255, 0, 255};
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(rect(), kColour); }
+};
+
+// The grid is painted without what lies behind it, so it must paint every
+// pixel of its own: nothing painted before it shows through, when it is first
+// shown or after.
+TEST(QuoteGrid, NothingBehindTheGridShowsThrough)
+{
+    GridFixture f;
+    uitest::TestGrid& grid = f.makeGrid();
+    Behind behind(&f.window);
+    behind.setGeometry(f.window.rect());
+    behind.lower();
+    grid.hide();
+    f.window.show();
+    QCoreApplication::processEvents();
+    grid.show();
+    QCoreApplication::processEvents();
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage shown = f.window.screen()->grabWindow(f.window.winId()).toImage();
+        ASSERT_EQ(shown.size(), grid.size());
+        int showingThrough = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                showingThrough += shown.pixelColor(x, y) == Behind::kColour ? 1 : 0;
+        EXPECT_EQ(showingThrough, 0) << "paint " << paint;
+        grid.repaint();
+    }
 }
 
 } // namespace
