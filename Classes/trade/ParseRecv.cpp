@@ -294,7 +294,7 @@ void ParseRecv::readRow(QStringView line)
         // would stay in the shared width cache.
         if (cells.size() < ncolnum && !carriesSecrets()) {
             RecvField& column = sFieldColstr[cells.size()];
-            column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(cell));
+            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
         }
         cells.append(std::move(cell));
     }

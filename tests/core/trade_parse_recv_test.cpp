@@ -283,4 +283,15 @@ TEST(TradeParseRecv, ColumnWidthsAreTheWidestTextInWholePixels)
     EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 32);
 }
 
+// 10.7 a character, 4.5 less for each "AV" or "To": a text's characters
+// apart are wider than the text.
+TEST(TradeParseRecv, ColumnWidthsAreTheWidestWholeMeasureThoughKerningNarrowsTexts)
+{
+    const testkit::FakeTextMeasurer measurer(10.7, 4.5);
+    const ParseRecv answer =
+        parsed(u"0\r\n120|代码|1|121|z|1|\r\nAVAV|To|\r\nABC|Tox|\r\nAVAVA|T|\r\nABCD|AVTo|\r\n"_qs);
+    EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 44); // AVAVA: 53.5 - 9
+    EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 33); // AVTo: 42.8 - 9
+}
+
 } // namespace
