@@ -3,7 +3,6 @@
 #include "platform/TextMeasurer.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -32,7 +31,8 @@ public:
 
     // At least width(text, ...): the sum of its characters' own widths, each
     // measured once. In the simple scripts shaping only draws characters
-    // together (kerning), never apart; a text with any other character (a
+    // together (kerning, ligatures), never apart, as FontTextMeasurerTest
+    // checks on the application's fonts; a text with any other character (a
     // mark, a control, a surrogate, a script whose letters join) has none.
     std::optional<double> widthBound(QStringView text, const QString& fontFamily, double pointSize);
 
