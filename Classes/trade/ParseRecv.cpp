@@ -323,7 +323,6 @@ void ParseRecv::readColumns(QStringView line)
 void ParseRecv::readRow(QStringView line, CellTexts& texts)
 {
     QStringList cells;
-    cells.reserve(line.count(u'|'));
     qsizetype at = 0;
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
         QString cell = texts.text(cells.size(), line.sliced(at, bar - at));
