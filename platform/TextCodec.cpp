@@ -3,7 +3,7 @@
 #include "platform/Logging.h"
 
 #include <QtGlobal>
-
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -69,15 +69,52 @@ Converter& encoder()
     return converter;
 }
 
+// Where the run of characters that starts at a byte of 0x80 or more ends: at
+// the first character that is ASCII. A lead byte takes its second and, when
+// that is a digit, two more; the converter judges whether they are valid.
+size_t endOfMultibyteRun(const char* data, size_t at, size_t length)
+{
+    while (at < length) {
+        const auto lead = uint8_t(data[at]);
+        if (lead < 0x80)
+            break;
+        if (lead >= 0x81 && lead <= 0xFE && at + 1 < length)
+            at += uint8_t(data[at + 1]) >= 0x30 && uint8_t(data[at + 1]) <= 0x39 ? 4 : 2;
+        else
+            ++at;
+    }
+    return std::min(at, length);
+}
+
 // Every GB 18030 sequence (1, 2 or 4 bytes) gives at most as many UTF-16
-// units as it has bytes, so the output fits in length units.
+// units as it has bytes, so the output fits in length units. ASCII, most of
+// a trade answer, is its own GB 18030 form: copied without the converter,
+// which only gets the runs of longer characters.
 QString decode(const char* data, size_t length, bool* complete)
 {
     QString text(qsizetype(length), Qt::Uninitialized);
-    size_t written = 0;
-    *complete = decoder().convert(data, length, reinterpret_cast<char*>(text.data()), length * sizeof(char16_t),
-                                  &written);
-    text.truncate(qsizetype(written / sizeof(char16_t)));
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    size_t units = 0;
+    size_t at = 0;
+    *complete = true;
+    while (at < length) {
+        size_t ascii = at;
+        while (ascii < length && uint8_t(data[ascii]) < 0x80)
+            ++ascii;
+        for (; at < ascii; ++at)
+            out[units++] = char16_t(data[at]);
+        if (at == length)
+            break;
+        const size_t end = endOfMultibyteRun(data, at, length);
+        size_t written = 0;
+        *complete = decoder().convert(data + at, end - at, reinterpret_cast<char*>(out + units),
+                                      (length - units) * sizeof(char16_t), &written);
+        units += written / sizeof(char16_t);
+        if (!*complete)
+            break;
+        at = end;
+    }
+    text.truncate(qsizetype(units));
     return text;
 }
 

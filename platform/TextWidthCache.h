@@ -4,12 +4,18 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
 // The process-wide widths of texts, measured once per (font, size, text)
-// through the installed measurer. Bounded: emptied when it passes
-// kMaxTexts texts. Main thread only.
+// through the installed measurer, and of single characters, for bounds that
+// spare measuring a text. Bounded: emptied when it passes kMaxTexts texts.
+// Main thread only.
 class TextWidthCache {
 public:
     static constexpr qsizetype kMaxTexts = 100000;
@@ -23,7 +29,14 @@ public:
     // 0 when no measurer is installed.
     double width(const QString& text, const QString& fontFamily, double pointSize);
 
-    void clear() { widths_.clear(); }
+    // At least width(text, ...): the sum of its characters' own widths, each
+    // measured once. In the simple scripts shaping only draws characters
+    // together (kerning, ligatures), never apart, as FontTextMeasurerTest
+    // checks on the application's fonts; a text with any other character (a
+    // mark, a control, a surrogate, a script whose letters join) has none.
+    std::optional<double> widthBound(QStringView text, const QString& fontFamily, double pointSize);
+
+    void clear();
     qsizetype size() const { return widths_.size(); }
 
 private:
@@ -38,8 +51,23 @@ private:
         }
     };
 
+    // The widths of one font's characters, in pages of 256 made on first use.
+    struct CharacterWidths {
+        static constexpr double kUnmeasured = -1;
+        static constexpr double kUnbounded = -2;
+        using Page = std::array<double, 256>;
+
+        QString fontFamily;
+        double pointSize;
+        std::array<std::unique_ptr<Page>, 256> pages;
+    };
+
+    CharacterWidths& characterWidths(const QString& fontFamily, double pointSize);
+    double characterWidth(CharacterWidths& font, char16_t c);
+
     const TextMeasurer* measurer_ = nullptr;
     QHash<Key, double> widths_;
+    std::vector<std::unique_ptr<CharacterWidths>> characterWidths_;
 };
 
 } // namespace platform

@@ -8,8 +8,6 @@
 
 namespace {
 
-int widened(int width, const QString& text) { return std::max(width, state::gridTextWidth(text)); }
-
 int rowCount(const ParseRecv& parse) { return int(std::min<qsizetype>(parse.nrownum, parse.sData.size())); }
 
 QList<int> widthsOf(const QList<RecvField>& columns)
@@ -80,7 +78,7 @@ QueryRows::Result QueryRows::read(const ParseRecv& answer, int32_t kind, const A
                 continue;
             if (column.m_dwFieldId == 132) {
                 const QString name = ParseRecv::GetBzStr(state::leadingInt(cells[c]));
-                result.widths[c] = widened(result.widths[c], name);
+                result.widths[c] = state::widerGridWidth(result.widths[c], name);
                 row.append(name);
             } else if (column.m_dwFieldId == 1217) {
                 row.append(QString(cells[c]).replace(QStringLiteral("\\s"), QStringLiteral(" "), Qt::CaseInsensitive));
@@ -116,7 +114,7 @@ QueryRows::Result QueryRows::readFunds(const ParseRecv& answer, const QList<Recv
         const qsizetype measured = std::min<qsizetype>(result.widths.size(), row.size());
         for (qsizetype c = 0; c < measured; ++c)
             if (const QString* text = std::get_if<QString>(&row[c]))
-                result.widths[c] = widened(result.widths[c], *text);
+                result.widths[c] = state::widerGridWidth(result.widths[c], *text);
         result.rows.append(std::move(row));
     }
     result.summary = zjgf.stzjgf;

@@ -168,7 +168,7 @@ void ClientInfo::appendRows(QList<CacheRow>& rows, ColumnWidths* parse, int32_t 
         if (parse) {
             const int columns = int(std::min<qsizetype>(parse->count(), r.texts.size()));
             for (int c = 0; c < columns; ++c) {
-                const int width = gridTextWidth(r.texts[c]);
+                const int width = widerGridWidth(parse->maxwidth(c), r.texts[c]);
                 if (width > parse->maxwidth(c))
                     parse->setMaxwidth(c, width);
             }

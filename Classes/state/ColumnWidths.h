@@ -18,4 +18,9 @@ public:
 // counts whole points.
 int gridTextWidth(const QString& text);
 
+// The wider of width and gridTextWidth(text). The text is measured only when
+// the sum of its characters' widths passes width: a column's many narrower
+// texts cost a sum each, not a measure.
+int widerGridWidth(int width, const QString& text);
+
 } // namespace state

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,40 @@ private:
 };
 
 std::atomic<quint64> decoded{0};
+
+} // namespace
+
+// The texts of one answer's cells. A text that comes again in its column (a
+// flag, a name, a date, a price) is shared by its cells rather than allocated
+// for each: a long list allocates little more than its distinct texts. A
+// fixed table of the texts last seen keeps a column of distinct texts at one
+// look each. A login answer shares nothing: each of its cells is wiped alone.
+class CellTexts {
+public:
+    explicit CellTexts(bool share) : slots_(share ? kSlots : 0) {}
+
+    QString text(qsizetype column, QStringView cell)
+    {
+        if (slots_.empty())
+            return cell.toString();
+        Slot& slot = slots_[qHash(cell, size_t(column)) % kSlots];
+        if (slot.column != column || slot.text != cell) {
+            slot.column = column;
+            slot.text = cell.toString();
+        }
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    struct Slot {
+        qsizetype column = -1;
+        QString text;
+    };
+    std::vector<Slot> slots_;
+};
+
+namespace {
 
 void warnPastBounds()
 {
@@ -240,6 +275,8 @@ void ParseRecv::readText(QStringView text)
 void ParseRecv::readTable(QStringView text)
 {
     const qsizetype breaks = text.count(u"\r\n");
+    sData.reserve(breaks);
+    CellTexts cells(!carriesSecrets());
     qsizetype start = 0;
     for (qsizetype line = 0; line <= breaks; ++line) {
         qsizetype end = line < breaks ? text.indexOf(u"\r\n", start) : text.size();
@@ -250,7 +287,7 @@ void ParseRecv::readTable(QStringView text)
         if (line == 1 && breaks >= 2)
             readColumns(content);
         else
-            readRow(content);
+            readRow(content, cells);
     }
 }
 
@@ -283,18 +320,18 @@ void ParseRecv::readColumns(QStringView line)
     }
 }
 
-void ParseRecv::readRow(QStringView line)
+void ParseRecv::readRow(QStringView line, CellTexts& texts)
 {
     QStringList cells;
     qsizetype at = 0;
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
-        QString cell = line.sliced(at, bar - at).toString();
+        QString cell = texts.text(cells.size(), line.sliced(at, bar - at));
         at = bar + 1;
         // A login answer's cells are never shown in a grid; measured, they
         // would stay in the shared width cache.
         if (cells.size() < ncolnum && !carriesSecrets()) {
             RecvField& column = sFieldColstr[cells.size()];
-            column.maxwidth = std::max(column.maxwidth, state::gridTextWidth(cell));
+            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
         }
         cells.append(std::move(cell));
     }

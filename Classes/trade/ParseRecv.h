@@ -14,6 +14,7 @@
 #include <optional>
 
 class BodyKey;
+class CellTexts;
 
 namespace state {
 struct ZjgfInfoClass;
@@ -144,7 +145,7 @@ private:
     void readText(QStringView text);
     void readTable(QStringView text);
     void readColumns(QStringView line);
-    void readRow(QStringView line);
+    void readRow(QStringView line, CellTexts& texts);
     void readFailure(QStringView text);
     void setOwnFailure(const QString& message);
 

@@ -62,13 +62,20 @@ TEST(TradeParseRecv, TableLayouts)
         QList<int> columns;
         QList<QStringList> rows;
     } rows[] = {
-        {"columns and two rows", u"0\r\n120|资金账号|1|121|股东代码|1|\r\nA|B|\r\nC|D|"_qs, {120, 121}, {{"A", "B"}, {"C", "D"}}},
+        {"columns and two rows",
+         u"0\r\n120|资金账号|1|121|股东代码|1|\r\nA|B|\r\nC|D|"_qs,
+         {120, 121},
+         {{"A", "B"}, {"C", "D"}}},
         {"no rows", u"0\r\n120|x|1|130|y|1|121|z|1|\r\n"_qs, {120, 130, 121}, {}},
         {"one line break: a row, no columns", u"0\r\nA|B|"_qs, {}, {{"A", "B"}}},
         {"incomplete triple dropped", u"0\r\n120|x|1|121|y|\r\n"_qs, {120}, {}},
         {"text after the last bar is no cell", u"0\r\n120|x|1|\r\na|b|c"_qs, {120}, {{"a", "b"}}},
         {"empty lines are no rows", u"0\r\n120|x|1|\r\n\r\nq|\r\n"_qs, {120}, {{"q"}}},
         {"repeated id", u"0\r\n120|a|1|120|b|1|\r\n"_qs, {120, 120}, {}},
+        {"texts repeated across rows and columns",
+         u"0\r\n120|x|1|121|y|1|\r\n0|0|\r\n1||\r\n0|1|\r\n|0|0|\r\n"_qs,
+         {120, 121},
+         {{"0", "0"}, {"1", ""}, {"0", "1"}, {"", "0", "0"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -94,6 +101,32 @@ TEST(TradeParseRecv, TableLayouts)
 
     const ParseRecv repeated = parsed(u"0\r\n120|a|1|120|b|1|\r\n"_qs);
     EXPECT_EQ(repeated.sFieldColstr[repeated.coldict.value(120)].m_sFieldName, u"b"_qs);
+}
+
+// Enough rows that texts of different columns and rows meet in whatever
+// table shares the repeated ones.
+TEST(TradeParseRecv, EveryCellKeepsItsOwnTextInLongLists)
+{
+    QString text = u"0\r\n120|a|1|121|b|1|122|c|1|\r\n"_qs;
+    QList<QStringList> rows;
+    for (int r = 0; r < 5000; ++r) {
+        const QStringList row{QString::number(r % 7), QString::number(r), QString::number(r % 700 * 3)};
+        text += row.join(u'|') + u"|\r\n"_qs;
+        rows.append(row);
+    }
+    const ParseRecv answer = parsed(text);
+    EXPECT_EQ(answer.sData, rows);
+}
+
+// A login answer's cells are wiped when it goes: none may share its text
+// with another cell, which would leave it to the other to wipe.
+TEST(TradeParseRecv, ALoginAnswerSharesNoCell)
+{
+    const ParseRecv answer = parsed(u"0\r\n120|a|1|121|b|1|\r\nsecret|secret|\r\nsecret|secret|\r\n"_qs, 1);
+    ASSERT_EQ(answer.nrownum, 2);
+    for (const QStringList& row : answer.sData)
+        for (const QString& cell : row)
+            EXPECT_TRUE(cell.isDetached());
 }
 
 TEST(TradeParseRecv, HiddenFieldIds)
@@ -281,6 +314,17 @@ TEST(TradeParseRecv, ColumnWidthsAreTheWidestTextInWholePixels)
     const ParseRecv answer = parsed(u"0\r\n120|资金账号|1|121|z|1|\r\nA|AB|\r\nABCDEFG|ABC|extra|\r\n"_qs);
     EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 74);
     EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 32);
+}
+
+// 10.7 a character, 4.5 less for each "AV" or "To": a text's characters
+// apart are wider than the text.
+TEST(TradeParseRecv, ColumnWidthsAreTheWidestWholeMeasureThoughKerningNarrowsTexts)
+{
+    const testkit::FakeTextMeasurer measurer(10.7, 4.5);
+    const ParseRecv answer =
+        parsed(u"0\r\n120|代码|1|121|z|1|\r\nAVAV|To|\r\nABC|Tox|\r\nAVAVA|T|\r\nABCD|AVTo|\r\n"_qs);
+    EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 44); // AVAVA: 53.5 - 9
+    EXPECT_EQ(answer.sFieldColstr[1].maxwidth, 33); // AVTo: 42.8 - 9
 }
 
 } // namespace

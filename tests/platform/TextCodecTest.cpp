@@ -32,6 +32,15 @@ const DecodeCase kDecodeCases[] = {
     {"cut two-byte", "\xC6\xD6\xB7"_b, std::nullopt, QStringLiteral("浦")},
     {"cut four-byte", "a\x95\x32\x82"_b, std::nullopt, QStringLiteral("a")},
     {"bad second byte", "\xC6\x20"_b, std::nullopt, QString()},
+    {"ascii between characters", "600000|\xC6\xD6\xB7\xA2|12.50|\x95\x32\x82\x36|"_b,
+     QString::fromUcs4(U"600000|浦发|12.50|\U00020000|"), QString::fromUcs4(U"600000|浦发|12.50|\U00020000|")},
+    {"second bytes in the ascii range", "\x81\x40|\x81\x7C|"_b, QStringLiteral("丂|亅|"), QStringLiteral("丂|亅|")},
+    {"lone 0x80 after ascii", "ok \xC6\xD6 then \x80 more"_b, std::nullopt, QStringLiteral("ok 浦 then ")},
+    {"ascii inside a four-byte sequence",
+     "a\x95\x32\x41\x36"
+     "b"_b,
+     std::nullopt, QStringLiteral("a")},
+    {"cut two-byte after ascii", "price \xC6"_b, std::nullopt, QStringLiteral("price ")},
 };
 
 } // namespace

@@ -45,12 +45,54 @@ TEST_F(TextWidthCacheTest, EmptiesWhenItPassesItsBound)
     EXPECT_EQ(cache.size(), 1);
 }
 
+TEST_F(TextWidthCacheTest, BoundSumsCharactersEachMeasuredOnce)
+{
+    EXPECT_EQ(cache.widthBound(u"abca"_qs, u"Arial"_qs, 20), 80);
+    EXPECT_EQ(measurer.calls, 3);
+    EXPECT_EQ(cache.widthBound(u"cab"_qs, u"Arial"_qs, 20), 60);
+    EXPECT_EQ(cache.widthBound(u"浦发银行 600000"_qs, u"Arial"_qs, 20), 220);
+    EXPECT_EQ(cache.widthBound(QString(), u"Arial"_qs, 20), 0);
+    EXPECT_EQ(measurer.calls, 3 + 7);
+    EXPECT_EQ(cache.widthBound(u"ab"_qs, u"Arial"_qs, 12), 24);
+    EXPECT_EQ(measurer.calls, 3 + 7 + 2);
+    EXPECT_EQ(cache.size(), 0); // no text was measured whole
+    cache.clear();
+    cache.widthBound(u"ab"_qs, u"Arial"_qs, 20);
+    EXPECT_EQ(measurer.calls, 3 + 7 + 2 + 2);
+}
+
+TEST_F(TextWidthCacheTest, TextsWhoseCharactersChangeInCompanyHaveNoBound)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"combining accent", u"e\u0301"_qs},
+        {"surrogate pair", QString::fromUcs4(U"1\U0001F600")},
+        {"lone surrogate", QString(QChar(0xD800))},
+        {"tab", u"a\tb"_qs},
+        {"zero-width joiner", u"a\u200Db"_qs},
+        {"variation selector", u"1\uFE0F"_qs},
+        {"Arabic letters", u"\u0628\u0628"_qs},
+        {"Devanagari", u"\u0915\u094D\u0937"_qs},
+        {"private use", u"\uE000"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cache.widthBound(c.text, u"Arial"_qs, 20), std::nullopt);
+    }
+    const QString simple[] = {u"-1,234.56%"_qs, u"浦发银行"_qs, u"ＡＢＣ１２３，。"_qs, u"AVTo fi·—"_qs};
+    for (const QString& text : simple)
+        EXPECT_EQ(cache.widthBound(text, u"Arial"_qs, 20), 20.0 * double(text.size())) << text.toStdString();
+}
+
 TEST_F(TextWidthCacheTest, NoMeasurerMeasuresNothing)
 {
     cache.width(u"abc"_qs, u"Arial"_qs, 20);
     cache.setMeasurer(nullptr);
     EXPECT_EQ(cache.size(), 0);
     EXPECT_EQ(cache.width(u"abc"_qs, u"Arial"_qs, 20), 0);
+    EXPECT_EQ(cache.widthBound(u"abc"_qs, u"Arial"_qs, 20), 0);
 }
 
 } // namespace

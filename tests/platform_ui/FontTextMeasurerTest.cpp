@@ -1,5 +1,6 @@
 #include "platform/ui/FontTextMeasurer.h"
 
+#include "platform/TextWidthCache.h"
 #include "platform/ui/Fonts.h"
 
 #include <QFontMetricsF>
@@ -31,6 +32,68 @@ TEST(FontTextMeasurer, MeasuresAtTheSizeTheScreensDraw)
             EXPECT_EQ(measurer.width(text, u"Arial"_qs, size),
                       QFontMetricsF(platform::arial(size)).horizontalAdvance(text))
                 << size << " " << text.toStdString();
+}
+
+// The grids skip measuring a text whose characters' widths, summed, cannot
+// pass a column's width: in the fonts they draw with, no text may be wider
+// than that sum. Kerning pairs and ligatures come out narrower; digits, signs and Chinese
+// names exactly as wide.
+class FontWidthBound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setUpFonts();
+        cache.setMeasurer(&measurer);
+    }
+    void TearDown() override { cache.setMeasurer(nullptr); }
+
+    double bound(const QString& text) { return cache.widthBound(text, u"Arial"_qs, 20).value_or(-1); }
+    double width(const QString& text) const { return measurer.width(text, u"Arial"_qs, 20); }
+
+    platform::FontTextMeasurer measurer;
+    platform::TextWidthCache& cache = platform::TextWidthCache::instance();
+};
+
+TEST_F(FontWidthBound, NoTextDrawsWiderThanItsCharactersApart)
+{
+    const struct {
+        QString text;
+        bool kerned; // drawn narrower than its characters apart
+    } cases[] = {
+        {u"600000"_qs, false},
+        {u"1111.11"_qs, false},
+        {u"-12,345.67"_qs, false},
+        {u"+0.50%"_qs, false},
+        {u"20240131"_qs, false},
+        {u"0000123X05"_qs, false},
+        {u"浦发银行"_qs, false},
+        {u"万科Ａ"_qs, false},
+        {u"中国平安 601318"_qs, false},
+        {u"资金账号：A123456789"_qs, false},
+        {u"－"_qs, false},
+        {u"AV"_qs, true},
+        {u"To"_qs, true},
+        {u"WAVE Today"_qs, true},
+        {u"LT Yesterday"_qs, true},
+        {u"office fluff"_qs, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        if (c.kerned)
+            EXPECT_LT(width(c.text), bound(c.text));
+        else
+            EXPECT_EQ(width(c.text), bound(c.text));
+    }
+}
+
+TEST_F(FontWidthBound, NoPairOfPrintableCharactersDrawsWiderThanApart)
+{
+    for (char16_t a = 0x20; a < 0x7F; ++a) {
+        for (char16_t b = 0x20; b < 0x7F; ++b) {
+            const QString pair = QString(QChar(a)) + QChar(b);
+            ASSERT_LE(width(pair), bound(pair)) << pair.toStdString();
+        }
+    }
 }
 
 } // namespace
