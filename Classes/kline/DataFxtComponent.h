@@ -54,6 +54,7 @@ public:
         int calZB = 0;
         int calIt = 0;
         int redraws = 0;
+        int newestBarScenes = 0; // scenes that took the columns the newest bar cannot reach
     };
 
     DataFxtComponent(const QRectF& frame, EGetData* theData, float titleHeight, float dateHeight, float btnHeight,
@@ -97,7 +98,7 @@ public:
     // The newest held bar with that date and time; -1 when none.
     int32_t getTodayCursor(int32_t nowDate, int32_t nowMinute) const;
 
-    // ---- The engine.
+    // ---- The engine, over every bar.
     void calMA();
     void calVol();
     void calZB();
@@ -112,14 +113,17 @@ public:
     void drawRect(QPainter& painter, const QRectF& dirty) override;
     // The outline of a rectangle as four segments (joined corners drawn once).
     void DrawRect(KLineScene& scene, const QRectF& rect) const;
+    // The drawings of the panes take the window's bars from window bar `from`
+    // on (a segment from one bar to the next from the bar after it), so that
+    // a redraw of the newest bars walks only those.
     // Candles, then MA5, MA10 and MA20 of the window.
-    void drawKLine(KLineScene& scene) const;
+    void drawKLine(KLineScene& scene, int32_t from = 0) const;
     // Volume bars, then VOL5 and VOL10 when the records cover the window.
-    void drawVol(KLineScene& scene) const;
+    void drawVol(KLineScene& scene, int32_t from = 0) const;
     // The window's bars as open-high-low-close bars on the indicator scale.
-    void drawBARLine(KLineScene& scene) const;
+    void drawBARLine(KLineScene& scene, int32_t from = 0) const;
     // The indicator pane's series, levels, MACD bars and SAR dots.
-    void drawZb(KLineScene& scene) const;
+    void drawZb(KLineScene& scene, int32_t from = 0) const;
     // calVol and calZB, unless the bars, the indicator, the window and the
     // price range are those of the last run.
     void runEngineIfStale();
@@ -129,8 +133,9 @@ public:
     // pixel column (several bars share a column) rather than item by item.
     bool drawsByPixelColumn(qreal pixelRatio) const;
     // Into the scene: the frame and, with bars, the three panes, the marks by
-    // pixel column at the given pixel ratio when it is above 0.
-    void drawScene(KLineScene& scene, qreal columnsRatio) const;
+    // pixel column at the given pixel ratio when it is above 0, from window
+    // bar `from` and pixel column `firstColumn` on.
+    void drawScene(KLineScene& scene, qreal columnsRatio, int32_t from = 0, int firstColumn = 0) const;
 
     // ---- Keys and the detail box (the keys hook is overridden by test doubles).
     void dealKeyBoardEvent(const platform::KeyPress& event) override;
@@ -328,7 +333,12 @@ private:
     void applyPitch(int least);
     // The bars with every NaN or infinite field read as 0, one warning when any was.
     QList<state::Analyse_Unit> finiteBars(const QList<state::Analyse_Unit>& bars) const;
-    std::vector<klinecalc::CalcBar> calcBars() const;
+    // The held bars as the engine reads them, kept between runs: when only
+    // the newest bar changed since they were copied, only its copy is renewed.
+    std::vector<klinecalc::CalcBar>& calcBars();
+    // The engine from a bar on (the first changed since its last run).
+    void calVolFrom(int32_t from);
+    void calZBFrom(int32_t from);
     void upkeepMinuteBars(const state::SinHqInfo& info, int32_t nowDate, int32_t nowHour, int32_t nowMinute);
     void upkeepDayBar(const state::SinHqInfo& info, int32_t nowDate);
     void upkeepWeekOrMonthBar(const state::SinHqInfo& info, int32_t nowDate);
@@ -451,8 +461,14 @@ private:
         int32_t maxVol = 0;
         bool operator==(const PanesKey&) const = default;
     };
-    // Every change of the held bars, their records or m_ReadNum goes through here.
-    void heldBarsChanged() { ++barsGeneration_; }
+    // Every change of the held bars, their records or m_ReadNum goes through
+    // here, but for a change of the newest bar alone, which goes through newestBarChanged.
+    void heldBarsChanged()
+    {
+        ++barsGeneration_;
+        ++olderBarsGeneration_;
+    }
+    void newestBarChanged() { ++barsGeneration_; }
     EngineKey engineKey() const;
     PanesKey panesKey(qreal pixelRatio) const;
     // Steps 2-6 of a paint: outlines, volume-unit box, borders, dotted grid.
@@ -462,12 +478,28 @@ private:
     // Plain and zero-centred heights of an indicator value.
     float zbY(float value) const;
     float zbCentredY(float value) const;
-    void drawMacdBars(KLineScene& scene) const;
-    void drawSarDots(KLineScene& scene) const;
+    // The scene for the key: when only the newest bar changed since the last
+    // scene drawn by column, the columns its marks cannot reach are taken
+    // from that scene and only the bars near it are walked; then the first
+    // column drawn afresh.
+    std::optional<int> redrawScene(const PanesKey& key, qreal pixelRatio);
+    // The window bar and the pixel column from which a redraw of the newest
+    // bar draws; none when the window does not end with the newest bar or
+    // the columns it leaves are too few to count.
+    std::optional<std::pair<int32_t, int>> newestBarsStart(qreal pixelRatio) const;
+    void drawMacdBars(KLineScene& scene, int32_t from) const;
+    void drawSarDots(KLineScene& scene, int32_t from) const;
 
     uint64_t barsGeneration_ = 0;
+    uint64_t olderBarsGeneration_ = 0; // of every held bar but the newest
+    std::vector<klinecalc::CalcBar> calcBars_;
+    std::optional<uint64_t> calcBarsOf_; // the olderBarsGeneration_ of calcBars_
+    std::optional<uint64_t> averagesOf_; // that of the last averages of every bar
     std::optional<EngineKey> engineRunKey_;
+    std::optional<uint64_t> engineRunOf_; // the olderBarsGeneration_ of the engine's last run
     std::optional<PanesKey> panesKey_;
+    // The key of the last scene drawn by column, with the generation of the bars before the newest.
+    std::optional<PanesKey> columnsKey_;
     KLineScene scene_;
     QImage panes_;
 };

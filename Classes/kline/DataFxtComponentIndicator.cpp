@@ -1,13 +1,11 @@
 // The indicator pane: the series of the engine table in colour order, the
 // dashed reference levels, the MACD bars, and the bars and dots of SAR.
 #include "Classes/kline/DataFxtComponent.h"
-
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "platform/ui/Colours.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <span>
 
@@ -74,7 +72,7 @@ float DataFxtComponent::zbY(float value) const { return float(zbRect_.y()) - get
 
 float DataFxtComponent::zbCentredY(float value) const { return float(zbRect_.y()) + getZBYPos(value, 1); }
 
-void DataFxtComponent::drawZb(KLineScene& scene) const
+void DataFxtComponent::drawZb(KLineScene& scene, int32_t from) const
 {
     const std::vector<klinecalc::zb_Unit>& records = zbState_.m_ZbData;
     if (records.empty() || int64_t(records.size()) < int64_t(m_LeftNum_) + m_DrawNum_ || m_LeftNum_ < 0 ||
@@ -83,10 +81,10 @@ void DataFxtComponent::drawZb(KLineScene& scene) const
     const klinecalc::IndicatorInfo& info = klinecalc::indicatorTable()[size_t(zbIndex_)];
     const auto record = [&](int32_t i) -> const klinecalc::zb_Unit& { return records[size_t(m_LeftNum_ + i)]; };
 
-    // One series from window bar `from` on, each segment its own stroke.
-    const auto line = [&](const QColor& colour, int32_t from, const std::function<float(int32_t)>& y) {
+    // One series from window bar `first` on, each segment its own stroke.
+    const auto line = [&](const QColor& colour, int32_t first, const auto& y) {
         scene.setStyle(Part::IndicatorLine, colour, true);
-        for (int32_t i = from + 1; i < m_DrawNum_; ++i)
+        for (int32_t i = std::max(first, from) + 1; i < m_DrawNum_; ++i)
             scene.addSegment(barCentre(zbRect_, i - 1), y(i - 1), barCentre(zbRect_, i), y(i));
     };
     const auto plainLines = [&](std::span<const klinecalc::ZbField> fields) {
@@ -103,7 +101,7 @@ void DataFxtComponent::drawZb(KLineScene& scene) const
     case MACD:
         for (size_t k = 0; k < 2; ++k)
             line(lineColour(k), 0, [&](int32_t i) { return zbCentredY(record(i).*info.lines[k]); });
-        drawMacdBars(scene);
+        drawMacdBars(scene, from);
         break;
     case RSI: {
         int32_t first = 0;
@@ -125,11 +123,11 @@ void DataFxtComponent::drawZb(KLineScene& scene) const
         break;
     case BOLL:
         plainLines(info.lines);
-        drawBARLine(scene);
+        drawBARLine(scene, from);
         break;
     case SAR:
-        drawBARLine(scene);
-        drawSarDots(scene);
+        drawBARLine(scene, from);
+        drawSarDots(scene, from);
         break;
     default:
         levels();
@@ -138,10 +136,10 @@ void DataFxtComponent::drawZb(KLineScene& scene) const
     }
 }
 
-void DataFxtComponent::drawMacdBars(KLineScene& scene) const
+void DataFxtComponent::drawMacdBars(KLineScene& scene, int32_t from) const
 {
     const float zero = float(zbRect_.y()) + m_fPerUnitHeight_;
-    for (int32_t i = 0; i < m_DrawNum_; ++i) {
+    for (int32_t i = std::max(from, 0); i < m_DrawNum_; ++i) {
         const float value = zbState_.m_ZbData[size_t(m_LeftNum_ + i)].macd_MACD;
         scene.setStyle(Part::Histogram, value > 0 ? colours::Up : colours::FallingBar, true);
         const float x = barCentre(zbRect_, i);
@@ -149,20 +147,29 @@ void DataFxtComponent::drawMacdBars(KLineScene& scene) const
     }
 }
 
-void DataFxtComponent::drawSarDots(KLineScene& scene) const
+void DataFxtComponent::drawSarDots(KLineScene& scene, int32_t from) const
 {
     const std::vector<std::string>& directions = zbState_.positionArray;
+    // 1 falling, 0 rising; any other direction, or none held, keeps the colour in force.
+    const auto colourOf = [&](size_t index) -> const QColor* {
+        if (index >= directions.size())
+            return nullptr;
+        const long direction = std::strtol(directions[index].c_str(), nullptr, 10);
+        return direction == 1 ? &colours::Green : direction == 0 ? &colours::Up : nullptr;
+    };
+    constexpr int32_t kFirstDot = 4;
+    const int32_t first = std::max(from, kFirstDot);
+    // The colour in force before the first dot drawn: that of the last direction before it.
     const QColor* colour = &colours::Flat;
-    for (int32_t i = 4; i < m_DrawNum_; ++i) {
-        const size_t index = size_t(m_LeftNum_ + i);
-        // 1 falling, 0 rising; any other direction, or none held, keeps the colour in force.
-        if (index < directions.size()) {
-            const long direction = std::strtol(directions[index].c_str(), nullptr, 10);
-            if (direction == 1)
-                colour = &colours::Green;
-            else if (direction == 0)
-                colour = &colours::Up;
+    for (int32_t i = first - 1; i >= kFirstDot; --i)
+        if (const QColor* set = colourOf(size_t(m_LeftNum_ + i))) {
+            colour = set;
+            break;
         }
+    for (int32_t i = first; i < m_DrawNum_; ++i) {
+        const size_t index = size_t(m_LeftNum_ + i);
+        if (const QColor* set = colourOf(index))
+            colour = set;
         scene.setStyle(Part::SarDot, *colour, true);
         const float x = barCentre(zbRect_, i);
         const float y = zbY(zbState_.m_ZbData[index].zb_1);

@@ -54,6 +54,7 @@ bool DataFxtComponent::refreshAnalyse(const state::SinHqInfo& info, int32_t nowD
 {
     if (moreFxtFlag_ || fqFlag_ == kBackwardAdjustment || m_AnalyseData_.isEmpty())
         return true;
+    const qsizetype heldBefore = m_AnalyseData_.size();
     const int bad = int(!std::isfinite(info.nowP)) + int(!std::isfinite(info.maxP)) + int(!std::isfinite(info.minP)) +
                     int(!std::isfinite(info.amount)) + int(!std::isfinite(info.volume));
     if (bad > 0) {
@@ -66,7 +67,11 @@ bool DataFxtComponent::refreshAnalyse(const state::SinHqInfo& info, int32_t nowD
     } else if (periodIndex_ == 5 || periodIndex_ == 6) {
         upkeepWeekOrMonthBar(info, nowDate);
     }
-    heldBarsChanged();
+    // A minute bar ended: a new bar; otherwise only the newest changed.
+    if (m_AnalyseData_.size() != heldBefore)
+        heldBarsChanged();
+    else
+        newestBarChanged();
     calDataEx();
     calMA();
     calIt();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
 
 // The marks of one run of a K-line part gathered by device pixel column: per
@@ -10,16 +13,38 @@
 // and when its last mark came, so that the colours stack as their marks did.
 class KLineColumnSpans {
 public:
+    // One colour's span in a column.
+    struct Layer {
+        const QColor* colour;
+        double low;
+        double high;
+    };
+
     // Empties the spans for a run over the given number of columns.
     void reset(int columns);
     bool empty() const { return order_ == 0; }
-    // A mark of the colour covering [low, high] in the column; columns off
-    // the pane are left out. False, and nothing kept, when the run already
-    // has as many colours as a column keeps apart.
-    bool add(int column, const QColor& colour, double low, double high);
-    // Each span, layer by layer (in each column the colour whose last mark
-    // came first at the bottom), a layer's spans colour by colour.
-    void forEach(const std::function<void(const QColor& colour, int column, double low, double high)>& visit) const;
+    // The colour's place for add(); none when the run already has as many
+    // colours as a column keeps apart.
+    std::optional<size_t> colourIndex(const QColor& colour);
+    // A mark of the colour at that place covering [low, high] in the column;
+    // columns off the pane are left out.
+    void add(int column, size_t colourIndex, double low, double high)
+    {
+        if (column < 0 || size_t(column) >= columns_)
+            return;
+        Span& span = spans_[size_t(column) * kColours + colourIndex];
+        if (span.order == 0) {
+            span.low = low;
+            span.high = high;
+        } else {
+            span.low = std::min(span.low, low);
+            span.high = std::max(span.high, high);
+        }
+        span.order = ++order_;
+    }
+    // Each column that holds spans, with its layers from the colour whose
+    // last mark came first (drawn first) to the one whose last mark came last.
+    void forEachColumn(const std::function<void(int column, std::span<const Layer> layers)>& visit) const;
 
 private:
     static constexpr size_t kColours = 8;
@@ -31,7 +56,5 @@ private:
     size_t columns_ = 0;
     std::vector<Span> spans_; // column by column, kColours each
     std::vector<QColor> palette_;
-    QColor lastColour_; // the colour of the last mark, and its place in the palette
-    size_t colourIndex_ = kColours;
     size_t order_ = 0;
 };

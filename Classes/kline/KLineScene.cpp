@@ -3,8 +3,11 @@
 #include "platform/ui/Geometry.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -50,15 +53,6 @@ void fillDot(QPainter& painter, const QRectF& square)
     painter.drawPolygon(polygon.data(), kCirclePoints);
 }
 
-// QRectF::normalized is not inlined, and a paint of thousands of
-// bars normalizes thousands of them.
-QRectF normalized(const QRectF& r)
-{
-    const qreal x = r.width() < 0 ? r.x() + r.width() : r.x();
-    const qreal y = r.height() < 0 ? r.y() + r.height() : r.y();
-    return QRectF(x, y, std::abs(r.width()), std::abs(r.height()));
-}
-
 // The parts drawn once per bar.
 bool isBarMark(KLineScene::Part part)
 {
@@ -74,22 +68,15 @@ bool isSeries(KLineScene::Part part)
     return part == Part::Average || part == Part::VolumeAverage || part == Part::IndicatorLine;
 }
 
-// What an item covers: a one-wide stroke with flat ends, a stroked rectangle
-// (half a pixel beyond its edges), a filled rectangle, a dot's square.
-QRectF extentOf(KLineScene::Shape shape, const QLineF& line, const QRectF& rect)
+// The rectangle as whole numbers when its edges are whole numbers: filled
+// without anti-aliasing it covers the same pixels, and the painter fills such
+// rectangles at a fraction of the cost.
+std::optional<QRect> wholeRect(const QRectF& r)
 {
-    using Shape = KLineScene::Shape;
-    switch (shape) {
-    case Shape::Segment: {
-        const QRectF r(QPointF(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                       QPointF(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
-        return r.width() == 0 ? r.adjusted(-0.5, 0, 0.5, 0) : r.adjusted(0, -0.5, 0, 0.5);
-    }
-    case Shape::Outline: return rect.adjusted(-0.5, -0.5, 0.5, 0.5);
-    case Shape::Filled:
-    case Shape::Dot: break;
-    }
-    return rect;
+    const auto whole = [](qreal v) { return v == std::floor(v) && std::abs(v) < 1e9; };
+    if (!whole(r.x()) || !whole(r.y()) || !whole(r.width()) || !whole(r.height()))
+        return std::nullopt;
+    return QRect(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
 }
 
 } // namespace
@@ -102,55 +89,35 @@ void KLineScene::setStyle(Part part, const QColor& colour, bool antialiased, boo
         && (part != style_.part || colour != style_.colour || antialiased != style_.antialiased
             || dashed != style_.dashed))
         flushSeries();
+    if (colour != style_.colour)
+        columnColour_.reset();
     style_.part = part;
     style_.colour = colour;
     style_.antialiased = antialiased;
     style_.dashed = dashed;
+    setGathering();
 }
 
-void KLineScene::add(Shape shape, const QLineF& line, const QRectF& rect)
+void KLineScene::addItem(Shape shape, const QLineF& line, const QRectF& rect)
 {
-    if (pixelRatio_ > 0 && isBarMark(style_.part) && style_.antialiased && !style_.dashed) {
-        const QRectF extent = extentOf(shape, line, rect);
-        const qreal left = extent.left() * pixelRatio_;
-        const qreal right = extent.right() * pixelRatio_;
-        // The columns whose middles the mark covers, or its own.
-        int first = int(std::ceil(left - 0.5));
-        int last = int(std::ceil(right - 0.5)) - 1;
-        if (last < first)
-            first = last = int(std::floor((left + right) / 2));
-        if (columns_.empty())
-            columnsPart_ = style_.part;
-        for (int c = first; c <= last; ++c) {
-            if (!columns_.add(c, style_.colour, extent.top(), extent.bottom())) {
-                // More colours than a column keeps apart: a new run.
-                flushColumns();
-                columnsPart_ = style_.part;
-                columns_.add(c, style_.colour, extent.top(), extent.bottom());
-            }
-        }
-        return;
-    }
-    if (pixelRatio_ > 0 && isSeries(style_.part) && style_.antialiased && !style_.dashed && shape == Shape::Segment) {
-        if (!seriesStyle_)
-            seriesStyle_ = style_;
-        series_.add(line.p1(), line.p2());
-        return;
-    }
     Item& item = items_.emplace_back(style_);
     item.shape = shape;
     item.line = line;
     item.rect = rect;
 }
 
-void KLineScene::addSegment(qreal x1, qreal y1, qreal x2, qreal y2) { add(Shape::Segment, QLineF(x1, y1, x2, y2), {}); }
-
-// Rectangles are kept normalized, so that a body of negative width (zoomed out) still shows.
-void KLineScene::addOutline(const QRectF& rect) { add(Shape::Outline, {}, normalized(rect)); }
-
-void KLineScene::addFilled(const QRectF& rect) { add(Shape::Filled, {}, normalized(rect)); }
-
-void KLineScene::addDot(const QRectF& square) { add(Shape::Dot, {}, square); }
+void KLineScene::startRun()
+{
+    if (columns_.empty())
+        columnsPart_ = style_.part;
+    columnColour_ = columns_.colourIndex(style_.colour);
+    if (!columnColour_) {
+        // More colours than a column keeps apart: a new run.
+        flushColumns();
+        columnsPart_ = style_.part;
+        columnColour_ = columns_.colourIndex(style_.colour);
+    }
+}
 
 void KLineScene::clear()
 {
@@ -159,15 +126,24 @@ void KLineScene::clear()
     columns_.reset(0);
     series_ = KLinePolylineColumns();
     seriesStyle_.reset();
+    columnColour_.reset();
+    gathering_ = Gathering::None;
+    columnsRatio_ = 0;
+    firstColumn_ = 0;
+    runs_.clear();
 }
 
-void KLineScene::beginColumns(qreal pixelRatio, qreal width)
+void KLineScene::beginColumns(qreal pixelRatio, qreal width, int firstColumn)
 {
     pixelRatio_ = pixelRatio;
+    columnsRatio_ = pixelRatio;
+    firstColumn_ = firstColumn;
     series_ = KLinePolylineColumns(pixelRatio);
     seriesStyle_.reset();
+    setGathering();
     columnCount_ = int(std::ceil(width * pixelRatio));
     columns_.reset(columnCount_);
+    columnColour_.reset();
 }
 
 void KLineScene::endColumns()
@@ -175,34 +151,132 @@ void KLineScene::endColumns()
     flushColumns();
     flushSeries();
     pixelRatio_ = 0;
+    gathering_ = Gathering::None;
+}
+
+void KLineScene::setGathering()
+{
+    const bool smooth = pixelRatio_ > 0 && style_.antialiased && !style_.dashed;
+    gathering_ = !smooth         ? Gathering::None
+        : isBarMark(style_.part) ? Gathering::Spans
+        : isSeries(style_.part)  ? Gathering::Series
+                                 : Gathering::None;
+}
+
+void KLineScene::flushColumns()
+{
+    if (pixelRatio_ <= 0)
+        return;
+    const size_t begin = items_.size();
+    flushSpans();
+    runs_.push_back({begin, items_.size(), false});
 }
 
 void KLineScene::flushSeries()
 {
     if (!seriesStyle_)
         return;
+    const size_t begin = items_.size();
     series_.take([this](const QPointF& a, const QPointF& b) {
         Item& item = items_.emplace_back(*seriesStyle_);
         item.shape = Shape::Segment;
         item.line = QLineF(a, b);
     });
     seriesStyle_.reset();
+    runs_.push_back({begin, items_.size(), true});
 }
 
-void KLineScene::flushColumns()
+bool KLineScene::takeColumnsBefore(const KLineScene& previous)
+{
+    if (previous.runs_.size() != runs_.size() || previous.columnsRatio_ != columnsRatio_ || columnsRatio_ <= 0)
+        return false;
+    for (size_t k = 0; k < runs_.size(); ++k)
+        if (previous.runs_[k].series != runs_[k].series)
+            return false;
+    // A span lies in its column; a series segment counts by its ends' columns
+    // (those KLinePolylineColumns thins by): the previous scene gives the
+    // segments wholly left of the first column, this one those reaching it.
+    const auto column = [this](qreal x) { return int(std::floor(x * columnsRatio_)); };
+    const auto before = [&](const Item& item, bool series) {
+        if (!series)
+            return std::lround(item.rect.x() * columnsRatio_) < firstColumn_;
+        return std::max(column(item.line.x1()), column(item.line.x2())) < firstColumn_;
+    };
+    std::vector<Item> items;
+    items.reserve(items_.size() + previous.items_.size());
+    std::vector<Run> runs;
+    size_t at = 0;
+    for (size_t k = 0; k < runs_.size(); ++k) {
+        items.insert(items.end(), items_.begin() + ptrdiff_t(at), items_.begin() + ptrdiff_t(runs_[k].begin));
+        const size_t begin = items.size();
+        const bool series = runs_[k].series;
+        for (size_t i = previous.runs_[k].begin; i < previous.runs_[k].end; ++i)
+            if (before(previous.items_[i], series))
+                items.push_back(previous.items_[i]);
+        for (size_t i = runs_[k].begin; i < runs_[k].end; ++i)
+            if (!series || !before(items_[i], series))
+                items.push_back(items_[i]);
+        runs.push_back({begin, items.size(), series});
+        at = runs_[k].end;
+    }
+    items.insert(items.end(), items_.begin() + ptrdiff_t(at), items_.end());
+    items_ = std::move(items);
+    runs_ = std::move(runs);
+    firstColumn_ = 0;
+    return true;
+}
+
+void KLineScene::flushSpans()
 {
     if (columns_.empty())
         return;
     const qreal ratio = pixelRatio_;
-    const auto whole = [ratio](qreal y) { return std::round(y * ratio) / ratio; };
-    columns_.forEach([&](const QColor& colour, int column, double low, double high) {
-        // At least one pixel: a mark that short still shows.
-        const qreal bottom = whole(low);
-        const qreal top = std::max(whole(high), bottom + 1 / ratio);
-        items_.push_back({Shape::Filled, columnsPart_, false, false, colour, QLineF(),
-                          QRectF(column / ratio, bottom, 1 / ratio, top - bottom)});
+    // Rows of whole device pixels, [bottom, top) from the bottom.
+    using Rows = std::pair<double, double>;
+    std::vector<QColor> colours;
+    std::vector<std::vector<std::pair<int, Rows>>> piecesOf; // by colour: column and rows
+    std::vector<Rows> covered, visible, remaining;
+    columns_.forEachColumn([&](int column, std::span<const KLineColumnSpans::Layer> layers) {
+        // From the top layer down, each drawn only where no layer above
+        // covers it: the spans are opaque, so the pixels are those of the
+        // layers stacked, and every pixel is filled once.
+        covered.clear();
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            // At least one pixel: a mark that short still shows.
+            const double bottom = std::round(layer->low * ratio);
+            const double top = std::max(std::round(layer->high * ratio), bottom + 1);
+            visible.assign(1, {bottom, top});
+            for (const auto& [coveredBottom, coveredTop] : covered) {
+                remaining.clear();
+                for (const auto& [b, t] : visible) {
+                    if (b < std::min(t, coveredBottom))
+                        remaining.emplace_back(b, std::min(t, coveredBottom));
+                    if (std::max(b, coveredTop) < t)
+                        remaining.emplace_back(std::max(b, coveredTop), t);
+                }
+                visible.swap(remaining);
+            }
+            covered.emplace_back(bottom, top);
+            if (visible.empty())
+                continue;
+            const auto known = std::find(colours.begin(), colours.end(), *layer->colour);
+            const size_t k = size_t(known - colours.begin());
+            if (known == colours.end()) {
+                colours.push_back(*layer->colour);
+                piecesOf.emplace_back();
+            }
+            for (const Rows& rows : visible)
+                piecesOf[k].emplace_back(column, rows);
+        }
     });
+    // No two pieces overlap: one colour after the other, in the order the colours came.
+    for (size_t k = 0; k < colours.size(); ++k)
+        for (const auto& [column, rows] : piecesOf[k])
+            items_.push_back(
+                {Shape::Filled, columnsPart_, false, false, colours[k], QLineF(),
+                 QRectF(column / ratio, rows.first / ratio, 1 / ratio, (rows.second - rows.first) / ratio)});
     columns_.reset(columnCount_);
+    columnColour_.reset();
 }
 
 std::vector<KLineScene::Item> KLineScene::itemsOf(Part part) const
@@ -219,12 +293,14 @@ void KLineScene::paint(QPainter& painter, qreal height) const
     const auto at = [height](const QPointF& p) { return platform::toQtPoint(p, height); };
     std::vector<QLineF> lines;
     std::vector<QRectF> rects;
+    std::vector<QRect> wholeRects;
     std::vector<QRectF> dots;
     size_t i = 0;
     while (i < items_.size()) {
         const Item& style = items_[i];
         lines.clear();
         rects.clear();
+        wholeRects.clear();
         dots.clear();
         // A smooth solid stroke along an axis covers what a one-wide rectangle
         // over it covers (flat ends); filled, it costs a fraction of a stroke,
@@ -261,9 +337,15 @@ void KLineScene::paint(QPainter& painter, qreal height) const
                 stroke(r.bottomLeft(), r.topLeft());
                 break;
             }
-            case Shape::Filled:
-                rects.push_back(platform::toQtRect(item.rect, height));
+            case Shape::Filled: {
+                const QRectF r = platform::toQtRect(item.rect, height);
+                const std::optional<QRect> whole = style.antialiased ? std::nullopt : wholeRect(r);
+                if (whole)
+                    wholeRects.push_back(*whole);
+                else
+                    rects.push_back(r);
                 break;
+            }
             case Shape::Dot:
                 dots.push_back(platform::toQtRect(item.rect, height));
                 break;
@@ -274,11 +356,13 @@ void KLineScene::paint(QPainter& painter, qreal height) const
             painter.setPen(linePen(style));
             painter.drawLines(lines.data(), int(lines.size()));
         }
-        if (!rects.empty() || !dots.empty()) {
+        if (!rects.empty() || !wholeRects.empty() || !dots.empty()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(style.colour);
             if (!rects.empty())
                 painter.drawRects(rects.data(), int(rects.size()));
+            if (!wholeRects.empty())
+                painter.drawRects(wholeRects.data(), int(wholeRects.size()));
             for (const QRectF& dot : dots)
                 fillDot(painter, dot);
             painter.setBrush(Qt::NoBrush);

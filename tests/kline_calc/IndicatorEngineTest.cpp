@@ -1,12 +1,15 @@
 #include "Classes/kline/calc/IndicatorEngine.h"
+
+#include "BarGenerator.h"
 #include "Classes/kline/calc/IndicatorTable.h"
+#include "Classes/kline/calc/MovingAverages.h"
 #include "KlineCalcTestSupport.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace klinecalc::test {
 namespace {
@@ -42,6 +45,43 @@ std::vector<CalcBar> spikeBars()
     std::vector<float> closes(60, 10.0f);
     closes[29] = 30;
     return barsFromCloses(closes);
+}
+
+// A change of the newest bar alone: the engine from that bar gives the bits
+// of a run over every bar, for every indicator (MACD and SAR resume, the
+// others run whole), the volume averages too; SAR's directions with them.
+// Then a second change of the same bar, as the live quotes come.
+TEST(IndicatorEngine, ARunFromTheNewestBarGivesTheRecordsOfARunOverEveryBar)
+{
+    constexpr int kBars = 400;
+    const ZbWindow window{kBars - 120, 120, 0, 0};
+    for (int zb = 0; zb < kIndicatorCount; ++zb) {
+        SCOPED_TRACE(zb);
+        std::vector<CalcBar> bars = generateBars(42, kBars);
+        CalcZb calc;
+        ZbState kept;
+        calVol(bars, kBars, kept.m_ZbData);
+        calZB(calc, bars, kBars, zb, window, kept);
+        for (float close : {bars.back().closep * 1.03f, bars.back().closep * 0.95f}) {
+            SCOPED_TRACE(close);
+            bars.back().closep = close;
+            bars.back().highp = std::max(bars.back().highp, close);
+            bars.back().lowp = std::min(bars.back().lowp, close);
+            calVol(bars, kBars, kept.m_ZbData, kBars - 1);
+            calZB(calc, bars, kBars, zb, window, kept, kBars - 1);
+            ZbState whole;
+            calVol(bars, kBars, whole.m_ZbData);
+            calZB(calc, bars, kBars, zb, window, whole);
+            ASSERT_EQ(kept.m_ZbData.size(), whole.m_ZbData.size());
+            for (size_t i = 0; i < whole.m_ZbData.size(); ++i)
+                ASSERT_EQ((std::bit_cast<std::array<uint32_t, 34>>(kept.m_ZbData[i])),
+                          (std::bit_cast<std::array<uint32_t, 34>>(whole.m_ZbData[i])))
+                    << "record " << i;
+            EXPECT_EQ(kept.positionArray, whole.positionArray);
+            EXPECT_EQ(kept.m_MaxZb, whole.m_MaxZb);
+            EXPECT_EQ(kept.m_MinZb, whole.m_MinZb);
+        }
+    }
 }
 
 TEST(IndicatorEngine, RangeSeedsWithTheRecordBeforeTheWindow)

@@ -37,6 +37,28 @@ TEST(MovingAverages, PriceAveragesFromTheirFirstFullWindow)
     }
 }
 
+// With the averages of the bars before it computed, those of the newest bar
+// alone are the bits of a run over every bar.
+TEST(MovingAverages, TheNewestBarsAveragesAloneAreThoseOfARunOverEveryBar)
+{
+    const std::vector<float> closes = {10.01f, 10.07f, 9.93f,  10.2f, 10.33f, 10.1f,  9.87f, 9.9f,   10.05f, 10.4f,
+                                       10.12f, 10.6f,  10.55f, 10.3f, 10.21f, 10.0f,  9.8f,  9.95f,  10.1f,  10.7f,
+                                       10.66f, 10.5f,  10.45f, 10.9f, 11.1f,  11.03f, 10.8f, 10.77f, 10.6f,  10.9f};
+    auto bars = barsFromCloses(closes);
+    calMA(bars, 30);
+    bars.back().closep = 11.37f;
+    auto whole = bars;
+    calMA(whole, 30);
+    calMA(bars, 30, 29);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bars[i].maFive, whole[i].maFive);
+        EXPECT_EQ(bars[i].maTen, whole[i].maTen);
+        EXPECT_EQ(bars[i].maTwn, whole[i].maTwn);
+    }
+    EXPECT_NE(bars.back().maFive, bars[28].maFive);
+}
+
 TEST(MovingAverages, VolumeAveragesTakeTheBarsOwnVolumeBeforeTheirWindow)
 {
     auto four = risingBars(4);

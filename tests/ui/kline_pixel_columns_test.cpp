@@ -10,6 +10,7 @@
 // bars tint nearest to another colour.
 #include "Classes/kline/KLineScene.h"
 #include "Classes/kline/calc/IndicatorTable.h"
+#include "Classes/kline/calc/MovingAverages.h"
 #include "platform/ui/Colours.h"
 #include "tests/ui/kline_chart_support.h"
 
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -98,18 +100,26 @@ int strayColour(const QImage& image, const QImage& other, const QList<QColor>& m
 }
 
 // Bars in the window, and the indicator.
-struct KLinePixelColumns : KLineFixture, ::testing::TestWithParam<std::tuple<int, int>> {};
+struct KLineWholeWindow : KLineFixture, ::testing::TestWithParam<std::tuple<int, int>> {
+    // The chart loaded with the bars and the indicator, the window on every bar, painted.
+    void showWhole(const QList<state::Analyse_Unit>& bars, int zb)
+    {
+        load(bars);
+        chart->setZbIndex(zb);
+        chart->setM_LeftNum(0);
+        chart->setM_DrawNum(int32_t(bars.size()));
+        chart->calDataEx();
+        chart->calIt();
+        grab();
+    }
+};
+
+using KLinePixelColumns = KLineWholeWindow;
 
 TEST_P(KLinePixelColumns, DrawsWhereTheItemsDraw)
 {
     const auto [count, zb] = GetParam();
-    load(uitest::generatedBars(count));
-    chart->setZbIndex(zb);
-    chart->setM_LeftNum(0);
-    chart->setM_DrawNum(count);
-    chart->calDataEx();
-    chart->calIt();
-    grab();
+    showWhole(uitest::generatedBars(count), zb);
     ASSERT_TRUE(chart->drawsByPixelColumn(1));
     KLineScene items;
     chart->drawScene(items, 0);
@@ -156,6 +166,67 @@ TEST(KLinePixelColumnsChoice, BarsNarrowerThanADevicePixelAreDrawnByColumn)
         EXPECT_EQ(f.chart->lastScene().items().size() == items.items().size(), !c.byColumn);
     }
 }
+
+// A live refresh of the newest bar redraws only the columns it can reach and
+// takes the others from the scene and the image before: the scene and the
+// chart's pixels are those of the whole scene drawn afresh, whether the
+// ranges stay (a close a cent away, the columns taken) or move (a close far
+// above every other).
+using KLineNewestBarRedraw = KLineWholeWindow;
+
+TEST_P(KLineNewestBarRedraw, GivesThePixelsOfTheWholeScene)
+{
+    const auto [count, zb] = GetParam();
+    const QList<state::Analyse_Unit> bars = uitest::generatedBars(count);
+    showWhole(bars, zb);
+    ASSERT_TRUE(chart->drawsByPixelColumn(1));
+    const state::Analyse_Unit newest = bars.last();
+    struct Case {
+        float close;
+        bool columnsTaken;
+    };
+    for (const Case& c :
+         {Case{newest.closep + 0.01f, true}, Case{newest.closep - 0.02f, true}, Case{newest.closep * 3, false}}) {
+        SCOPED_TRACE(c.close);
+        const int taken = chart->runCounts().newestBarScenes;
+        state::SinHqInfo info =
+            uitest::quote(QStringLiteral("浦发银行"), c.close, newest.amount, float(newest.volumn) / 100);
+        chart->refreshAnalyse(info, newest.date, 10, 0);
+        grab();
+        EXPECT_EQ(chart->runCounts().newestBarScenes, taken + int(c.columnsTaken));
+        KLineScene whole;
+        chart->drawScene(whole, 1);
+        const QImage wholeImage = paintedOnBlack(whole, chart->size());
+        EXPECT_EQ(paintedOnBlack(chart->lastScene(), chart->size()), wholeImage);
+        QImage own(chart->size(), QImage::Format_RGB32);
+        chart->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        EXPECT_EQ(own, wholeImage);
+
+        // The averages and the engine's records, renewed from the newest bar,
+        // are the bits of runs over every bar.
+        std::vector<klinecalc::CalcBar> calcBars;
+        for (const state::Analyse_Unit& bar : chart->m_AnalyseData())
+            calcBars.push_back({bar.openp, bar.highp, bar.lowp, bar.closep, bar.volumn, 0, 0, 0});
+        klinecalc::calMA(calcBars, chart->m_ReadNum());
+        for (qsizetype i = 0; i < chart->m_AnalyseData().size(); ++i) {
+            const state::Analyse_Unit& bar = chart->m_AnalyseData().at(i);
+            ASSERT_EQ(bar.maFive, calcBars[size_t(i)].maFive) << i;
+            ASSERT_EQ(bar.maTen, calcBars[size_t(i)].maTen) << i;
+            ASSERT_EQ(bar.maTwn, calcBars[size_t(i)].maTwn) << i;
+        }
+        const std::vector<klinecalc::zb_Unit> records = chart->m_ZbData();
+        const std::vector<std::string> directions = chart->positionArray();
+        chart->calVol();
+        chart->calZB();
+        ASSERT_EQ(records.size(), chart->m_ZbData().size());
+        for (size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(std::memcmp(&records[i], &chart->m_ZbData()[i], sizeof(klinecalc::zb_Unit)), 0) << i;
+        EXPECT_EQ(directions, chart->positionArray());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsAndIndicators, KLineNewestBarRedraw,
+                         ::testing::Combine(::testing::Values(2800, 28000), ::testing::Values(0, 2, 18, 20)));
 
 INSTANTIATE_TEST_SUITE_P(WindowsAndIndicators, KLinePixelColumns,
                          ::testing::Combine(::testing::Values(2800, 28000),

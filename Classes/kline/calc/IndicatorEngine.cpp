@@ -4,6 +4,7 @@
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/kline/calc/MovingAverages.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -110,8 +111,8 @@ void macdScaleStep(float& m_MaxZb, float& m_MinZb)
     m_MinZb = -x;
 }
 
-void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex,
-           const ZbWindow& window, ZbState& state)
+void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex, const ZbWindow& window,
+           ZbState& state, int from)
 {
     const int n = workingCount(m_ReadNum, bars.size());
     myCalcZb.setM_nDataNum(n);
@@ -120,7 +121,8 @@ void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int z
         return;
 
     const std::span<const CalcBar> held = bars.first(static_cast<std::size_t>(n));
-    formulas::Context context{myCalcZb, held, state.m_ZbData, state.positionArray};
+    formulas::Context context{myCalcZb,         held, state.m_ZbData, state.positionArray, state.sarBeforeLast,
+                              std::max(from, 0)};
     kFormulas[static_cast<std::size_t>(zbIndex)](context);
 
     if (zbIndex == kSarIndex && n < 4)

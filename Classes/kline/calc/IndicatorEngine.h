@@ -26,13 +26,25 @@ struct ZbState {
     std::vector<std::string> positionArray; // "0" rising, "1" falling, per bar
     float m_MaxZb = 0;
     float m_MinZb = 0;
+    // Where SAR's last run stood before its last bar (bar -1: nowhere), so
+    // that a change of that bar alone is recomputed from there.
+    struct SarStep {
+        int bar = -1;
+        float previous = 0; // the SAR of the bar before
+        float extreme = 0;
+        float acceleration = 0;
+        bool falling = false;
+    } sarBeforeLast;
 };
 
 // The indicator engine: computes indicator zbIndex (0..20) over the bars held
 // into the records, then the value range over the visible window. Reads only
-// the first min(m_ReadNum, bars.size()) bars.
-void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex,
-           const ZbWindow& window, ZbState& state);
+// the first min(m_ReadNum, bars.size()) bars. `from` is the first bar that
+// changed since the last call with the same indicator over the same number of
+// bars: MACD and SAR recompute from there (the same values as a run over
+// every bar), the others every bar.
+void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex, const ZbWindow& window,
+           ZbState& state, int from = 0);
 
 // The MACD pane's symmetric range from the range of its lines.
 void macdScaleStep(float& m_MaxZb, float& m_MinZb);

@@ -2,6 +2,7 @@
 
 #include "Classes/kline/calc/CalcBar.h"
 #include "Classes/kline/calc/CalcZb.h"
+#include "Classes/kline/calc/IndicatorEngine.h"
 #include "Classes/kline/calc/SeriesValue.h"
 #include "Classes/kline/calc/zb_Unit.h"
 
@@ -19,6 +20,8 @@ struct Context {
     std::span<const CalcBar> bars;          // the bars the formula may read
     std::vector<zb_Unit>& records;          // at least bars.size() records
     std::vector<std::string>& positionArray;
+    ZbState::SarStep& sarBeforeLast;
+    int from; // the first bar changed since the last run (calZB)
 
     int n() const { return static_cast<int>(bars.size()); }
     float close(int i) const { return bars[i].closep; }

@@ -7,9 +7,10 @@ namespace klinecalc::formulas {
 
 void MACD(Context& c)
 {
+    // Each record follows from the one before and its own close.
     const int n = c.n();
     auto& r = c.records;
-    for (int i = 0; i < n; ++i) {
+    for (int i = c.from; i < n; ++i) {
         if (i == 0) {
             r[0].macd_Short = c.close(0);
             r[0].macd_Long = c.close(0);
@@ -20,7 +21,7 @@ void MACD(Context& c)
         r[i].macd_Long = (25 * r[i - 1].macd_Long + 2 * c.close(i)) / 27;
         r[i].macd_DIF = r[i].macd_Short - r[i].macd_Long;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = c.from; i < n; ++i) {
         r[i].macd_DEF = i == 0 ? 1e-05f : (8 * r[i - 1].macd_DEF + 2 * r[i].macd_DIF) / 10;
         const float difference = r[i].macd_DIF - r[i].macd_DEF;
         r[i].macd_MACD = difference + difference;

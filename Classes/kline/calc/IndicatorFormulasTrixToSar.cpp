@@ -128,40 +128,53 @@ void ASI(Context& c)
 void SAR(Context& c)
 {
     const int n = c.n();
-    c.positionArray.clear();
-    if (n < 4)
-        return;
-    float lowest = 0, highest = 0;
-    CalcZb::LOW_HIGH(c.bars, 3, 4, lowest, highest);
-    Series sar = closes(c);
-    sar[3] = seriesValue(lowest);
-    for (int i = 0; i < 4; ++i) {
-        c.records[i].zb_1 = highest;
-        c.positionArray.emplace_back("0");
+    ZbState::SarStep& beforeLast = c.sarBeforeLast;
+    // A change of the last bar alone: one step from where the last run stood before it.
+    const bool lastOnly = c.from >= n - 1 && beforeLast.bar == n - 1 && c.positionArray.size() == std::size_t(n);
+    ZbState::SarStep at;
+    int first = n - 1;
+    if (lastOnly) {
+        at = beforeLast;
+        c.positionArray.pop_back();
+    } else {
+        c.positionArray.clear();
+        beforeLast.bar = -1;
+        if (n < 4)
+            return;
+        float lowest = 0, highest = 0;
+        CalcZb::LOW_HIGH(c.bars, 3, 4, lowest, highest);
+        for (int i = 0; i < 4; ++i) {
+            c.records[i].zb_1 = highest;
+            c.positionArray.emplace_back("0");
+        }
+        at = {3, seriesValue(lowest), c.high(0), 0.02f, false};
+        first = 4;
     }
 
-    float extreme = c.high(0);
-    float acceleration = 0.02f;
-    bool falling = false;
-    auto accelerate = [&] { acceleration = std::min(acceleration + 0.02f, 0.2f); };
-    for (int i = 4; i < n; ++i) {
+    auto accelerate = [&] { at.acceleration = std::min(at.acceleration + 0.02f, 0.2f); };
+    for (int i = first; i < n; ++i) {
+        if (i == n - 1) {
+            beforeLast = at;
+            beforeLast.bar = i;
+        }
         const int p = i - 1;
-        const float previous = sar[p];
+        const float previous = at.previous;
+        const float extreme = at.extreme;
         float next = extreme;
         float value;
-        if (!falling) {
+        if (!at.falling) {
             if (static_cast<double>(c.low(i) - previous) < -1e-05) {
                 // The turn starts from the old extreme high, moved 2% towards the new low.
                 next = c.low(i);
                 value = std::max({c.high(i), c.high(p), extreme + 0.02f * (next - extreme)});
-                falling = true;
-                acceleration = 0.02f;
+                at.falling = true;
+                at.acceleration = 0.02f;
             } else {
                 if (static_cast<double>(c.high(i) - extreme) > 1e-05) {
                     next = c.high(i);
                     accelerate();
                 }
-                value = std::min({c.low(i), c.low(p), previous + acceleration * (next - previous)});
+                value = std::min({c.low(i), c.low(p), previous + at.acceleration * (next - previous)});
             }
         } else {
             if (static_cast<double>(c.high(i) - previous) > 1e-05) {
@@ -169,20 +182,20 @@ void SAR(Context& c)
                 // distance between the new high and the old extreme low.
                 next = c.high(i);
                 value = std::min({c.low(i), c.low(p), previous + 0.02f * (next - extreme)});
-                falling = false;
-                acceleration = 0.02f;
+                at.falling = false;
+                at.acceleration = 0.02f;
             } else {
                 if (static_cast<double>(c.low(i) - extreme) < -1e-05) {
                     next = c.low(i);
                     accelerate();
                 }
-                value = std::max({c.high(i), c.high(p), previous + acceleration * (next - previous)});
+                value = std::max({c.high(i), c.high(p), previous + at.acceleration * (next - previous)});
             }
         }
-        sar[i] = seriesValue(value);
-        c.positionArray.emplace_back(falling ? "1" : "0");
+        at.previous = seriesValue(value);
+        c.positionArray.emplace_back(at.falling ? "1" : "0");
         c.records[i].zb_1 = value;
-        extreme = next;
+        at.extreme = next;
     }
 }
 

@@ -16,10 +16,11 @@ void ensureRecords(int m_ReadNum, std::vector<zb_Unit>& m_ZbData)
         m_ZbData.assign(static_cast<std::size_t>(m_ReadNum), zb_Unit{});
 }
 
-void calMA(std::span<CalcBar> bars, int m_ReadNum)
+void calMA(std::span<CalcBar> bars, int m_ReadNum, int from)
 {
     const int n = workingCount(m_ReadNum, bars.size());
-    for (int i = 0; i < n; ++i) {
+    from = std::max(from, 0);
+    for (int i = from; i < n; ++i) {
         float sum = 0;
         if (i >= 4) {
             for (int j = i - 4; j <= i; ++j)
@@ -27,18 +28,19 @@ void calMA(std::span<CalcBar> bars, int m_ReadNum)
         }
         bars[i].maFive = i >= 4 ? sum / 5.0f : 1e-05f;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < n; ++i)
         bars[i].maTen = i >= 9 ? (bars[i].maFive + bars[i - 5].maFive) * 0.5f : 1e-05f;
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < n; ++i)
         bars[i].maTwn = i >= 19 ? (bars[i].maTen + bars[i - 10].maTen) * 0.5f : 1e-05f;
 }
 
-void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData)
+void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData, int from)
 {
     ensureRecords(m_ReadNum, m_ZbData);
     const int n = std::min(workingCount(m_ReadNum, bars.size()), static_cast<int>(m_ZbData.size()));
     auto volume = [&](int i) { return static_cast<float>(bars[i].volumn); };
-    for (int i = 0; i < n; ++i) {
+    from = std::max(from, 0);
+    for (int i = from; i < n; ++i) {
         if (i < 4) {
             m_ZbData[i].vol_Five = volume(i);
             continue;
@@ -48,7 +50,7 @@ void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& 
             sum += volume(j);
         m_ZbData[i].vol_Five = sum / 5.0f;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < n; ++i)
         m_ZbData[i].vol_Ten = i >= 9 ? (m_ZbData[i].vol_Five + m_ZbData[i - 5].vol_Five) * 0.5f : volume(i);
 }
 

@@ -8,14 +8,16 @@
 
 namespace klinecalc {
 
-// MA5, MA10 and MA20 of the close into every bar below m_ReadNum (and below
-// the number of bars given). Bars without enough history hold 1e-05.
-void calMA(std::span<CalcBar> bars, int m_ReadNum);
+// MA5, MA10 and MA20 of the close into every bar from `from` on below
+// m_ReadNum (and below the number of bars given); the averages of the bars
+// before it are read as they are. Bars without enough history hold 1e-05.
+void calMA(std::span<CalcBar> bars, int m_ReadNum, int from = 0);
 
 // Makes sure m_ZbData holds a record per bar (replacing the list by
-// m_ReadNum new records when it holds fewer), then writes VOL5 and VOL10.
-// Bars without enough history take their own volume.
-void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData);
+// m_ReadNum new records when it holds fewer), then writes VOL5 and VOL10 from
+// bar `from` on, reading those of the bars before it as they are. Bars
+// without enough history take their own volume.
+void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData, int from = 0);
 
 // Replaces m_ZbData by m_ReadNum new records when it holds fewer.
 void ensureRecords(int m_ReadNum, std::vector<zb_Unit>& m_ZbData);
