@@ -47,22 +47,28 @@ QByteArray answerText()
     return platform::TextCodec::encodeGb18030(text);
 }
 
-// The whole answer frame for a request and receiver index: compressed,
-// enciphered, with its Raw-Length.
-QByteArray answerFrame(const QByteArray& plain, uint16_t reqIndex, uint16_t objIndex)
+// The answer's packet body: compressed and enciphered once, as a hostile
+// server would, so that the run measures the client rather than the server.
+QByteArray answerBody(const QByteArray& plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
     QByteArray compressed(qsizetype(size), '\0');
     compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
               uLong(plain.size()), Z_DEFAULT_COMPRESSION);
     compressed.truncate(qsizetype(size));
+    return BodyKey(kPhrase).enciphered(compressed);
+}
+
+// The whole answer frame for a request and receiver index, with its Raw-Length.
+QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t reqIndex, uint16_t objIndex)
+{
     QByteArray packet("\x00\x01\x01\x01\x00", 5);
     packet.append(char(reqIndex & 0xFF)).append(char(reqIndex >> 8));
     packet.append(char(objIndex & 0xFF)).append(char(objIndex >> 8));
     packet.append(QByteArray(8, '\0')).append("|\r\n");
-    packet += BodyKey(kPhrase).enciphered(compressed);
+    packet += body;
     return "HTTP/1.1 200 OK\r\nContent-Length:" + QByteArray::number(packet.size())
-        + "\r\nRaw-Length:" + QByteArray::number(plain.size()) + "\r\n\r\n" + packet;
+        + "\r\nRaw-Length:" + QByteArray::number(rawLength) + "\r\n\r\n" + packet;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -82,7 +88,9 @@ class HostileServer {
 public:
     HostileServer(bool unasked, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
     {
-        plain_ = answerText();
+        const QByteArray plain = answerText();
+        rawLength_ = plain.size();
+        body_ = answerBody(plain);
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -115,7 +123,7 @@ private:
         if (peer_ < 0)
             return;
         if (unasked_) {
-            const QByteArray frame = answerFrame(plain_, kPageRequest, objIndex_);
+            const QByteArray frame = answerFrame(body_, rawLength_, kPageRequest, objIndex_);
             while (!stop_ && writeAll(peer_, frame))
                 ++written_;
             return;
@@ -143,7 +151,7 @@ private:
                 if (packet.size() < 9)
                     continue;
                 const auto word = [&](int i) { return uint16_t(uint8_t(packet[i]) | (uint8_t(packet[i + 1]) << 8)); };
-                if (!writeAll(peer_, answerFrame(plain_, word(5), word(7))))
+                if (!writeAll(peer_, answerFrame(body_, rawLength_, word(5), word(7))))
                     return;
                 ++written_;
             }
@@ -152,7 +160,8 @@ private:
 
     const bool unasked_;
     const uint16_t objIndex_;
-    QByteArray plain_;
+    QByteArray body_;
+    qsizetype rawLength_ = 0;
     int listen_ = -1;
     int peer_ = -1;
     quint16 port_ = 0;
