@@ -150,6 +150,25 @@ void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int
     state.counters["packet_bytes"] = double(packet.size());
 }
 
+// What an answer at the bounds costs the main thread when it is read on the
+// worker: its column widths alone, every cell distinct, the cache cold.
+void BM_AnswerColumnsMeasured(benchmark::State& state)
+{
+    benchsupport::installFontMeasurer();
+    const auto [packet, rawlen] = answerPacket(int(state.range(0)), int(state.range(1)), distinctCell);
+    ParseRecv answer;
+    answer.rawlen = rawlen;
+    answer.readPacket(packet, BodyKey(kPhrase));
+    if (answer.nrownum != state.range(0))
+        state.SkipWithError("answer did not parse");
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::TextWidthCache::instance().clear();
+        state.ResumeTiming();
+        answer.measureColumns();
+    }
+}
+
 // A 16 KB answer that inflates to 16 MiB of "|": refused before a cell is
 // built. Goal: under 50 ms.
 void BM_AnswerBombRefused(benchmark::State& state)
@@ -199,5 +218,6 @@ BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_cold_cache, false)
 BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_distinct_cold_cache, false, distinctCell)
     ->Args({kBoundRows, kBoundColumns})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerColumnsMeasured)->Args({kBoundRows, kBoundColumns})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -324,7 +324,8 @@ bool ETradeComm::sendnextreq()
 
 void ETradeComm::tick()
 {
-    if (!brecvingflag && !tunnelWait_)
+    // An answer being read came in time.
+    if ((!brecvingflag && !tunnelWait_) || parser_.busy())
         return;
     if (nowSeconds() - m_sendtime <= jobLimit() && networkOk())
         return;
@@ -388,13 +389,26 @@ bool ETradeComm::awaits(const std::optional<AnswerHead>& head)
 
 void ETradeComm::takeAnswer(const TradeAnswerAssembler::Answer& received)
 {
-    const bool wasInFlight = brecvingflag;
-    handleAnswer(received);
-    if (wasInFlight && !brecvingflag)
-        sendnextreq();
+    ntimeoutnum = 0;
+    m_nlastrecvtime = nowSeconds();
+    const std::optional<AnswerHead> head = readAnswerHead(received.packet);
+    const int16_t reqIndex = head ? int16_t(head->reqIndex) : m_nreqIndex;
+    const int16_t objIndex = head ? int16_t(head->objIndex) : m_nobjIndex;
+    recvdata.pauseAnswers();
+    parser_.start(received, reqIndex, bodyKey(), [this, reqIndex, objIndex](const ParseRecv& answer) {
+        const bool wasInFlight = brecvingflag;
+        handleAnswer(reqIndex, objIndex, answer);
+        if (wasInFlight && !brecvingflag)
+            sendnextreq();
+        recvdata.resumeAnswers();
+    });
 }
 
-void ETradeComm::dropReceiveBuffer() { recvdata.clear(); }
+void ETradeComm::dropReceiveBuffer()
+{
+    parser_.cancel();
+    recvdata.clear();
+}
 
 void ETradeComm::failBadHeader()
 {
@@ -412,23 +426,10 @@ void ETradeComm::failBadHeader()
     onSocketDidDisconnect(link_.socket());
 }
 
-void ETradeComm::handleAnswer(const TradeAnswerAssembler::Answer& received)
+void ETradeComm::handleAnswer(int16_t reqIndex, int16_t objIndex, const ParseRecv& answer)
 {
-    const QByteArray& packet = received.packet;
-    ntimeoutnum = 0;
-    m_nlastrecvtime = nowSeconds();
-    const std::optional<AnswerHead> head = readAnswerHead(packet);
-    const int16_t reqIndex = head ? int16_t(head->reqIndex) : m_nreqIndex;
-    const int16_t objIndex = head ? int16_t(head->objIndex) : m_nobjIndex;
-    const bool matches = brecvingflag && ((breloginflag && reqIndex == 1)
-                                          || (reqIndex == m_nreqIndex && objIndex == m_nobjIndex));
-
-    ParseRecv answer;
-    answer.rawlen = int(received.rawLength);
-    answer.compresslen = int(received.compressLength);
-    answer.nreqindex = reqIndex;
-    answer.parseit(packet, bodyKey());
-
+    const bool matches =
+        brecvingflag && ((breloginflag && reqIndex == 1) || (reqIndex == m_nreqIndex && objIndex == m_nobjIndex));
     if (matches) {
         brecvingflag = false;
         if (!sendqueue.isEmpty() && sendqueue.first().bsended)

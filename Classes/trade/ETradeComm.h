@@ -6,6 +6,7 @@
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
 #include "Classes/trade/TradeAnswerFeed.h"
+#include "Classes/trade/TradeAnswerParser.h"
 #include "Classes/trade/TradeConnection.h"
 #include "platform/Scheduler.h"
 
@@ -126,8 +127,10 @@ private:
     void timeOutJob();
     // A sent request waits for the answer: the one in flight, or one timed out on this link.
     bool awaits(const std::optional<AnswerHead>& head);
+    // An awaited answer came: it is read away from this thread, and handled
+    // here once read, before the next is taken.
     void takeAnswer(const TradeAnswerAssembler::Answer& received);
-    void handleAnswer(const TradeAnswerAssembler::Answer& received);
+    void handleAnswer(int16_t reqIndex, int16_t objIndex, const ParseRecv& answer);
     void failBadHeader();
     // Answers and empties the whole queue.
     void failQueue(const QString& sign, const QString& number, const QString& text, bool tip);
@@ -135,6 +138,7 @@ private:
     AsyncRecver areceiver_;
     QList<state::AsyncSendData> sendqueue;  // the first item is in flight or next to go
     TradeAnswerFeed recvdata;               // bytes of the answers being assembled, handed over one per turn
+    TradeAnswerParser parser_;
     // (reqIndex, objIndex) of requests written on this link that timed out
     // unanswered, oldest first.
     QList<std::pair<int16_t, int16_t>> lateAnswers_;

@@ -161,17 +161,46 @@ quint64 ParseRecv::decodedPackets() { return decoded.load(std::memory_order_rela
 
 int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
+    readPacket(packet, key);
+    measureColumns();
+    return 0;
+}
+
+void ParseRecv::readPacket(QByteArrayView packet, const BodyKey& key)
+{
     decoded.fetch_add(1, std::memory_order_relaxed);
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
     std::optional<QString> text = decodePayload(packet, key);
     if (!text || text->isEmpty()) {
         generror();
-        return 0;
+        return;
     }
     readText(*text);
     platform::wipe(*text);
-    return 0;
+}
+
+void ParseRecv::measureColumns()
+{
+    for (RecvField& column : sFieldColstr)
+        column.maxwidth = state::gridTextWidth(column.m_sFieldName);
+    // A login answer's cells are never shown in a grid; measured, they would
+    // stay in the shared width cache.
+    if (carriesSecrets())
+        return;
+    // A text shared by the cells of a column is looked at once.
+    std::vector<const QChar*> lastSeen(size_t(sFieldColstr.size()), nullptr);
+    for (const QStringList& cells : std::as_const(sData)) {
+        const qsizetype measured = std::min(cells.size(), sFieldColstr.size());
+        for (qsizetype i = 0; i < measured; ++i) {
+            const QString& cell = cells[i];
+            if (cell.constData() == lastSeen[size_t(i)])
+                continue;
+            lastSeen[size_t(i)] = cell.constData();
+            RecvField& column = sFieldColstr[i];
+            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
+        }
+    }
 }
 
 std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const BodyKey& key)
@@ -313,7 +342,6 @@ void ParseRecv::readColumns(QStringView line)
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
         field.m_sFieldName = parts[1].toString();
-        field.maxwidth = state::gridTextWidth(field.m_sFieldName);
         field.m_cFieldType = state::leadingInt(parts[2]);
         coldict.insert(field.m_dwFieldId, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
@@ -325,15 +353,8 @@ void ParseRecv::readRow(QStringView line, CellTexts& texts)
     QStringList cells;
     qsizetype at = 0;
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
-        QString cell = texts.text(cells.size(), line.sliced(at, bar - at));
+        cells.append(texts.text(cells.size(), line.sliced(at, bar - at)));
         at = bar + 1;
-        // A login answer's cells are never shown in a grid; measured, they
-        // would stay in the shared width cache.
-        if (cells.size() < ncolnum && !carriesSecrets()) {
-            RecvField& column = sFieldColstr[cells.size()];
-            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
-        }
-        cells.append(std::move(cell));
     }
     if (cells.isEmpty())
         return;

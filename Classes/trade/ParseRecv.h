@@ -72,9 +72,16 @@ public:
     int nreqindex = 0;                // request index answered; set by the maker before parseit
 
     // Decodes an answer packet (20-byte head and payload), deciphering with
-    // the key, and reads its text. Undecodable answers and answers beyond the
-    // bounds become the client's own "S" "-104" failure. Always 0.
+    // the key, reads its text and measures its columns: readPacket, then
+    // measureColumns. Always 0.
     int parseit(QByteArrayView packet, const BodyKey& key);
+    // Decodes an answer packet and reads its text; undecodable answers and
+    // answers beyond the bounds become the client's own "S" "-104" failure.
+    // Touches nothing shared: any thread may read an answer of its own.
+    void readPacket(QByteArrayView packet, const BodyKey& key);
+    // The columns' widths from their titles and cells, through the shared
+    // width cache: main thread only.
+    void measureColumns();
 
     // Packets parseit() has decoded in this process.
     static quint64 decodedPackets();

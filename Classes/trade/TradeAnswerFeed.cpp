@@ -9,8 +9,8 @@ TradeAnswerFeed::~TradeAnswerFeed() { platform::Scheduler::instance().cancel(nex
 void TradeAnswerFeed::take(const QByteArray& bytes)
 {
     waiting_ += bytes;
-    // An answer is due on the next turn: these wait behind it.
-    if (nextTurn_ == 0)
+    // An answer is due on the next turn or still being handled: these wait behind it.
+    if (nextTurn_ == 0 && !paused_)
         feed();
 }
 
@@ -21,7 +21,16 @@ void TradeAnswerFeed::clear()
     assembler_.clear();
     waiting_.clear();
     waitingAt_ = 0;
+    paused_ = false;
     hold(false);
+}
+
+void TradeAnswerFeed::resumeAnswers()
+{
+    if (!paused_)
+        return;
+    paused_ = false;
+    continueAfterAnswer();
 }
 
 void TradeAnswerFeed::hold(bool on)
@@ -72,17 +81,23 @@ void TradeAnswerFeed::feed()
         // A receiver may run a nested loop (an alert): no bytes come meanwhile.
         hold(true);
         callbacks_.answer(answer);
-        if (waitingAt_ < waiting_.size() || !assembler_.isEmpty()) {
-            // Armed after the hand-over, so what it queued runs first.
-            nextTurn_ = platform::Scheduler::instance().singleShotThroughAlerts(0, [this] {
-                nextTurn_ = 0;
-                feed();
-            });
-        } else {
-            waiting_.clear();
-            waitingAt_ = 0;
-            hold(false);
-        }
+        if (!paused_)
+            continueAfterAnswer();
         return;
+    }
+}
+
+void TradeAnswerFeed::continueAfterAnswer()
+{
+    if (waitingAt_ < waiting_.size() || !assembler_.isEmpty()) {
+        // Armed after the hand-over, so what it queued runs first.
+        nextTurn_ = platform::Scheduler::instance().singleShotThroughAlerts(0, [this] {
+            nextTurn_ = 0;
+            feed();
+        });
+    } else {
+        waiting_.clear();
+        waitingAt_ = 0;
+        hold(false);
     }
 }

@@ -38,11 +38,17 @@ public:
     void take(const QByteArray& bytes);
     // Forgets every byte held and the answer due on the next turn.
     void clear();
+    // The answer just handed over is still being handled: none follows, and
+    // no bytes are taken, until resumeAnswers().
+    void pauseAnswers() { paused_ = true; }
+    void resumeAnswers();
     // Bytes held: the answer being assembled and those waiting behind it.
     qsizetype buffered() const { return assembler_.buffered() + waiting_.size() - waitingAt_; }
 
 private:
     void feed();
+    // After an answer: the next on a later turn, or more bytes.
+    void continueAfterAnswer();
     void hold(bool on);
     static void noteDropped();
 
@@ -51,5 +57,6 @@ private:
     QByteArray waiting_; // received, not yet offered to the assembler from waitingAt_
     qsizetype waitingAt_ = 0;
     bool holding_ = false;
+    bool paused_ = false;
     platform::TimerId nextTurn_ = 0;
 };

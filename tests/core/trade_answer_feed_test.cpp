@@ -68,6 +68,30 @@ TEST(TradeAnswerFeed, AnswersOfOneReadAreHandedOverOnePerTurnInOrder)
     EXPECT_EQ(f.feed.buffered(), 0);
 }
 
+// An answer handed over may still be read elsewhere: until it is done, no
+// answer follows and no bytes are taken, on any turn.
+TEST(TradeAnswerFeed, AnAnswerStillBeingHandledHoldsBackTheNextAndTheBytes)
+{
+    LoggedFeed f;
+    f.waitedFor = {{2, 1}, {3, 1}, {4, 1}};
+    f.onAnswer = [&f] { f.feed.pauseAnswers(); };
+    f.feed.take(answerBytes(2, 1) + answerBytes(3, 1));
+    f.scheduler.runPending();
+    EXPECT_EQ(f.log, QStringList{u"answer 2"_qs});
+    EXPECT_TRUE(f.holding);
+    f.feed.take(answerBytes(4, 1));
+    f.scheduler.runPending();
+    EXPECT_EQ(f.log, QStringList{u"answer 2"_qs});
+
+    f.onAnswer = nullptr;
+    f.feed.resumeAnswers();
+    EXPECT_EQ(f.log, QStringList{u"answer 2"_qs});
+    f.scheduler.runPending();
+    EXPECT_EQ(f.log, (QStringList{u"answer 2"_qs, u"answer 3"_qs, u"answer 4"_qs}));
+    EXPECT_FALSE(f.holding);
+    EXPECT_EQ(f.feed.buffered(), 0);
+}
+
 TEST(TradeAnswerFeed, AnswersNoRequestWaitsForAreDroppedWithoutATurnOfTheirOwn)
 {
     LoggedFeed f;

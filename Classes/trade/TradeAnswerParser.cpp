@@ -1,0 +1,81 @@
+#include "Classes/trade/TradeAnswerParser.h"
+
+#include "Classes/trade/BodyKey.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The deciphering schedules alone, for the worker's own use: the connection
+// may replace its key while an answer is read.
+std::shared_ptr<const BodyKey> decipheringCopy(const BodyKey& key)
+{
+    ScheduleWords words;
+    key.copySchedulesOut(CipherMode::Decipher, words);
+    auto copy = std::make_shared<BodyKey>();
+    copy->copySchedulesIn(CipherMode::Decipher, words);
+    return copy;
+}
+
+} // namespace
+
+TradeAnswerParser::TradeAnswerParser(QObject* parent) : QObject(parent) { worker_.setMaxThreadCount(1); }
+
+TradeAnswerParser::~TradeAnswerParser()
+{
+    // The worker hands its result to this object: it ends before the object
+    // does, and the object's going drops what it posted.
+    worker_.waitForDone();
+}
+
+ParseRecv TradeAnswerParser::read(const TradeAnswerAssembler::Answer& received, int16_t reqIndex, const BodyKey& key)
+{
+    ParseRecv answer;
+    answer.rawlen = int(received.rawLength);
+    answer.compresslen = int(received.compressLength);
+    answer.nreqindex = reqIndex;
+    answer.readPacket(received.packet, key);
+    return answer;
+}
+
+void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int16_t reqIndex, const BodyKey& key,
+                              Done done)
+{
+    if (std::max(received.rawLength, qint64(received.packet.size())) <= kReadAtOnce) {
+        ++generation_;
+        ParseRecv answer = read(received, reqIndex, key);
+        answer.measureColumns();
+        done(answer);
+        return;
+    }
+    busy_ = true;
+    done_ = std::move(done);
+    const quint64 generation = ++generation_;
+    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key)] {
+        ParseRecv answer = read(received, reqIndex, *key);
+        // Moved, so that the last copy to go, the one that wipes a login
+        // answer's cells, is on this object's thread.
+        QMetaObject::invokeMethod(
+            this, [this, generation, answer = std::move(answer)] { finish(generation, answer); }, Qt::QueuedConnection);
+    });
+}
+
+void TradeAnswerParser::cancel()
+{
+    ++generation_;
+    busy_ = false;
+    done_ = nullptr;
+}
+
+void TradeAnswerParser::finish(quint64 generation, ParseRecv answer)
+{
+    if (generation != generation_)
+        return;
+    busy_ = false;
+    answer.measureColumns();
+    // done may start the next answer, which brings its own.
+    const Done done = std::exchange(done_, nullptr);
+    done(answer);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeAnswerAssembler.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <cstdint>
+#include <functional>
+
+class BodyKey;
+
+// Reads trade answers for the thread that made it. A long answer is decoded
+// and read on a worker thread, one at a time, and handed back on a later turn
+// with its columns measured on this thread: an answer at the bounds costs this
+// thread only its widths. A short one, every day's answer, is read at once:
+// that costs less than the hop. Knows no socket.
+class TradeAnswerParser : public QObject {
+public:
+    using Done = std::function<void(ParseRecv& answer)>;
+    // Packet or Raw-Length at most this long: read at once.
+    static constexpr qint64 kReadAtOnce = 64 * 1024;
+
+    explicit TradeAnswerParser(QObject* parent = nullptr);
+    // Waits for an answer being read; its result is never handed back.
+    ~TradeAnswerParser() override;
+
+    // Reads the answer of reqIndex; done gets it at once or, for a long one,
+    // on a later turn unless cancel() comes first. One at a time.
+    void start(const TradeAnswerAssembler::Answer& received, int16_t reqIndex, const BodyKey& key, Done done);
+    // An answer is being read and not yet handed back.
+    bool busy() const { return busy_; }
+    // The answer being read, if any, is never handed back.
+    void cancel();
+
+private:
+    // Any thread.
+    static ParseRecv read(const TradeAnswerAssembler::Answer& received, int16_t reqIndex, const BodyKey& key);
+    void finish(quint64 generation, ParseRecv answer);
+
+    QThreadPool worker_;
+    Done done_;
+    quint64 generation_ = 0;
+    bool busy_ = false;
+};
