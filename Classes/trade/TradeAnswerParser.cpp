@@ -44,13 +44,11 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
                               Done done)
 {
     if (std::max(received.rawLength, qint64(received.packet.size())) <= kReadAtOnce) {
-        ++generation_;
         ParseRecv answer = read(received, reqIndex, key);
         answer.measureColumns();
         done(answer);
         return;
     }
-    busy_ = true;
     done_ = std::move(done);
     const quint64 generation = ++generation_;
     worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key)] {
@@ -65,7 +63,6 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
 void TradeAnswerParser::cancel()
 {
     ++generation_;
-    busy_ = false;
     done_ = nullptr;
 }
 
@@ -73,7 +70,6 @@ void TradeAnswerParser::finish(quint64 generation, ParseRecv answer)
 {
     if (generation != generation_)
         return;
-    busy_ = false;
     answer.measureColumns();
     // done may start the next answer, which brings its own.
     const Done done = std::exchange(done_, nullptr);

@@ -29,7 +29,7 @@ public:
     // on a later turn unless cancel() comes first. One at a time.
     void start(const TradeAnswerAssembler::Answer& received, int16_t reqIndex, const BodyKey& key, Done done);
     // An answer is being read and not yet handed back.
-    bool busy() const { return busy_; }
+    bool busy() const { return bool(done_); }
     // The answer being read, if any, is never handed back.
     void cancel();
 
@@ -39,7 +39,6 @@ private:
     void finish(quint64 generation, ParseRecv answer);
 
     QThreadPool worker_;
-    Done done_;
+    Done done_; // set while an answer is read on the worker
     quint64 generation_ = 0;
-    bool busy_ = false;
 };
