@@ -30,9 +30,10 @@ struct AccountContext {
 // One trade answer as every trade screen and reader sees it: success flag,
 // session id, failure sign/number/message, the columns and the rows of the
 // answer table. A value: copies share their containers. Made and filled once,
-// by parseit() or by its maker's own fields, never parsed twice. The cells of
-// a login or relogin answer carry the relogin token: the last copy to go
-// wipes them, and none of them is measured into the shared width cache.
+// by parseit() (or readPacket()) or by its maker's own fields, never parsed
+// twice. The cells of a login or relogin answer carry the relogin token: the
+// last copy to go wipes them, and none of them is measured into the shared
+// width cache.
 class ParseRecv {
 public:
     // Bounds of one answer's text, beyond which it builds nothing and is the
@@ -63,13 +64,13 @@ public:
     QHash<int, qsizetype> coldict;    // field id -> position in sFieldColstr; a repeated id: the later
     uint64_t sessionID = 0;           // answer head bytes 9-16
     int nJls = 0;                     // record count, for the readers
-    int rawlen = 0;                   // "Raw-Length:" (0 when absent); set by the maker before parseit
+    int rawlen = 0;                   // "Raw-Length:" (0 when absent); set by the maker before reading
     int compresslen = 0;              // "Compress-Length:"; kept, not used
     bool bencrypted = false;          // answer head byte 3
     bool bcompressed = false;         // answer head byte 2
     bool btipflag = true;             // a screen shows the failure message
     int m_nqsid = 0;                  // broker id, set by the readers before asking for display items
-    int nreqindex = 0;                // request index answered; set by the maker before parseit
+    int nreqindex = 0;                // request index answered; set by the maker before reading
 
     // Decodes an answer packet (20-byte head and payload), deciphering with
     // the key, reads its text and measures its columns: readPacket, then
@@ -83,7 +84,7 @@ public:
     // width cache: main thread only.
     void measureColumns();
 
-    // Packets parseit() has decoded in this process.
+    // Packets parseit() or readPacket() has decoded in this process.
     static quint64 decodedPackets();
 
     // The client's own failure "S", "-104", "应答包处理失败".
