@@ -5,6 +5,7 @@
 #include "base/Seams.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,15 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
 // A folder in memory (/dev/shm) where there is one, else the temporary
 // folder: for tests that write many small files with fsync.
 std::string MemoryFolderParent();
+
+// Runs the body in a forked child, which exits with the body's result; that
+// exit status, or -1 when the child ended otherwise (a signal). The child
+// reports through its status only: it must not use test assertions.
+int ExitStatusOfChild(const std::function<int()>& body);
+// As ExitStatusOfChild, the child being an unprivileged user: a test running
+// as root has its child hand the folder to "nobody" and become that user
+// before the body runs, as root may write any file.
+int ExitStatusAsUnprivileged(const std::string& folder, const std::function<int()>& body);
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);

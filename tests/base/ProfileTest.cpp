@@ -356,6 +356,52 @@ TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
     EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=" + longValue + "\r\n");
 }
 
+TEST_F(Profiles, AProfileTheCallerMayNotWriteStaysAsItWas)
+{
+    const std::string folder = m_folder.path();
+    const int status = basetest::ExitStatusAsUnprivileged(folder, [&] {
+        const std::string path = folder + "/read-only.ini";
+        WriteFileBytes(path, "[s]\r\nk=v\r\n");
+        if (chmod(path.c_str(), 0400) != 0)
+            return 2;
+        if (nuvbase::ProfileWriteString("s", "k", "v", (folder + "/writable.ini").c_str()) != 1)
+            return 3; // the folder itself takes profiles
+        if (nuvbase::ProfileWriteString("s", "k", "w", path.c_str()) != 0)
+            return 4;
+        struct stat status {};
+        if (ReadFileBytes(path) != "[s]\r\nk=v\r\n" || stat(path.c_str(), &status) != 0 || (status.st_mode & 0777) != 0400)
+            return 5;
+        return basetest::FolderSnapshot(folder).size() == 2 ? 0 : 6; // no temporary file stays
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Profiles, ASaveRemovesItsOwnStaleTemporaries)
+{
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".p.ini.Ab12Cd", true, true},   {".p.ini.zzzzzz", true, true},
+        {".p.ini.Young1", false, false}, // may belong to a save still going on
+        {".p.ini.Ab12Cde", true, false}, // not a temporary of p.ini
+        {".q.ini.Ab12Cd", true, false},  // another file's
+        {"p.ini.Ab12Cd", true, false},   // not hidden
+        {".p.ini.Ab-2Cd", true, false},  // not a name mkostemp makes
+    };
+    const timespec twoHoursAgo{time(nullptr) - 2 * 60 * 60, 0};
+    const timespec times[2] = {twoHoursAgo, twoHoursAgo};
+    for (const Case& c : cases) {
+        WriteFileBytes(file(c.name), "partial");
+        ASSERT_TRUE(!c.old || utimensat(AT_FDCWD, file(c.name).c_str(), times, 0) == 0) << c.name;
+    }
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "v", file("p.ini").c_str()), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(access(file(c.name).c_str(), F_OK), c.removed ? -1 : 0) << c.name;
+}
+
 TEST(ProfileStartUp, TwoStartsRegisterOneCleanUp)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
