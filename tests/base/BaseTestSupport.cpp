@@ -124,29 +124,23 @@ std::string MemoryFolderParent()
     return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::string();
 }
 
-namespace {
-
-int exitStatusOf(const std::function<void()>& prepare, const std::function<int()>& body)
+pid_t StartChild(const std::function<int()>& body)
 {
     const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        prepare();
+    if (child == 0)
         _exit(body());
-    }
+    return child;
+}
+
+int ExitStatusOf(pid_t child)
+{
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
 
-} // namespace
-
-int ExitStatusOfChild(const std::function<int()>& body)
-{
-    return exitStatusOf([] {}, body);
-}
+int ExitStatusOfChild(const std::function<int()>& body) { return ExitStatusOf(StartChild(body)); }
 
 int ExitStatusAsUnprivileged(const std::string& folder, const std::function<int()>& body)
 {
@@ -156,14 +150,13 @@ int ExitStatusAsUnprivileged(const std::string& folder, const std::function<int(
     const uid_t user = nobody ? nobody->pw_uid : 65534;
     const gid_t group = nobody ? nobody->pw_gid : 65534;
     const bool root = geteuid() == 0;
-    return exitStatusOf(
-        [&] {
-            if (root
-                && (chown(folder.c_str(), user, group) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0
-                    || setuid(user) != 0))
-                _exit(125);
-        },
-        body);
+    return ExitStatusOfChild([&] {
+        if (root
+            && (chown(folder.c_str(), user, group) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0
+                || setuid(user) != 0))
+            return 125;
+        return body();
+    });
 }
 
 int FuzzRounds(int rounds)

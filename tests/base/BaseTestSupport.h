@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace basetest {
@@ -90,9 +91,11 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
 // folder: for tests that write many small files with fsync.
 std::string MemoryFolderParent();
 
-// Runs the body in a forked child, which exits with the body's result; that
-// exit status, or -1 when the child ended otherwise (a signal). The child
-// reports through its status only: it must not use test assertions.
+// Forks a child that runs the body and exits with its result. The child
+// reports through its exit status only: it must not use test assertions.
+pid_t StartChild(const std::function<int()>& body);
+// The child's exit status, or -1 when it ended otherwise (a signal).
+int ExitStatusOf(pid_t child);
 int ExitStatusOfChild(const std::function<int()>& body);
 // As ExitStatusOfChild, the child being an unprivileged user: a test running
 // as root has its child hand the folder to "nobody" and become that user
