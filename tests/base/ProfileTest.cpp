@@ -460,6 +460,16 @@ TEST_F(Profiles, AProfileThatCannotBeSavedTurnsNoOtherAway)
         if (nuvbase::ProfileWriteString("s", "k", "new", others[0].c_str()) != 1
             || ReadFileBytes(others[0]) != "[s]\r\nk=new\r\n")
             return 3;
+        // With every slot holding a change that cannot be saved, a profile
+        // is still read and written, without a slot.
+        for (int i = 0; i < 10; ++i) {
+            if (nuvbase::ProfileWriteString("s", "k", longValue.c_str(), file("full" + std::to_string(i) + ".ini").c_str()) != 0)
+                return 6;
+        }
+        if (readString("s", "k", "default", others[1]) != "1"
+            || nuvbase::ProfileWriteString("s", "k", "newer", others[2].c_str()) != 1
+            || ReadFileBytes(others[2]) != "[s]\r\nk=newer\r\n")
+            return 7;
         // The unsaved change stays until a save succeeds.
         limitFileSize(unlimited);
         if (readString("s", "k", nullptr, limited, nullptr, 256) != longValue)
