@@ -483,7 +483,9 @@ TEST_F(Profiles, AProfileThatCannotBeSavedTurnsNoOtherAway)
 TEST_F(Profiles, WritersInTwoProcessesKeepEachOthersKeys)
 {
     const std::string path = file("shared.ini");
-    const auto keyOf = [](int process, int i) { return "p" + std::to_string(process) + "k" + std::to_string(i); };
+    const auto keyOf = [](int process, int i) {
+        return std::string("p").append(std::to_string(process)).append("k").append(std::to_string(i));
+    };
     std::vector<pid_t> writers;
     for (int process = 0; process < 2; ++process) {
         writers.push_back(basetest::StartChild([&, process] {
