@@ -28,6 +28,10 @@ namespace {
 
 constexpr size_t kSearchPathLimit = 259;
 constexpr size_t kCopyBlock = 262144;
+// A temporary file is named ".", the target's name, this and six letters or
+// digits chosen by mkostemp, so that its clean-up never takes a file of the
+// user's such as ".name.backup".
+constexpr std::string_view kTemporaryInfix = ".tmp.";
 
 struct FileSearch {
     struct Item {
@@ -133,16 +137,16 @@ bool isTemporaryLetter(char c)
 }
 
 // A kill between a temporary file's making and its rename leaves it behind.
-// Those of this target (a dot, the name, a dot and the six letters or digits
-// mkostemp chose) older than an hour (no write takes that long; a younger one
-// may belong to a write still going on) are removed; any other file stays.
+// Those of this target older than an hour (no write takes that long; a
+// younger one may belong to a write still going on) are removed; any other
+// file stays.
 void removeStaleTemporaries(const std::string& folder, const std::string& name)
 {
     constexpr int64_t kStaleSeconds = 60 * 60;
     DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
     if (!directory)
         return;
-    const std::string prefix = "." + name + ".";
+    const std::string prefix = "." + name + std::string(kTemporaryInfix);
     const int64_t now = ActiveSeams().WallClock().seconds;
     while (const dirent* item = readdir(directory)) {
         const std::string_view entry = item->d_name;
@@ -362,8 +366,9 @@ int32_t GetFileLength(int fileDescriptor)
         return -1;
     const off_t end = lseek(fileDescriptor, 0, SEEK_END);
     lseek(fileDescriptor, position, SEEK_SET);
-    // A length beyond 32 bits gives -1 rather than its low bits: a caller
-    // reading that many bytes would take part of the file for the whole.
+    // A length the signed 32-bit result cannot hold gives -1 rather than its
+    // low bits: a caller reading that many bytes would take part of the file
+    // for the whole.
     return end < 0 || end > INT32_MAX ? -1 : int32_t(end);
 }
 
@@ -432,7 +437,7 @@ bool WriteFileWhole(const std::string& target, mode_t newFileMode, bool refuseEx
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         removeStaleTemporaries(folder, name);
-        std::string temporary = folder + "." + name + ".XXXXXX";
+        std::string temporary = folder + "." + name + std::string(kTemporaryInfix) + "XXXXXX";
         const int fileDescriptor = mkostemp(temporary.data(), O_CLOEXEC);
         if (fileDescriptor < 0)
             return false;

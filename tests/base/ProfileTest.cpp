@@ -417,12 +417,13 @@ TEST_F(Profiles, ASaveRemovesItsOwnStaleTemporaries)
         bool removed;
     };
     const Case cases[] = {
-        {".p.ini.Ab12Cd", true, true},   {".p.ini.zzzzzz", true, true},
-        {".p.ini.Young1", false, false}, // may belong to a save still going on
-        {".p.ini.Ab12Cde", true, false}, // not a temporary of p.ini
-        {".q.ini.Ab12Cd", true, false},  // another file's
-        {"p.ini.Ab12Cd", true, false},   // not hidden
-        {".p.ini.Ab-2Cd", true, false},  // not a name mkostemp makes
+        {".p.ini.tmp.Ab12Cd", true, true},    {".p.ini.tmp.zzzzzz", true, true},
+        {".p.ini.tmp.Young1", false, false},  // may belong to a save still going on
+        {".p.ini.tmp.Ab12Cde", true, false},  // not a temporary of p.ini
+        {".q.ini.tmp.Ab12Cd", true, false},   // another file's
+        {"p.ini.tmp.Ab12Cd", true, false},    // not hidden
+        {".p.ini.tmp.Ab-2Cd", true, false},   // not a name mkostemp makes
+        {".p.ini.backup", true, false},       // the user's own
     };
     const timespec twoHoursAgo{time(nullptr) - 2 * 60 * 60, 0};
     const timespec times[2] = {twoHoursAgo, twoHoursAgo};
