@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace benchsupport {
 
@@ -26,21 +27,33 @@ double residentMiB()
 
 } // namespace
 
-int listenOnLoopback(quint16& port)
+LoopbackServer::LoopbackServer(std::function<void(int peer)> serve)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listen_, 1) == 0
+        && ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, serve = std::move(serve)] {
+        peer_ = ::accept(listen_, nullptr, nullptr);
+        if (peer_ >= 0)
+            serve(peer_);
+    });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop_ = true;
+    ::shutdown(listen_, SHUT_RDWR);
+    if (peer_ >= 0)
+        ::shutdown(peer_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_);
+    if (peer_ >= 0)
+        ::close(peer_);
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -52,6 +65,16 @@ bool writeAll(int fd, const QByteArray& bytes)
         at += n;
     }
     return true;
+}
+
+QByteArray zlibCompressed(const QByteArray& plain, int level)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), level);
+    out.truncate(qsizetype(size));
+    return out;
 }
 
 void LoopbackHub::pointAt(quint16 port)

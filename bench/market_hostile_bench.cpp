@@ -8,9 +8,6 @@
 #include <QtEndian>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -36,22 +33,13 @@ QByteArray answerFrame(uint16_t objIndex, const QByteArray& wire, bool compresse
     return frame + wire;
 }
 
-QByteArray compressed(const QByteArray& plain)
-{
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-              uLong(plain.size()), Z_BEST_COMPRESSION);
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 // Made once, as a hostile server would, so that the run measures the client.
 QByteArray frameOf(Shape shape, uint16_t objIndex)
 {
     switch (shape) {
     case Shape::Inflating:
-        return answerFrame(objIndex, compressed(QByteArray(kLargest, 'x')), true, kLargest);
+        return answerFrame(objIndex, benchsupport::zlibCompressed(QByteArray(kLargest, 'x'), Z_BEST_COMPRESSION), true,
+                           kLargest);
     case Shape::Tiny:
         return answerFrame(objIndex, {}, false, 0);
     case Shape::Largest:
@@ -67,40 +55,20 @@ QByteArray frameOf(Shape shape, uint16_t objIndex)
 // client's receiver and the request index it uses.
 class FloodingServer {
 public:
-    explicit FloodingServer(QByteArray frame) : frame_(std::move(frame))
-    {
-        listen_ = benchsupport::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~FloodingServer()
-    {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (peer_ >= 0)
-            ::shutdown(peer_, SHUT_RDWR);
-        thread_.join();
-        ::close(listen_);
-        if (peer_ >= 0)
-            ::close(peer_);
-    }
-    quint16 port() const { return port_; }
+    explicit FloodingServer(QByteArray frame) : frame_(std::move(frame)), server_([this](int peer) { serve(peer); }) {}
+    quint16 port() const { return server_.port(); }
     qint64 framesWritten() const { return written_; }
 
 private:
-    void serve()
+    void serve(int peer)
     {
-        peer_ = ::accept(listen_, nullptr, nullptr);
-        while (peer_ >= 0 && !stop_ && benchsupport::writeAll(peer_, frame_))
+        while (!server_.stopping() && benchsupport::writeAll(peer, frame_))
             ++written_;
     }
 
     const QByteArray frame_;
-    int listen_ = -1;
-    std::atomic<int> peer_{-1};
-    quint16 port_ = 0;
-    std::atomic<bool> stop_{false};
     std::atomic<qint64> written_{0};
-    std::thread thread_;
+    benchsupport::LoopbackServer server_; // last: its thread ends first
 };
 
 class CountingReceiver : public QObject, public HqAnswerReceiver {

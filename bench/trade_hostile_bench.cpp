@@ -13,8 +13,6 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -47,12 +45,7 @@ QByteArray answerText()
 // server would, so that the run measures the client rather than the server.
 QByteArray answerBody(const QByteArray& plain)
 {
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray compressed(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
-    compressed.truncate(qsizetype(size));
-    return BodyKey(kPhrase).enciphered(compressed);
+    return BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION));
 }
 
 // The whole answer frame for a request and receiver index, with its Raw-Length.
@@ -71,44 +64,29 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
-    {
-        const QByteArray plain = answerText();
-        rawLength_ = plain.size();
-        body_ = answerBody(plain);
-        listen_ = benchsupport::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~HostileServer()
-    {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (peer_ >= 0)
-            ::shutdown(peer_, SHUT_RDWR);
-        thread_.join();
-        ::close(listen_);
-        if (peer_ >= 0)
-            ::close(peer_);
-    }
-    quint16 port() const { return port_; }
+    HostileServer(bool unasked, uint16_t objIndex) : HostileServer(unasked, objIndex, answerText()) {}
+    quint16 port() const { return server_.port(); }
     int answersWritten() const { return written_; }
 
 private:
-    void serve()
+    HostileServer(bool unasked, uint16_t objIndex, const QByteArray& plain)
+        : unasked_(unasked), objIndex_(objIndex), rawLength_(plain.size()), body_(answerBody(plain)),
+          server_([this](int peer) { serve(peer); })
     {
-        peer_ = ::accept(listen_, nullptr, nullptr);
-        if (peer_ < 0)
-            return;
+    }
+
+    void serve(int peer)
+    {
         if (unasked_) {
             const QByteArray frame = answerFrame(body_, rawLength_, kPageRequest, objIndex_);
-            while (!stop_ && benchsupport::writeAll(peer_, frame))
+            while (!server_.stopping() && benchsupport::writeAll(peer, frame))
                 ++written_;
             return;
         }
         QByteArray received;
         char chunk[4096];
-        while (!stop_) {
-            const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+        while (!server_.stopping()) {
+            const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
             if (n <= 0)
                 return;
             received.append(chunk, n);
@@ -128,7 +106,7 @@ private:
                 if (packet.size() < 9)
                     continue;
                 const auto word = [&](int i) { return uint16_t(uint8_t(packet[i]) | (uint8_t(packet[i + 1]) << 8)); };
-                if (!benchsupport::writeAll(peer_, answerFrame(body_, rawLength_, word(5), word(7))))
+                if (!benchsupport::writeAll(peer, answerFrame(body_, rawLength_, word(5), word(7))))
                     return;
                 ++written_;
             }
@@ -137,14 +115,10 @@ private:
 
     const bool unasked_;
     const uint16_t objIndex_;
-    QByteArray body_;
-    qsizetype rawLength_ = 0;
-    int listen_ = -1;
-    int peer_ = -1;
-    quint16 port_ = 0;
-    std::atomic<bool> stop_{false};
+    const qsizetype rawLength_;
+    const QByteArray body_;
     std::atomic<int> written_{0};
-    std::thread thread_;
+    benchsupport::LoopbackServer server_; // last: its thread ends first
 };
 
 class CountingReceiver : public QObject, public TradeAnswerReceiver {
