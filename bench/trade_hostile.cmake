@@ -2,4 +2,5 @@
 # main-thread timer and resident memory growth.
 qelmar_add_bench(trade_hostile_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/trade_hostile_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/hostile_peer.cpp
   LIBS core platform_ui ZLIB::ZLIB)

@@ -1,30 +1,24 @@
-#include "Classes/net/getdataDelegate.h"
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeWire.h"
 #include "bench/font_measurer_setup.h"
+#include "bench/hostile_peer.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
-#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
 constexpr const char* kPhrase = "Sim#Trade$001";
 constexpr int kRunMs = 10000;
-constexpr int kTimerMs = 10;
 constexpr int kRequestEveryMs = 5;
 // The answers' shape: just inside 200,000 cells and 20,000 rows (the column
 // titles take three bars each).
@@ -51,12 +45,7 @@ QByteArray answerText()
 // server would, so that the run measures the client rather than the server.
 QByteArray answerBody(const QByteArray& plain)
 {
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray compressed(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
-    compressed.truncate(qsizetype(size));
-    return BodyKey(kPhrase).enciphered(compressed);
+    return BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION));
 }
 
 // The whole answer frame for a request and receiver index, with its Raw-Length.
@@ -71,67 +60,33 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
         + "\r\nRaw-Length:" + QByteArray::number(rawLength) + "\r\n\r\n" + packet;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        at += n;
-    }
-    return true;
-}
-
 // A server on its own thread: unasked, it writes answers back to back as
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
-    {
-        const QByteArray plain = answerText();
-        rawLength_ = plain.size();
-        body_ = answerBody(plain);
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listen_, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~HostileServer()
-    {
-        stop_ = true;
-        ::shutdown(listen_, SHUT_RDWR);
-        if (peer_ >= 0)
-            ::shutdown(peer_, SHUT_RDWR);
-        thread_.join();
-        ::close(listen_);
-        if (peer_ >= 0)
-            ::close(peer_);
-    }
-    quint16 port() const { return port_; }
+    HostileServer(bool unasked, uint16_t objIndex) : HostileServer(unasked, objIndex, answerText()) {}
+    quint16 port() const { return server_.port(); }
     int answersWritten() const { return written_; }
 
 private:
-    void serve()
+    HostileServer(bool unasked, uint16_t objIndex, const QByteArray& plain)
+        : unasked_(unasked), objIndex_(objIndex), rawLength_(plain.size()), body_(answerBody(plain)),
+          server_([this](int peer) { serve(peer); })
     {
-        peer_ = ::accept(listen_, nullptr, nullptr);
-        if (peer_ < 0)
-            return;
+    }
+
+    void serve(int peer)
+    {
         if (unasked_) {
             const QByteArray frame = answerFrame(body_, rawLength_, kPageRequest, objIndex_);
-            while (!stop_ && writeAll(peer_, frame))
+            while (!server_.stopping() && benchsupport::writeAll(peer, frame))
                 ++written_;
             return;
         }
         QByteArray received;
         char chunk[4096];
-        while (!stop_) {
-            const ssize_t n = ::recv(peer_, chunk, sizeof chunk, 0);
+        while (!server_.stopping()) {
+            const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
             if (n <= 0)
                 return;
             received.append(chunk, n);
@@ -151,7 +106,7 @@ private:
                 if (packet.size() < 9)
                     continue;
                 const auto word = [&](int i) { return uint16_t(uint8_t(packet[i]) | (uint8_t(packet[i + 1]) << 8)); };
-                if (!writeAll(peer_, answerFrame(body_, rawLength_, word(5), word(7))))
+                if (!benchsupport::writeAll(peer, answerFrame(body_, rawLength_, word(5), word(7))))
                     return;
                 ++written_;
             }
@@ -160,30 +115,10 @@ private:
 
     const bool unasked_;
     const uint16_t objIndex_;
-    QByteArray body_;
-    qsizetype rawLength_ = 0;
-    int listen_ = -1;
-    int peer_ = -1;
-    quint16 port_ = 0;
-    std::atomic<bool> stop_{false};
+    const qsizetype rawLength_;
+    const QByteArray body_;
     std::atomic<int> written_{0};
-    std::thread thread_;
-};
-
-class LoopbackHub : public getdataDelegate {
-public:
-    std::optional<state::TradeSite> GetHqLoginSite(bool) override { return std::nullopt; }
-    std::optional<state::TradeSite> getNextHqLoginSite() override { return std::nullopt; }
-    void dealChangeNextHqSite() override {}
-    bool IsHttpProxyWork() override { return false; }
-    QString getHttpProxyAddress() override { return {}; }
-    QString getHttpProxyPort() override { return {}; }
-    QString getHttpProxyUsername() override { return {}; }
-    QString getHttpProxyPassword() override { return {}; }
-    bool IsNetWorkOk() override { return true; }
-    QDateTime getServerTime() override { return {}; }
-    std::optional<state::TradeSite> GetJyLoginSite(bool) override { return site; }
-    std::optional<state::TradeSite> site;
+    benchsupport::LoopbackServer server_; // last: its thread ends first
 };
 
 class CountingReceiver : public QObject, public TradeAnswerReceiver {
@@ -198,15 +133,6 @@ public:
     qint64 cells = 0;
 };
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 // Ten seconds of the real connection against the server, with a 10-ms timer
 // on the main thread whose worst lateness is reported, and the growth of
 // resident memory over the run.
@@ -217,55 +143,34 @@ void BM_HostileServer(benchmark::State& state, bool unasked)
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state) {
-        LoopbackHub hub;
+        benchsupport::LoopbackHub hub;
         CountingReceiver receiver;
         ETradeComm conn;
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
         HostileServer server(unasked, uint16_t(objIndex));
-        hub.site = state::TradeSite{};
-        hub.site->ip = QStringLiteral("127.0.0.1");
-        hub.site->nport = server.port();
+        hub.pointAt(server.port());
         conn.tradeLoginFlag = true;
         if (conn.connect(false, true) != 1) {
             state.SkipWithError("no connection");
             break;
         }
-        QEventLoop loop;
-        QElapsedTimer clock;
-        for (clock.start(); !conn.m_bconokflag && clock.elapsed() < 3000;)
-            loop.processEvents(QEventLoop::AllEvents, 10);
-        const double rssBefore = residentMiB();
-        double rssMost = rssBefore;
-
-        qint64 worstLateMs = 0;
-        qint64 expected = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            worstLateMs = std::max(worstLateMs, now - expected);
-            expected = now + kTimerMs;
-            rssMost = std::max(rssMost, residentMiB());
-        });
+        QElapsedTimer waited;
+        for (waited.start(); !conn.m_bconokflag && waited.elapsed() < 3000;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QTimer requests;
         const QByteArray body =
             makeRequestPacket(0, makedword(kPageRequest, uint16_t(objIndex)), "FuncID=1122&", conn.bodyKey());
         QObject::connect(&requests, &QTimer::timeout,
                          [&] { conn.AsyncSendData(body, int32_t(body.size()), objIndex, int16_t(kPageRequest)); });
-        QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-        clock.start();
-        expected = kTimerMs;
-        tick.start(kTimerMs);
         if (!unasked)
             requests.start(kRequestEveryMs);
-        loop.exec();
-        tick.stop();
+        const benchsupport::MainThreadWatch watch = benchsupport::watchMainThread(kRunMs);
         requests.stop();
 
-        state.counters["worst_late_ms"] = double(worstLateMs);
-        state.counters["rss_growth_mib"] = rssMost - rssBefore;
+        state.counters["worst_late_ms"] = double(watch.worstLateMs);
+        state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
         state.counters["answers_written"] = server.answersWritten();
         state.counters["answers_handled"] = receiver.answers;
         state.counters["cells_built"] = double(receiver.cells);

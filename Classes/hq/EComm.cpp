@@ -9,6 +9,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,17 +27,17 @@ void putU16(QByteArray& bytes, uint16_t value)
 
 EComm::EComm(QObject* parent)
     : QObject(parent),
+      recvdata({.awaited = [this](const HqAnswerAssembler::Head& head) { return awaits(head); },
+                .answer = [this](const HqAnswerAssembler::Answer& answer, bool good) { handleAnswer(answer, good); },
+                .holdBytes = [this](bool hold) { hold ? link_.holdReading() : link_.resumeReading(); }}),
       link_(SocketLink::Close::AfterPendingWrites, lcHq,
             {.connected = [this] { onConnected(); },
              .tunnelTarget = [this] { return tunnelTarget(); },
              .tunnelUp = [this] { sendnextreq(); },
              .tunnelRefused = [this] { refuseTunnel(); },
-             .bytes =
-                 [this](const QByteArray& bytes) {
-                     recvdata.append(bytes);
-                     handleAnswers();
-                 },
-             .disconnected = [this] { onDisconnected(); }})
+             .bytes = [this](const QByteArray& bytes) { recvdata.take(bytes); },
+             .disconnected = [this] { onDisconnected(); }},
+            kReadLimit)
 {
     sendqueue.reserve(100);
     m_sendtime = nowSeconds();
@@ -132,6 +133,7 @@ void EComm::writeFirst()
     first.bsended = true;
     m_sendtime = nowSeconds();
     brecvingflag_ = true;
+    spareAnswer_ = true;
     recordJob(first);
     link_.write(first.senddata);
 }
@@ -189,13 +191,16 @@ int32_t EComm::connectToServer()
         return -1;
     }
 
+    // No answer to a request of the last link comes on this one.
+    lateAnswers_.clear();
+    spareAnswer_ = false;
     link_.open(QHostAddress(host), quint16(port), proxy);
     return proxy ? -3 : 1;
 }
 
 void EComm::dropSocket()
 {
-    recvdata.clear();
+    recvdata.dropHalfAnswer();
     link_.close();
 }
 
@@ -227,6 +232,12 @@ void EComm::checkTimeOut()
         sendqueue.removeFirst();
     const int16_t objIndex = m_nobjIndex;
     const int16_t reqIndex = m_nreqIndex;
+    // A request that went out may still be answered late; its receiver takes that answer.
+    if (brecvingflag_) {
+        if (lateAnswers_.size() == kLateAnswersAwaited)
+            lateAnswers_.removeFirst();
+        lateAnswers_.append({uint16_t(objIndex), uint16_t(reqIndex)});
+    }
     brecvingflag_ = false;
     bconnflag_ = false;
     m_sendtime = now;
@@ -234,7 +245,7 @@ void EComm::checkTimeOut()
         dropSocket();
         connFlag_ = false;
     }
-    recvdata.clear();
+    recvdata.dropHalfAnswer();
     // Handled on a later turn, so that this check never runs inside an alert
     // the handling opens.
     platform::Scheduler::instance().singleShotThroughAlerts(
@@ -346,16 +357,17 @@ void EComm::refuseTunnel()
     deliverFailure(objIndex, reqIndex);
 }
 
-void EComm::handleAnswers()
+// The request in flight waits for its answer, and a request that timed out
+// on this link for its late one. A server may answer a request under other
+// indexes, which the receiver they name takes, so the request written last
+// also takes one answer under other indexes. Any other answer is one nobody
+// asked for.
+bool EComm::awaits(const HqAnswerAssembler::Head& head)
 {
-    // Every complete answer in the buffer, in order; the rest starts the next.
-    HqAnswerAssembler::Answer answer;
-    for (;;) {
-        const HqAnswerAssembler::Status status = recvdata.next(answer);
-        if (status == HqAnswerAssembler::Status::NeedMore)
-            return;
-        handleAnswer(answer, status == HqAnswerAssembler::Status::Complete);
-    }
+    const std::pair<uint16_t, uint16_t> indexes{head.objIndex, head.reqIndex};
+    if (brecvingflag_ && indexes == std::pair{uint16_t(m_nobjIndex), uint16_t(m_nreqIndex)})
+        return true;
+    return lateAnswers_.removeOne(indexes) || std::exchange(spareAnswer_, false);
 }
 
 void EComm::handleAnswer(const HqAnswerAssembler::Answer& answer, bool good)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/hq/HqAnswerAssembler.h"
+#include "Classes/hq/HqAnswerFeed.h"
 #include "Classes/net/AsyncRecver.h"
 #include "Classes/net/SocketLink.h"
 #include "Classes/state/RequestRecords.h"
@@ -20,14 +20,19 @@ class getdataDelegate;
 // The one connection to a market-data server. Frames each request with the
 // 10-byte request header, keeps one request in flight (a newer request
 // replaces the ones still waiting), assembles answers from the 16-byte answer
-// header and the body (inflated when compressed) and hands every answer, or a
-// failure answer of its own, to its router. A 1-second check times out jobs;
-// the connection goes to the market site directly or through an HTTP CONNECT
-// tunnel. Main thread only.
+// header and the body (inflated when compressed) and hands every answer a
+// sent request waits for, or a failure answer of its own, to its router, one
+// per turn of the event loop; other answers are dropped uninflated. A
+// 1-second check times out jobs; the connection goes to the market site
+// directly or through an HTTP CONNECT tunnel. Main thread only.
 class EComm : public QObject {
 public:
     static constexpr int kRequestHeaderLength = 10;
     static constexpr int kConnTipsDelayMs = 3000;
+    // Received bytes the socket keeps while answers wait for their turn.
+    static constexpr qint64 kReadLimit = 256 * 1024;
+    // Timed-out requests whose late answers are still taken.
+    static constexpr qsizetype kLateAnswersAwaited = 8;
     // Whether a server minute of the day lies in the market servers'
     // preparation of the day (08:31 to 08:59).
     static constexpr bool serverInitialising(int minuteOfDay) { return minuteOfDay >= 511 && minuteOfDay <= 539; }
@@ -102,7 +107,8 @@ private:
     void onDisconnected();
     std::optional<SocketLink::TunnelTarget> tunnelTarget() const;
     void refuseTunnel();
-    void handleAnswers();
+    // Whether a sent request waits for the answer with this header.
+    bool awaits(const HqAnswerAssembler::Head& head);
     void handleAnswer(const HqAnswerAssembler::Answer& answer, bool good);
 
     AsyncRecver areceiver_;
@@ -118,7 +124,11 @@ private:
     int16_t m_nreqIndex = 0;
     int32_t njobtimeout = 8;
     int32_t ntimeoutnum_ = 0;     // consecutive time-outs
-    HqAnswerAssembler recvdata;   // bytes of the answer being assembled
+    HqAnswerFeed recvdata;        // received answers, handed over one per turn
+    // (receiver, request index) of requests written on this link that timed
+    // out unanswered, oldest first.
+    QList<std::pair<uint16_t, uint16_t>> lateAnswers_;
+    bool spareAnswer_ = false;    // the request written last may still be answered under other indexes
     QByteArray readData;          // the last complete answer
     getdataDelegate* mygetDataDelegate_ = nullptr;
     SystemMenuDelegate* menuDelegate_ = nullptr;

@@ -2,6 +2,7 @@
 // the client state's two product sets.
 #include "Classes/hub/EGetData.h"
 
+#include "Classes/hub/QueryRows.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ParseRecv.h"
 
@@ -24,11 +25,6 @@ constexpr AccountFields kWealthAccounts{393, 394, 390};
 constexpr ProductFields kFundProducts{426, 402, 403, 425, 406, 411};
 constexpr ProductFields kWealthProducts{393, 391, 392, 395, 396, 397};
 
-int rowCount(const ParseRecv& parser)
-{
-    return int(std::min<qsizetype>(parser.nrownum, parser.sData.size()));
-}
-
 // The set a list answer goes to; none for no answer, a failed one or no client state.
 state::JjInfo* productSet(state::ClientInfo* client, const ParseRecv* parser, JjBusiness business)
 {
@@ -43,8 +39,8 @@ bool readCompanies(state::ClientInfo* client, const ParseRecv* parser, JjBusines
     if (!set)
         return false;
     QList<state::JjgsInfo> rows;
-    rows.reserve(rowCount(*parser));
-    for (int row = 0; row < rowCount(*parser); ++row) {
+    rows.reserve(QueryRows::rowCount(*parser));
+    for (int row = 0; row < QueryRows::rowCount(*parser); ++row) {
         state::JjgsInfo gs;
         gs.jjgsdm = parser->getFieldData(row, 426);
         gs.jjgsmc = parser->getFieldData(row, 401);
@@ -61,8 +57,8 @@ bool readAccounts(state::ClientInfo* client, const ParseRecv* parser, JjBusiness
         return false;
     const AccountFields f = business == JjBusiness::Fund ? kFundAccounts : kWealthAccounts;
     QList<state::JjZhInfo> accounts;
-    accounts.reserve(rowCount(*parser));
-    for (int row = 0; row < rowCount(*parser); ++row) {
+    accounts.reserve(QueryRows::rowCount(*parser));
+    for (int row = 0; row < QueryRows::rowCount(*parser); ++row) {
         state::JjZhInfo zh;
         zh.jjgsdm = parser->getFieldData(row, f.jjgsdm);
         zh.jjgsmc = parser->getFieldData(row, f.jjgsmc);
@@ -83,8 +79,8 @@ bool readProducts(state::ClientInfo* client, const ParseRecv* parser, JjBusiness
         return false;
     const ProductFields f = business == JjBusiness::Fund ? kFundProducts : kWealthProducts;
     QList<state::JjdmInfo> products;
-    products.reserve(rowCount(*parser));
-    for (int row = 0; row < rowCount(*parser); ++row) {
+    products.reserve(QueryRows::rowCount(*parser));
+    for (int row = 0; row < QueryRows::rowCount(*parser); ++row) {
         state::JjdmInfo dm;
         dm.jjgsdm = parser->getFieldData(row, f.jjgsdm);
         dm.jjdm = parser->getFieldData(row, f.jjdm);

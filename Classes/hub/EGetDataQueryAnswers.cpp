@@ -44,11 +44,6 @@ bool isEmptyCell(const QString& cell)
     return cell.isEmpty() || cell == u"－";
 }
 
-int rowCount(const ParseRecv& parse)
-{
-    return int(std::min<qsizetype>(parse.nrownum, parse.sData.size()));
-}
-
 void applyWidths(QList<RecvField>& columns, const QList<int>& widths)
 {
     const qsizetype n = std::min(columns.size(), widths.size());
@@ -135,7 +130,7 @@ void EGetData::GetGfcxInfo(const ParseRecv* parse)
     state::ClientInfo& client = *clientinfos_;
     const bool broker53 = client.m_nQsbs == 53;
     state::st_zjgfinfo summary;
-    const int rows = rowCount(*parse);
+    const int rows = QueryRows::rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         if (!isOwnPositionRow(*parse, r))
             continue;
@@ -163,7 +158,7 @@ bool EGetData::sumShares(const ParseRecv* parse, double& value, double& profit) 
     profit = 0;
     if (!parse || !parse->bsucflag || parse->nrownum == 0 || !clientinfos_)
         return false;
-    const int rows = rowCount(*parse);
+    const int rows = QueryRows::rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         if (!isOwnPositionRow(*parse, r))
             continue;
@@ -203,7 +198,7 @@ QString EGetData::GetKmsl(const ParseRecv* parse, const QString& zqdm, const QSt
     if (!parse || !parse->bsucflag)
         return QStringLiteral("0");
     const auto matches = [](const QString& cell, const QString& wanted) { return isEmptyCell(cell) || cell == wanted; };
-    const int rows = rowCount(*parse);
+    const int rows = QueryRows::rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         if (parse->getFieldData(r, 140) != zqdm || parse->getFieldData(r, 123) != gddm
             || !matches(parse->getFieldData(r, 121), zjzh) || !matches(parse->getFieldData(r, 173), xwdm))
@@ -218,7 +213,7 @@ QString EGetData::GetGfGddm(const ParseRecv* parse, const QString& zqdm) const
 {
     if (!parse || !parse->bsucflag)
         return QStringLiteral("");
-    const int rows = rowCount(*parse);
+    const int rows = QueryRows::rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         if (parse->getFieldData(r, 140) != zqdm || isEmptyCell(parse->getFieldData(r, 201))
             || parse->getFieldNumber(r, 201) <= 0)
@@ -242,7 +237,7 @@ bool EGetData::getLXCXInfo(const ParseRecv* parse)
     lxfsArray_.clear();
     if (!parse->bsucflag)
         return false;
-    const int rows = rowCount(*parse);
+    const int rows = QueryRows::rowCount(*parse);
     for (int r = 0; r < rows; ++r) {
         DisplayItems row;
         parse->getItemData(row, r, 28);

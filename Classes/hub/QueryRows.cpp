@@ -8,8 +8,6 @@
 
 namespace {
 
-int rowCount(const ParseRecv& parse) { return int(std::min<qsizetype>(parse.nrownum, parse.sData.size())); }
-
 QList<int> widthsOf(const QList<RecvField>& columns)
 {
     QList<int> widths;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -37,6 +38,12 @@ public:
     // The funds rows measured against another column set; only kind 10 has rows.
     static Result readFunds(const ParseRecv& parse, const QList<RecvField>& columns, int32_t kind,
                             const Account& account);
+
+    // The rows an answer holds: the count it announces, at most the rows it carries.
+    static int rowCount(const ParseRecv& parse)
+    {
+        return int(std::min<qsizetype>(parse.nrownum, parse.sData.size()));
+    }
 
     // Funds kinds (10, 69, 81): their rows add into a summary.
     static bool hasSummary(int32_t kind) { return kind == 10 || kind == 69 || kind == 81; }

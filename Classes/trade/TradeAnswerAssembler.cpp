@@ -1,12 +1,24 @@
 #include "Classes/trade/TradeAnswerAssembler.h"
 
 #include "platform/Logging.h"
+#include "platform/RepeatedLogLine.h"
 
 #include <algorithm>
 
 namespace {
+
 constexpr qsizetype kMarkerLength = 8;  // "HTTP/1.1"
+
+// A server may send bytes that begin no answer again and again.
+void noteSkipped(qsizetype bytes)
+{
+    static platform::RepeatedLogLine skipped;
+    if (const quint64 number = skipped.note())
+        qCDebug(lcTrade) << "trade answer: dropped" << bytes << "bytes before HTTP/1.1 (" << number
+                         << "such runs so far)";
 }
+
+} // namespace
 
 qsizetype TradeAnswerAssembler::append(QByteArrayView bytes)
 {
@@ -31,15 +43,14 @@ TradeAnswerAssembler::Status TradeAnswerAssembler::next(Answer& out)
         if (start < 0) {
             // Keep only what could begin the marker.
             if (buffer_.size() >= kMarkerLength) {
-                qCDebug(lcTrade) << "trade answer: dropped" << buffer_.size() - kMarkerLength + 1
-                                 << "bytes before HTTP/1.1";
+                noteSkipped(buffer_.size() - kMarkerLength + 1);
                 buffer_.remove(0, buffer_.size() - kMarkerLength + 1);
             }
             searchedTo_ = 0;
             return Status::NeedMore;
         }
         if (start > 0) {
-            qCDebug(lcTrade) << "trade answer: dropped" << start << "bytes before HTTP/1.1";
+            noteSkipped(start);
             buffer_.remove(0, start);
             searchedTo_ = 0;
         }

@@ -1,6 +1,7 @@
 #include "Classes/trade/TradeAnswerFeed.h"
 
 #include "platform/Logging.h"
+#include "platform/RepeatedLogLine.h"
 
 TradeAnswerFeed::TradeAnswerFeed(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
 
@@ -41,18 +42,12 @@ void TradeAnswerFeed::hold(bool on)
     callbacks_.holdBytes(on);
 }
 
-// A server may send many answers nobody asked for: one line per power of ten.
+// A server may send many answers nobody asked for.
 void TradeAnswerFeed::noteDropped()
 {
-    static qint64 dropped = 0;
-    ++dropped;
-    for (qint64 mark = 1; mark <= dropped; mark *= 10) {
-        if (mark == dropped) {
-            qCDebug(lcTrade) << "trade answer: no sent request waits for it; dropped undecoded (" << dropped
-                             << "so far)";
-            return;
-        }
-    }
+    static platform::RepeatedLogLine dropped;
+    if (const quint64 number = dropped.note())
+        qCDebug(lcTrade) << "trade answer: no sent request waits for it; dropped undecoded (" << number << "so far)";
 }
 
 void TradeAnswerFeed::feed()

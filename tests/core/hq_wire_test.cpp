@@ -230,4 +230,51 @@ TEST_F(WireTest, LateAnswerAfterItsTimeOutIsStillDelivered)
     EXPECT_EQ(menu.refreshes, 1);
 }
 
+// Ahead of a request's own answer, one answer under other indexes, which the
+// receiver it names takes, then answers nobody asked for: these are dropped
+// from their header, uninflated, and the link goes on.
+TEST_F(WireTest, AnAnswerNoSentRequestWaitsForIsDroppedBeforeItIsInflated)
+{
+    const QByteArray stream = fixtureStream();
+    const auto bomb = [&](uint16_t receiver, uint16_t reqIndex) {
+        return answerFrame(receiver, reqIndex, 4622, stream, 0x10, 60000);
+    };
+    hq1->addFault(answerWith(answerFrame(4, 2, 4603, bodyOf(10, 'b')) + bomb(5, 7) + bomb(3, 2) + bomb(4, 2)
+                             + answerFrame(3, 1, 4622, bodyOf(10, 'a'))));
+    const quint64 inflatedBefore = HqAnswerAssembler::inflatedBodies();
+    ASSERT_TRUE(send(3, 1));
+    ASSERT_TRUE(testkit::waitUntil([&] { return !receiver(3).got.isEmpty(); }));
+    EXPECT_EQ(receiver(3).got.at(0).reqIndex, 1);
+    ASSERT_EQ(receiver(4).got.size(), 1);
+    EXPECT_EQ(receiver(4).got.at(0).reqIndex, 2);
+    EXPECT_TRUE(receiver(5).got.isEmpty());
+    EXPECT_EQ(HqAnswerAssembler::inflatedBodies(), inflatedBefore);
+
+    ASSERT_TRUE(send(1, 9));
+    ASSERT_TRUE(testkit::waitUntil([&] { return !receiver(1).got.isEmpty(); }));
+    EXPECT_EQ(receiver(1).got.at(0).result.resultStat, 1);
+    EXPECT_EQ(receiver(3).got.size(), 1);
+}
+
+// A server sending an answer that does not inflate a thousand times ahead of
+// a request's own answer: the one answer under other indexes that the
+// request takes is reported, the copies behind it are dropped uninflated and
+// counted in a few debug lines.
+TEST_F(WireTest, ARepeatedAnswerThatDoesNotInflateIsReportedABoundedNumberOfTimes)
+{
+    QByteArray corrupt = fixtureStream();
+    corrupt[0] = '\0';
+    constexpr int kCopies = 1000;
+    hq1->addFault(answerWith(answerFrame(4, 2, 4622, corrupt, 0x10, 60000).repeated(kCopies)
+                             + answerFrame(3, 1, 4622, bodyOf(10, 'a'))));
+    testkit::LogCapture capture(QStringLiteral("qelmar.hq.debug=true"));
+    ASSERT_TRUE(send(3, 1));
+    ASSERT_TRUE(testkit::waitUntil([&] { return !receiver(3).got.isEmpty(); }));
+    EXPECT_EQ(receiver(3).got.at(0).result.resultStat, 1);
+    EXPECT_EQ(receiver(4).got.size(), 1);
+    EXPECT_EQ(capture.warnings(QStringLiteral("qelmar.hq")).size(), 1);
+    // At most three powers of ten among kCopies - 1 consecutive counts.
+    EXPECT_LE(capture.texts(QStringLiteral("qelmar.hq"), QtDebugMsg).filter(QStringLiteral("dropped")).size(), 3);
+}
+
 } // namespace

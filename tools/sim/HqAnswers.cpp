@@ -1,5 +1,6 @@
 #include "tools/sim/HqAnswers.h"
 
+#include "platform/RepeatedLogLine.h"
 #include "platform/TextCodec.h"
 #include "tools/sim/HqSimLogging.h"
 #include "tools/sim/HqWire.h"
@@ -215,9 +216,14 @@ QByteArray HqAnswers::body(uint16_t function, const QByteArray& req)
     }
     case 4630: return infoTitles(req);
     case 4631: return infoText(req);
-    default:
-        qCInfo(lcHqSim) << "no answer for function" << function << "- empty body";
+    default: {
+        // A client may ask for them again and again.
+        static platform::RepeatedLogLine unknown;
+        if (const quint64 number = unknown.note())
+            qCInfo(lcHqSim) << "no answer for function" << function << "- empty body (" << number
+                            << "such requests so far)";
         return {};
+    }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/sim/HqSimServer.h"
 
 #include "platform/Clock.h"
+#include "platform/RepeatedLogLine.h"
 #include "platform/Scheduler.h"
 #include "tools/sim/HqSimLogging.h"
 #include "tools/sim/HqWire.h"
@@ -184,7 +185,11 @@ void HqSimServer::onReadyRead(int id)
             HqRequestRecord r = record(id, c->in.left(kRequestHeader), c->in.mid(kRequestHeader));
             r.malformed = true;
             requests_.append(r);
-            qCInfo(lcHqSim) << "malformed frame on connection" << id << "- closing";
+            // A client may connect and send them again and again.
+            static platform::RepeatedLogLine malformed;
+            if (const quint64 number = malformed.note())
+                qCInfo(lcHqSim) << "malformed frame on connection" << id << "- closing (" << number
+                                << "such frames so far)";
             close(*c);
             return;
         }

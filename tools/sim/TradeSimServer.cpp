@@ -1,5 +1,6 @@
 #include "tools/sim/TradeSimServer.h"
 
+#include "platform/RepeatedLogLine.h"
 #include "platform/Scheduler.h"
 
 #include <QHostAddress>
@@ -177,7 +178,11 @@ void TradeSimServer::readFrom(int id)
         if (result.status == TradeSimRequestReader::Status::NeedMore)
             return;
         if (result.status == TradeSimRequestReader::Status::Error) {
-            qCWarning(lcTradeSim) << "site" << c->site << "protocol error:" << result.error;
+            // A client may connect and err again and again.
+            static platform::RepeatedLogLine protocolError;
+            if (const quint64 number = protocolError.note())
+                qCWarning(lcTradeSim) << "site" << c->site << "protocol error:" << result.error << "(" << number
+                                      << "so far)";
             protocolErrors_.append({c->site, c->id, result.error});
             c->socket->disconnectFromHost();
             drop(id);
@@ -267,9 +272,14 @@ QString TradeSimServer::answerSession(Connection& c, const TradeSimRequest& requ
     TradeSimHandshake::Outcome outcome = handshake_.answer(request, c.handshake);
     outcome.record.site = c.site;
     outcome.record.connection = c.id;
-    if (!outcome.record.refusal.isEmpty())
-        qCInfo(lcTradeSim).noquote() << "site" << c.site << "connection" << c.id
-                                     << "key exchange refused:" << outcome.record.refusal;
+    // A client may connect and ask again and again.
+    static platform::RepeatedLogLine refused;
+    if (!outcome.record.refusal.isEmpty()) {
+        if (const quint64 number = refused.note())
+            qCInfo(lcTradeSim).noquote() << "site" << c.site << "connection" << c.id
+                                         << "key exchange refused:" << outcome.record.refusal << "(" << number
+                                         << "so far)";
+    }
     handshakes_.append(outcome.record);
     if (outcome.phrase && madeAnswerGoesOut)
         c.cipher.setPassPhrase(*outcome.phrase);
