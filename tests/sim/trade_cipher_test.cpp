@@ -1,8 +1,6 @@
 #include "tools/sim/SimBodyCipher.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -12,7 +10,7 @@ namespace {
 // the openssl command line, independent of this code.
 QHash<QByteArray, QList<QByteArray>> vectors()
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/trade/tradesim_cipher_vectors.txt")));
+    QFile file(QStringLiteral(QELMAR_TRADE_FIXTURES "/tradesim_cipher_vectors.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     QHash<QByteArray, QList<QByteArray>> out;
     for (const QByteArray& line : file.readAll().split('\n')) {
