@@ -225,7 +225,7 @@ TEST_F(LoggedIn, TheMinuteChartKeepsItsLineThroughALogoutWhoseReloadIsOvertaken)
     // No further round has run: the chart shows its line, labels and name.
     EXPECT_GE(chart.m_MinuteData().size(), points);
     EXPECT_TRUE(chart.dataFlag());
-    apptest::saveScreenshot(chart, QStringLiteral("minute-chart-after-logout.png"));
+    apptest::saveScreenshot(*screen, QStringLiteral("minute-chart-after-logout.png"));
     EXPECT_FALSE(chart.lastLabels().price.isEmpty());
     EXPECT_TRUE(chart.lastLabels().name.has_value());
 }
