@@ -366,26 +366,27 @@ TEST(VerificationCodeShapes, EveryTwoDigitsDifferInManyPixelsUnderEveryDistortio
 
 TEST(VerificationCodeShapes, PicturesOfEveryDigit)
 {
+    // Each code plain and coloured, its digits under varied offsets, four times enlarged.
     const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    const std::deque<int> codes[] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 1, 7}, {9, 7, 1, 4}};
     int n = 0;
-    for (const std::deque<int>& code : codes)
+    for (const QString& code : {QStringLiteral("0123"), QStringLiteral("4567"), QStringLiteral("8917"),
+                               QStringLiteral("9714")})
         for (const bool coloured : {false, true}) {
-            std::deque<int> answers = code;
-            // Varied offsets and colours: (dx answer, dy answer) per digit, colours first when coloured.
-            for (int digit = 0; digit < 4; ++digit) {
+            std::deque<int> answers;
+            for (const QChar c : code)
+                answers.push_back(c.digitValue());
+            // Per digit the colour (when coloured), then the two offset answers.
+            for (int place = 0; place < 4; ++place, ++n) {
                 if (coloured)
-                    answers.push_back((digit + n) % 6);
-                answers.push_back(kOffsetAnswers[size_t((digit + n) % 6)].first);
-                answers.push_back(kOffsetAnswers[size_t((digit + n) % 6)].second);
+                    answers.push_back(n % 6);
+                answers.push_back(kOffsetAnswers[size_t(n % 6)].first);
+                answers.push_back(kOffsetAnswers[size_t(n % 6)].second);
             }
             const QImage image = drawn(coloured, answers);
-            const QString name = QStringLiteral("verification-code-%1%2.png")
-                                     .arg(code[0] * 1000 + code[1] * 100 + code[2] * 10 + code[3], 4, 10, QLatin1Char('0'))
-                                     .arg(coloured ? QStringLiteral("-colour") : QString());
+            const QString name =
+                QStringLiteral("verification-code-%1%2.png").arg(code, coloured ? QStringLiteral("-colour") : QString());
             EXPECT_TRUE(image.scaled(image.size() * 4).save(folder + u'/' + name));
-            ++n;
         }
 }
 
