@@ -15,7 +15,7 @@
 namespace {
 
 // How a point of the stroke table follows the digit's offsets.
-enum class Follows { Nothing, X, XAndY, XAgainstY };
+enum class Follows { X, XAndY, XAgainstY };
 
 struct StrokePoint {
     int x;  // from the digit's x
@@ -23,55 +23,40 @@ struct StrokePoint {
     Follows follows;
 };
 
-// The table's four kinds of point: s still, f x only, d x and +y, u x and -y.
-constexpr StrokePoint s(int x, int y) { return {x, y, Follows::Nothing}; }
+// The table's three kinds of point: f x only, d x and +y, u x and -y.
 constexpr StrokePoint f(int x, int y) { return {x, y, Follows::X}; }
 constexpr StrokePoint d(int x, int y) { return {x, y, Follows::XAndY}; }
 constexpr StrokePoint u(int x, int y) { return {x, y, Follows::XAgainstY}; }
 
 using Stroke = std::vector<StrokePoint>;  // a move to the first point, lines to the others
 
-// The strokes of each digit, for a picture 26 points high.
+// The strokes of each digit, for a picture 26 points high: printed shapes,
+// 9 points wide and 19 high, whose lower part (up to y 13) follows the
+// vertical offset, so that the distortion stretches a digit without changing
+// what it reads as. The 1 carries a flag and a foot, the 7 a bar and a
+// diagonal, and the loops of 0, 6, 8 and 9 are closed and large.
 const std::array<std::vector<Stroke>, 10>& digitStrokes()
 {
     static const std::array<std::vector<Stroke>, 10> strokes = {{
-        {{d(0, 3), d(0, 5)}, {d(-1, 4), d(-1, 6)}, {d(-2, 5), d(-2, 7)}, {d(-3, 6), f(-3, 20)},
-         {f(-2, 20), f(-2, 22)}, {f(-1, 21), f(-1, 23)}, {f(0, 22), f(0, 24)}, {s(0, 3), s(0, 5)},
-         {s(1, 4), s(1, 6)}, {s(2, 5), s(2, 7)}, {s(3, 6), s(3, 20)}, {s(2, 20), s(2, 22)}, {s(1, 21), s(1, 23)},
-         {s(0, 22), s(0, 24)}},
-        {{d(-1, 4), d(0, 3), f(0, 23), f(-1, 23), f(2, 23)}},
-        {{d(-3, 23), d(-3, 20)}, {d(-4, 22), d(-4, 20)}, {d(-3, 23), d(3, 23)}, {d(3, 23), d(3, 19)},
-         {d(4, 22), d(4, 19)}, {d(3, 19), d(3, 18)}, {d(2, 18), d(2, 17)}, {d(1, 17), d(1, 16)},
-         {d(0, 16), d(0, 15)}, {d(-1, 15), d(-1, 14)}, {d(-2, 14), d(-2, 13)}, {d(-3, 13), d(-3, 12)},
-         {d(-4, 12), d(-4, 10), d(5, 10), d(5, 12)}},
-        {{d(-3, 3), d(-3, 6)}, {d(-4, 4), d(-4, 6)}, {d(-3, 3), d(3, 3)}, {d(3, 3), d(3, 13)}, {d(4, 4), d(4, 12)},
-         {d(3, 13), d(-3, 13)}, {d(3, 13), f(3, 23)}, {d(4, 14), f(4, 22)}, {f(3, 23), f(-3, 23)},
-         {f(-3, 23), f(-3, 20)}, {f(-4, 22), f(-4, 20)}},
-        {{u(-3, 23), u(-3, 14)}, {u(-4, 29), u(-4, 13)}, {u(-5, 14), u(-5, 13)}, {u(-5, 13), u(5, 13)},
-         {u(0, 31), f(0, 2)}, {u(1, 31), f(1, 2)}},
-        {{u(-3, 23), u(-3, 13)}, {u(-4, 23), u(-4, 13)}, {u(-2, 23), u(3, 23)}, {u(-2, 13), u(2, 13), u(2, 10)},
-         {u(3, 12), u(3, 10)}, {u(2, 10), u(2, 9)}, {u(1, 9), u(1, 8)}, {u(0, 8), u(0, 7), u(-4, 7)}},
-        {{d(0, 10), d(0, 12)}, {d(1, 11), d(1, 13)}, {d(2, 12), d(2, 14)}, {d(3, 13), d(3, 15)},
-         {d(4, 14), d(4, 16)}, {d(5, 15), d(5, 17)}, {d(6, 16), d(6, 18)}, {d(7, 17), d(7, 19)},
-         {d(0, 10), d(0, 8)}, {d(-1, 9), d(-1, 7)}, {d(-2, 8), d(-2, 6)}, {d(-3, 7), f(-3, 4)}, {f(-2, 4), f(-2, 2)},
-         {f(-1, 3), f(-1, 1)}, {f(0, 2), f(0, 0)}, {d(0, 10), d(0, 8)}, {d(1, 9), d(1, 7)}, {d(2, 8), d(2, 6)},
-         {d(3, 7), f(3, 4)}, {f(2, 4), f(2, 2)}, {f(1, 3), f(1, 1)}, {f(0, 2), f(0, 0)}},
-        {{u(-4, 24), u(4, 24)}, {u(4, 24), u(4, 28)}, {u(3, 21), u(3, 25)}, {u(2, 18), u(2, 22)},
-         {u(1, 15), u(1, 19)}, {u(0, 12), u(0, 16)}},
-        {{d(-3, 3), d(3, 3), d(3, 13)}, {d(4, 4), d(4, 12)}, {d(-3, 3), d(-3, 13)}, {d(-4, 4), d(-4, 12)},
-         {d(-3, 13), d(3, 13)}, {f(-3, 23), f(3, 23), f(3, 13)}, {f(4, 22), f(4, 14)}, {f(-3, 23), f(-3, 13)},
-         {f(-4, 22), f(-4, 14)}},
-        {{d(0, 20), d(0, 18)}, {d(-1, 19), d(-1, 17)}, {d(-2, 18), d(-2, 16)}, {d(-3, 17), f(-3, 25)},
-         {f(-2, 25), f(-2, 23)}, {f(-1, 24), f(-1, 22)}, {f(0, 23), f(0, 21)}, {f(1, 22), f(1, 19)},
-         {f(0, 20), f(0, 17)}, {f(-1, 18), f(-1, 15)}, {f(-2, 16), f(-2, 13)}, {f(-3, 14), f(-3, 11)},
-         {f(-4, 12), f(-4, 9)}, {f(-5, 10), f(-5, 7)}, {f(-6, 8), f(-6, 5)}},
+        {{f(-2, 22), f(2, 22), f(4, 20), d(4, 6), d(2, 4), d(-2, 4), d(-4, 6), f(-4, 20), f(-2, 22)}},
+        {{f(-3, 19), f(0, 22), d(0, 4)}, {d(-3, 4), d(3, 4)}},
+        {{f(-4, 20), f(-2, 22), f(2, 22), f(4, 20), f(4, 16), d(-4, 6), d(-4, 4), d(4, 4)}},
+        {{f(-4, 20), f(-2, 22), f(2, 22), f(4, 20), f(4, 15), d(2, 13), d(-1, 13)},
+         {d(2, 13), d(4, 11), d(4, 6), d(2, 4), d(-2, 4), d(-4, 6)}},
+        {{f(-2, 22), u(-4, 10), u(4, 10)}, {f(2, 18), u(2, 4)}},
+        {{f(4, 22), f(-4, 22), f(-4, 14), f(2, 14), u(4, 12), u(4, 6), u(2, 4), u(-2, 4), u(-4, 6)}},
+        {{f(3, 22), f(-1, 22), f(-4, 19), d(-4, 6), d(-2, 4), d(2, 4), d(4, 6), d(4, 11), d(2, 13), d(-4, 13)}},
+        {{f(-4, 22), f(4, 22), f(4, 20), u(-1, 4)}},
+        {{f(-2, 22), f(2, 22), f(3, 21), f(3, 15), d(1, 13), d(-1, 13), f(-3, 15), f(-3, 21), f(-2, 22)},
+         {d(1, 13), d(4, 10), d(4, 6), d(2, 4), d(-2, 4), d(-4, 6), d(-4, 10), d(-1, 13)}},
+        {{d(-3, 4), d(1, 4), d(4, 7), f(4, 20), f(2, 22), f(-2, 22), f(-4, 20), f(-4, 15), d(-2, 13), d(4, 13)}},
     }};
     return strokes;
 }
 
 QPointF place(const StrokePoint& point, qreal x, qreal bottom, int dx, int dy)
 {
-    const int px = point.x + (point.follows == Follows::Nothing ? 0 : dx);
+    const int px = point.x + dx;
     const int py = point.y + (point.follows == Follows::XAndY ? dy : point.follows == Follows::XAgainstY ? -dy : 0);
     return {x + px, bottom + py};
 }

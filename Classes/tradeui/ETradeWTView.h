@@ -152,6 +152,8 @@ private:
     void dealPKArray(const ParseRecv& parser);
     void codeEdited();
     void priceEdited();
+    // Whether a book answer may put its price into the empty price field.
+    bool bookMayFillPrice() const;
 
     // Requests and answers (ETradeWTViewOrders.cpp).
     bool sendChainRequest(int16_t type, int32_t flag);
@@ -218,4 +220,7 @@ private:
     int32_t lastbsflag_ = -1;
     bool m_brefreshflag_ = false;
     bool m_bbusy_ = false;
+    // The customer typed in the price field since the form last filled or
+    // cleared it, or since the last book answer.
+    bool priceTyped_ = false;
 };

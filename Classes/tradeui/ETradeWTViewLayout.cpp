@@ -373,6 +373,7 @@ void ETradeWTView::cleanscreen()
         field->clear();
     for (QLabel* label : {gpnameLabel_, moneynumText_, maxbuysellLabel_})
         label->clear();
+    priceTyped_ = false;
     forgetMaximumRequest();
     forgetKind();
     fztjg_ = 0;
@@ -402,12 +403,14 @@ void ETradeWTView::codeEdited()
     if (gpcodeText_->text().size() != 6)
         return;
     gppriceText_->clear();
+    priceTyped_ = false;
     m_brefreshflag_ = false;
     QueryGpInfo();
 }
 
 void ETradeWTView::priceEdited()
 {
+    priceTyped_ = true;
     const QString text = gppriceText_->text();
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     if (dot >= 0 && text.size() - dot - 1 > m_xsflag_)

@@ -163,7 +163,9 @@ void ETradeWTView::onBook(const ParseRecv& parser)
 {
     if (!parser.bsucflag)
         return;
-    if (gppriceText_->text().isEmpty()) {
+    const bool fill = bookMayFillPrice();
+    priceTyped_ = false;
+    if (fill) {
         const int order[] = {isBuy() ? 930 : 910, isBuy() ? 910 : 930, 949};
         QString price = parser.getFieldData(0, 946);
         for (int field : order)
@@ -186,6 +188,15 @@ void ETradeWTView::onBook(const ParseRecv& parser)
         return;
     gppriceText_->setFocus();
     OnGpMaxBuySell();
+}
+
+bool ETradeWTView::bookMayFillPrice() const
+{
+    if (!gppriceText_->text().isEmpty() || priceTyped_)
+        return false;
+    // A refresh never writes where the customer's next keys go: they would
+    // be appended to a price the customer did not type.
+    return !m_brefreshflag_ || gppriceText_->window()->focusWidget() != gppriceText_;
 }
 
 void ETradeWTView::OnGpMaxBuySell()

@@ -2,7 +2,6 @@
 #include "Classes/views/DataZstComponent.h"
 
 #include "Classes/widgets/ChartPen.h"
-#include "Classes/widgets/QuantityText.h"
 #include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
@@ -18,6 +17,21 @@ constexpr float kNameSize = 14;
 QString volumeText(int value)
 {
     return value <= 100000 ? QString::asprintf("%i", value) : QString::asprintf("%i", value / 10000) + QStringLiteral("万");
+}
+
+// The fewest decimals, at least `least` and at most four, that write the
+// multiples of step as texts that differ: a narrow scale gets more decimals
+// rather than repeating its labels.
+int decimalsFor(float step, int least)
+{
+    constexpr int kMostDecimals = 4;
+    int decimals = least;
+    if (!(step > 0))
+        return decimals;
+    // One unit of the last decimal, with room for float error in the step.
+    while (decimals < kMostDecimals && double(step) * std::pow(10.0, decimals) < 0.999)
+        ++decimals;
+    return decimals;
 }
 
 } // namespace
@@ -121,20 +135,20 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
 
     const float close = currInfo_.closeP;
     const bool index = currInfo_.zsflag;
-    const bool twoDecimals = index || currInfo_.dataPre == 2;
-    const char* labelFormat = index ? "%.0f" : priceFormat(currInfo_.dataPre);
     const float rowStep = (m_dMaxPrice_ - close) / 15 * 3;
-    const float closeRow = dateHeight_ + 10 * perSecHeight_ - 15;
     // A close of 0 has no percentages to give.
-    const auto percent = [&](int rows) {
-        const float p = close > 0 ? float(rows) * rowStep * 100 / close : 0;
-        return QString::asprintf(twoDecimals ? "%.2f" : "%.3f", double(p)) + QLatin1Char('%');
-    };
+    const float percentStep = close > 0 ? rowStep * 100 / close : 0;
+    const int priceDecimals = decimalsFor(rowStep, index ? 0 : currInfo_.dataPre == 2 ? 2 : 3);
+    const int percentDecimals = decimalsFor(percentStep, index || currInfo_.dataPre == 2 ? 2 : 3);
+    const float closeRow = dateHeight_ + 10 * perSecHeight_ - 15;
     const auto row = [&](int rows, const QColor& colour) {
         const float y = closeRow + float(rows) * perSecHeight_;
         const float price = close + float(rows) * rowStep;
-        labels.price.append({QString::asprintf(labelFormat, double(price)), colour, QRectF(0, y, 58, 25)});
-        labels.percent.append({percent(std::abs(rows)), colour, QRectF(w - 55, y, 60, 25)});
+        // Below the close the percentage carries its minus sign; the close row is a plain 0.
+        const double percent = rows == 0 ? 0.0 : double(float(rows) * percentStep);
+        labels.price.append({QString::asprintf("%.*f", priceDecimals, double(price)), colour, QRectF(0, y, 58, 25)});
+        labels.percent.append({QString::asprintf("%.*f", percentDecimals, percent) + QLatin1Char('%'), colour,
+                               QRectF(w - 55, y, 60, 25)});
     };
     row(0, colours::Flat);
     for (int i = 1; i <= 4; ++i)

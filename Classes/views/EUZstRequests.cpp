@@ -54,7 +54,9 @@ void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
             fxt_->setPeriodIndex(4);
         fxt_->setNeedsDisplay();
     }
-    if (gpcode != this->gpcode()) {
+    const bool sameCode = gpcode == this->gpcode();
+    const bool sameSecurity = sameCode && setcode == this->setcode();
+    if (!sameCode) {
         hq_->setShowFlag(false);
         hq_->update();
         tick_->setShowFlag(false);
@@ -67,7 +69,12 @@ void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
     int32_t flags = 0;
     if (minute) {
         zst_->setHaveMineFlag(false);
-        zst_->m_MinuteData().clear();
+        // The security shown, asked again without a reload (a new height after
+        // a logout or the trade panel's toggle), keeps its points until the
+        // answer replaces them: the connection drops a waiting request for a
+        // newer one, and the chart would stand blank until a refresh reloads it.
+        if (reloadFlag || !sameSecurity)
+            zst_->m_MinuteData().clear();
         flags = Quote | Minutes | Ticks;
     } else {
         fxt_->setMoreFxtFlag(false);

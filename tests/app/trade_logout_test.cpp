@@ -2,14 +2,18 @@
 // live: the application on both simulators with its real screens, logged in
 // to trading, then logged out by each path a customer meets.
 #include "Classes/hub/EGetData.h"
+#include "Classes/hq/EComm.h"
 #include "Classes/hub/NSReconnObject.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/views/DataZstComponent.h"
+#include "Classes/views/EUZst.h"
 #include "Classes/widgets/CustomSecureTextField.h"
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EuTableView.h"
 #include "tests/app/app_support.h"
+#include "tools/sim/HqFaultRule.h"
 #include "tools/sim/TradeSimFaults.h"
 
 #include <QAction>
@@ -187,6 +191,43 @@ TEST_F(LoggedIn, TheMenusLogoutStillLeavesTheMarketLive)
     f.alerts.expect(1);
     menuCommand(QStringLiteral("退出交易"))->trigger();
     expectTheMarketSideLive();
+}
+
+TEST_F(LoggedIn, TheMinuteChartKeepsItsLineThroughALogoutWhoseReloadIsOvertaken)
+{
+    f.mainView().getHQProcess(QStringLiteral("600000"), 1, 6001, 1, 0);
+    auto* screen = dynamic_cast<EUZst*>(f.mainView().euZst());
+    ASSERT_NE(screen, nullptr);
+    DataZstComponent& chart = *screen->zst();
+    const EComm& quotes = *f.hub().g_pEComm();
+    ASSERT_TRUE(f.pump([&] { return !chart.m_MinuteData().isEmpty() && quotes.queuedCount() == 0; }));
+    const qsizetype points = chart.m_MinuteData().size();
+
+    // The quotes' connection is busy: the server holds back the status bar's
+    // answer of a refresh round, so the logout's request for the chart waits
+    // behind it, and the next round's requests take its place.
+    sim::HqFaultRule hold;
+    hold.match.function = 4603;
+    hold.actions = {sim::HqFaultAction::hold()};
+    hold.times = sim::HqFaultRule::kAlways;
+    f.hqsims.first()->addFault(hold);
+    const int round = int(f.hub().refreshTime() * 1000);
+    f.scheduler.advance(round);
+    ASSERT_TRUE(f.pump([&] { return quotes.brecvingflag() && quotes.queuedCount() == 2; }));
+    f.alerts.expect(1);
+    panelButton(QStringLiteral("退出"))->click();
+    ASSERT_FALSE(f.hub().tradeLoginFlag());
+    f.scheduler.advance(round);
+    f.hqsims.first()->clearFaults();
+    f.hqsims.first()->releaseHeld();
+    ASSERT_TRUE(f.pump([&] { return quotes.queuedCount() == 0; }));
+
+    // No further round has run: the chart shows its line, labels and name.
+    EXPECT_GE(chart.m_MinuteData().size(), points);
+    EXPECT_TRUE(chart.dataFlag());
+    apptest::saveScreenshot(*screen, QStringLiteral("minute-chart-after-logout.png"));
+    EXPECT_FALSE(chart.lastLabels().price.isEmpty());
+    EXPECT_TRUE(chart.lastLabels().name.has_value());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/ui/price_colours.h"
 
 #include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <clocale>
 
@@ -127,12 +128,22 @@ TEST_F(MinuteChartDrawing, PriceAndPercentageLabelsStepOneGridRowFromTheClose)
          ChartFixture::stock(10),
          10.30f,
          {"10.00", "9.94", "9.88", "9.82", "9.76", "10.06", "10.12", "10.18", "10.24", "10.30"},
-         {"0.00%", "0.60%", "1.20%", "1.80%", "2.40%", "0.60%", "1.20%", "1.80%", "2.40%", "3.00%"}},
+         {"0.00%", "-0.60%", "-1.20%", "-1.80%", "-2.40%", "0.60%", "1.20%", "1.80%", "2.40%", "3.00%"}},
         {"index",
          ChartFixture::index(3000),
          3030,
          {"3000", "2994", "2988", "2982", "2976", "3006", "3012", "3018", "3024", "3030"},
-         {"0.00%", "0.20%", "0.40%", "0.60%", "0.80%", "0.20%", "0.40%", "0.60%", "0.80%", "1.00%"}},
+         {"0.00%", "-0.20%", "-0.40%", "-0.60%", "-0.80%", "0.20%", "0.40%", "0.60%", "0.80%", "1.00%"}},
+        {"stock on a narrow scale",
+         ChartFixture::stock(3.12f),
+         3.14f,
+         {"3.120", "3.116", "3.112", "3.108", "3.104", "3.124", "3.128", "3.132", "3.136", "3.140"},
+         {"0.00%", "-0.13%", "-0.26%", "-0.38%", "-0.51%", "0.13%", "0.26%", "0.38%", "0.51%", "0.64%"}},
+        {"index on a narrow scale",
+         ChartFixture::index(3000),
+         3002,
+         {"3000.0", "2999.6", "2999.2", "2998.8", "2998.4", "3000.4", "3000.8", "3001.2", "3001.6", "3002.0"},
+         {"0.00%", "-0.01%", "-0.03%", "-0.04%", "-0.05%", "0.01%", "0.03%", "0.04%", "0.05%", "0.07%"}},
         {"close 0", ChartFixture::stock(0), 0.3f, {}, {"0.00%", "0.00%", "0.00%", "0.00%", "0.00%", "0.00%",
                                                        "0.00%", "0.00%", "0.00%", "0.00%"}},
     };
@@ -157,6 +168,40 @@ TEST_F(MinuteChartDrawing, PriceAndPercentageLabelsStepOneGridRowFromTheClose)
             EXPECT_EQ(labels.price[i].rect.x(), 0);
             EXPECT_EQ(labels.percent[i].rect.x(), 945);
         }
+    }
+}
+
+TEST_F(MinuteChartDrawing, TheAxisLabelsDifferOnEveryScaleTheChartComputes)
+{
+    // Points within a tick or two of the close give the narrowest scale; a
+    // dear stock and a three-decimal fund need more decimals still.
+    struct Case {
+        const char* name;
+        state::SinHqInfo info;
+        float low, high;
+    };
+    const Case cases[] = {
+        {"stock at 3.13", ChartFixture::stock(3.13f), 3.13f, 3.14f},
+        {"stock at 1500", ChartFixture::stock(1500), 1499.99f, 1500.01f},
+        {"fund at 1.234", ChartFixture::stock(1.234f, 0, 0, 3), 1.234f, 1.235f},
+        {"index at 3000", ChartFixture::index(3000), 3000, 3000.5f},
+        {"stock at 10 on a wide day", ChartFixture::stock(10), 9.5f, 10.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<state::Minute_Unit> points = ChartFixture::points(10, c.info.closeP, c.info.closeP, 100);
+        points[3].now = c.low;
+        points[6].now = c.high;
+        chart->showMinute(points, c.info);
+        (void)grab();
+        const DataZstComponent::Labels& labels = chart->lastLabels();
+        for (const QList<ViewLabel>* axis : {&labels.price, &labels.percent}) {
+            ASSERT_EQ(axis->size(), 10);
+            const QStringList shown = texts(*axis);
+            EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 10) << shown.join(u' ').toStdString();
+        }
+        for (int i = 1; i < 10; ++i)
+            EXPECT_EQ(labels.percent[i].text.startsWith(u'-'), i <= 4) << labels.percent[i].text.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 // The order form in the real trade panel against tradesim: the security
 // chain's requests and what it shows, the body's re-query, the sell side's
 // positions, the order's request and its results.
+#include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/widgets/CustonTextField.h"
 #include "tests/ui/order_chain_support.h"
@@ -116,6 +117,34 @@ TEST_F(OrderOnTradesim, TheBodysRequeryAsksForTheBookWithoutMovingFocusOrMaximum
     EXPECT_TRUE(endsWith(bodies[0], kRequest62));
     EXPECT_EQ(QApplication::focusWidget(), form().quantityField());
     EXPECT_EQ(form().maximumLabel()->text(), QStringLiteral("10000"));
+}
+
+TEST_F(OrderOnTradesim, DigitsTypedIntoAClearedPriceWhileTheRequeryFallsDueAreConfirmedAndSent)
+{
+    typeCode(0);
+    CustonTextField* price = form().priceField();
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClick(price, Qt::Key_Backspace);
+    const qsizetype mark = f.mark();
+    f.app.scheduler.advance(ETradeBodyView::kRequeryMs);
+    ASSERT_TRUE(f.waitFor([&] { return !f.formBodies(mark).isEmpty(); }));
+    ASSERT_TRUE(f.waitFor([&] { return f.hub().tradeComm()->queuedCount() == 0; }));
+    QTest::keyClicks(price, QStringLiteral("9999"));
+    f.app.alerts.expect(0);
+    form().quantityField()->setText(QStringLiteral("100"));
+    form().doneButtonClick();
+    ASSERT_FALSE(f.app.alerts.alerts().isEmpty());
+    EXPECT_EQ(f.app.alerts.alerts().last().title, QStringLiteral("交易确认"));
+    const QString text = f.app.alerts.alerts().last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("委托价格:   9999\r委托数量:   100股\r"))) << text.toStdString();
+
+    // Confirmed, the order carries the same price and quantity.
+    const qsizetype beforeOrder = f.mark();
+    order(QStringLiteral("100"));
+    const QList<QByteArray> bodies = f.formBodies(beforeOrder);
+    ASSERT_FALSE(bodies.isEmpty());
+    EXPECT_TRUE(bodies[0].contains("&F145=9999&F133=0&F144=100&")) << bodies[0].toStdString();
 }
 
 struct SellOnTradesim : OrderOnTradesim {

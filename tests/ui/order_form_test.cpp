@@ -460,6 +460,51 @@ TEST_F(OrderForm, ARefreshedBookKeepsATypedPriceAndMovesNoFocus)
     EXPECT_EQ(f.trade.sent, QList<int16_t>{4});
 }
 
+TEST_F(OrderForm, TheBookFillsAnEmptyPriceOnlyWhereTheCustomerIsNotEditingIt)
+{
+    struct Case {
+        const char* name;
+        bool typed;        // the customer's keys emptied the field, else the form did
+        bool stayInPrice;  // the focus stays in the price field, else goes to the quantity
+        bool refresh;      // the book answers the periodic refresh, else the chain
+        bool filled;
+    };
+    const Case cases[] = {
+        {"typed, still in the field, refresh", true, true, true, false},
+        {"typed, then left the field, refresh", true, false, true, false},
+        {"emptied by the form, focus in the field, refresh", false, true, true, false},
+        {"emptied by the form, focus elsewhere, refresh", false, false, true, true},
+        {"typed while the chain asked", true, true, false, false},
+        {"emptied by the form, focus in the field, chain", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        ready();
+        CustonTextField* price = form().priceField();
+        price->setFocus();
+        if (c.typed) {
+            price->selectAll();
+            QTest::keyClick(price, Qt::Key_Backspace);
+        } else {
+            price->clear();
+        }
+        ASSERT_EQ(price->text(), QString()) << c.name;
+        if (!c.stayInPrice)
+            form().quantityField()->setFocus();
+        if (c.refresh)
+            form().refreshHqData();
+        else
+            form().setM_brefreshflag(false);
+        f.book600000();
+        EXPECT_EQ(price->text(), c.filled ? QStringLiteral("10.00") : QString()) << c.name;
+    }
+
+    // Once a refresh has passed with no typing since and the focus elsewhere, the next one fills the field.
+    form().quantityField()->setFocus();
+    form().refreshHqData();
+    f.book600000();
+    EXPECT_EQ(form().priceField()->text(), QStringLiteral("10.00"));
+}
+
 TEST_F(OrderForm, TheBookShowsTenRowsColouredAgainstThePreviousClose)
 {
     ready();

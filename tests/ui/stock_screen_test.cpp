@@ -319,18 +319,25 @@ TEST_F(StockScreen, OpenedWithoutItsMarketTheScreenAsksForTheMarketOfItsCode)
     EXPECT_EQ(lastRequest().setcode, a().setcode) << "later requests ask for the market learned";
 }
 
-TEST_F(StockScreen, ReopeningTheShownSecurityKeepsPanelAndTicksButEmptiesTheMinutes)
+TEST_F(StockScreen, ReopeningTheShownSecurityWithoutReloadKeepsPanelTicksAndMinutes)
 {
     openA();
     zst().zst()->setHaveMineFlag(true);
     zst().getHqData(kA, 1, false);
     EXPECT_TRUE(zst().hq()->showFlag());
     EXPECT_TRUE(zst().tick()->showFlag());
-    EXPECT_TRUE(zst().zst()->m_MinuteData().isEmpty());
+    EXPECT_EQ(zst().zst()->m_MinuteData().size(), 31) << "shown until the answer replaces them";
     EXPECT_FALSE(zst().zst()->haveMineFlag());
     EXPECT_TRUE(zst().zst()->dataFlag()) << "no reload: the chart is not blanked";
+    zst().zst()->grab();
+    EXPECT_FALSE(zst().zst()->lastLabels().price.isEmpty());
 
+    // Another market's security of the same code, or another code, starts empty.
+    zst().getHqData(kA, 0, false);
+    EXPECT_TRUE(zst().zst()->m_MinuteData().isEmpty());
+    openA();
     zst().getHqData(kB, 0, false);
+    EXPECT_TRUE(zst().zst()->m_MinuteData().isEmpty());
     EXPECT_FALSE(zst().hq()->showFlag());
     EXPECT_FALSE(zst().tick()->showFlag());
 }

@@ -1,13 +1,17 @@
 // The verification-code picture: its codes, its local check and its drawing.
 #include "Classes/shell/CustomCellBackground.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -197,6 +201,193 @@ TEST(VerificationCodePixels, ColouredDigitsAreDrawnInTheirColourAlone)
         }
     }
     EXPECT_GE(strokes, 4 * 20);
+}
+
+// ---- Digit shapes a person reads right.
+
+// The first digit's cell: 15 pixels around x 25, the picture's whole height.
+constexpr int kCellLeft = 18;
+constexpr int kCellWidth = 15;
+constexpr int kCellHeight = 26;
+using Mask = std::array<std::array<bool, kCellWidth>, kCellHeight>;
+
+// The six offsets a digit may take, as the two answers that give them.
+const std::pair<int, int> kOffsetAnswers[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}, {1, 2}};
+
+// The dark pixels of the digit drawn first in the picture with the offsets of the answers.
+Mask digitMask(int digit, std::pair<int, int> offset)
+{
+    const QImage image = drawn(false, {digit, 1, 1, 1, offset.first, offset.second});
+    Mask mask{};
+    for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x)
+            mask[size_t(y)][size_t(x)] = darker(image.pixelColor(kCellLeft + x, y), 100);
+    return mask;
+}
+
+// The pixels in which two masks differ, the second moved by (sx, sy).
+int difference(const Mask& a, const Mask& b, int sx, int sy)
+{
+    int count = 0;
+    for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x) {
+            const int bx = x - sx;
+            const int by = y - sy;
+            const bool other = bx >= 0 && bx < kCellWidth && by >= 0 && by < kCellHeight && b[size_t(by)][size_t(bx)];
+            count += a[size_t(y)][size_t(x)] != other ? 1 : 0;
+        }
+    return count;
+}
+
+// The fewest differing pixels over the shifts a reader's eye forgives.
+int leastDifference(const Mask& a, const Mask& b)
+{
+    int least = kCellWidth * kCellHeight;
+    for (int sy = -3; sy <= 3; ++sy)
+        for (int sx = -2; sx <= 2; ++sx)
+            least = std::min(least, difference(a, b, sx, sy));
+    return least;
+}
+
+// The rows of the topmost and the lowest dark pixel.
+std::pair<int, int> darkRows(const Mask& mask)
+{
+    int top = kCellHeight;
+    int bottom = -1;
+    for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x)
+            if (mask[size_t(y)][size_t(x)]) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top, bottom};
+}
+
+// The enclosed light areas large enough for the eye to see as loops, top to
+// bottom: 'U' in the upper part of the digit, 'L' in the lower part, 'M'
+// across its middle.
+QString loops(const Mask& mask)
+{
+    constexpr int kLeastLoop = 12;
+    const auto [top, bottom] = darkRows(mask);
+    std::array<std::array<int, kCellWidth>, kCellHeight> area{};
+    QString found;
+    int next = 0;
+    for (int y0 = 0; y0 < kCellHeight; ++y0)
+        for (int x0 = 0; x0 < kCellWidth; ++x0) {
+            if (mask[size_t(y0)][size_t(x0)] || area[size_t(y0)][size_t(x0)] != 0)
+                continue;
+            ++next;
+            bool open = false;
+            int rows = 0;
+            int pixels = 0;
+            std::vector<QPoint> todo{QPoint(x0, y0)};
+            area[size_t(y0)][size_t(x0)] = next;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                ++pixels;
+                rows += p.y();
+                open = open || p.x() == 0 || p.y() == 0 || p.x() == kCellWidth - 1 || p.y() == kCellHeight - 1;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + step;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= kCellWidth || q.y() >= kCellHeight)
+                        continue;
+                    if (mask[size_t(q.y())][size_t(q.x())] || area[size_t(q.y())][size_t(q.x())] != 0)
+                        continue;
+                    area[size_t(q.y())][size_t(q.x())] = next;
+                    todo.push_back(q);
+                }
+            }
+            if (open || pixels < kLeastLoop)
+                continue;
+            const double at = (double(rows) / pixels - top) / std::max(1, bottom - top);
+            found += at < 0.4 ? u'U' : at > 0.6 ? u'L' : u'M';
+        }
+    return found;
+}
+
+TEST(VerificationCodeShapes, EachDigitHasTheLoopsItIsReadBy)
+{
+    // 0 one tall loop, 6 a loop below, 8 one above another, 9 a loop above; the others none.
+    const QString expected[] = {QStringLiteral("M"), {}, {}, {}, {}, {}, QStringLiteral("L"),
+                                {}, QStringLiteral("UL"), QStringLiteral("U")};
+    for (int digit = 0; digit <= 9; ++digit)
+        for (const auto& offset : kOffsetAnswers)
+            EXPECT_EQ(loops(digitMask(digit, offset)), expected[digit])
+                << "digit " << digit << " offsets " << offset.first << "," << offset.second;
+}
+
+TEST(VerificationCodeShapes, TheOneHasAFlagAndNoBarOnTopAndTheSevenABar)
+{
+    for (const auto& offset : kOffsetAnswers) {
+        // The 1's stem is its fullest column; its upper third reaches left of it, never right.
+        const Mask one = digitMask(1, offset);
+        const auto [top, bottom] = darkRows(one);
+        std::array<int, kCellWidth> columns{};
+        for (int y = 0; y < kCellHeight; ++y)
+            for (int x = 0; x < kCellWidth; ++x)
+                columns[size_t(x)] += one[size_t(y)][size_t(x)] ? 1 : 0;
+        const int stem = int(std::max_element(columns.begin(), columns.end()) - columns.begin());
+        int left = 0;
+        int right = 0;
+        for (int y = top; y <= top + (bottom - top) / 3; ++y)
+            for (int x = 0; x < kCellWidth; ++x)
+                if (one[size_t(y)][size_t(x)]) {
+                    left += x < stem ? 1 : 0;
+                    right += x > stem ? 1 : 0;
+                }
+        EXPECT_GE(left, 2) << "offsets " << offset.first << "," << offset.second;
+        EXPECT_EQ(right, 0) << "offsets " << offset.first << "," << offset.second;
+
+        // The 7's top is a bar across the digit.
+        const Mask seven = digitMask(7, offset);
+        const int sevenTop = darkRows(seven).first;
+        EXPECT_GE(std::count(seven[size_t(sevenTop)].begin(), seven[size_t(sevenTop)].end(), true), 7)
+            << "offsets " << offset.first << "," << offset.second;
+    }
+}
+
+TEST(VerificationCodeShapes, EveryTwoDigitsDifferInManyPixelsUnderEveryDistortion)
+{
+    // However one is moved against the other, two digits drawn with the same
+    // offsets differ in more pixels than a stray stroke: no digit is another's near twin.
+    constexpr int kLeast = 16;
+    for (const auto& offset : kOffsetAnswers) {
+        std::array<Mask, 10> masks{};
+        for (int digit = 0; digit <= 9; ++digit)
+            masks[size_t(digit)] = digitMask(digit, offset);
+        for (int a = 0; a <= 9; ++a)
+            for (int b = a + 1; b <= 9; ++b)
+                EXPECT_GE(leastDifference(masks[size_t(a)], masks[size_t(b)]), kLeast)
+                    << a << " against " << b << " at offsets " << offset.first << "," << offset.second;
+    }
+}
+
+TEST(VerificationCodeShapes, PicturesOfEveryDigit)
+{
+    // Each code plain and coloured, its digits under varied offsets, four times enlarged.
+    const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    int n = 0;
+    for (const QString& code : {QStringLiteral("0123"), QStringLiteral("4567"), QStringLiteral("8917"),
+                               QStringLiteral("9714")})
+        for (const bool coloured : {false, true}) {
+            std::deque<int> answers;
+            for (const QChar c : code)
+                answers.push_back(c.digitValue());
+            // Per digit the colour (when coloured), then the two offset answers.
+            for (int place = 0; place < 4; ++place, ++n) {
+                if (coloured)
+                    answers.push_back(n % 6);
+                answers.push_back(kOffsetAnswers[size_t(n % 6)].first);
+                answers.push_back(kOffsetAnswers[size_t(n % 6)].second);
+            }
+            const QImage image = drawn(coloured, answers);
+            const QString name =
+                QStringLiteral("verification-code-%1%2.png").arg(code, coloured ? QStringLiteral("-colour") : QString());
+            EXPECT_TRUE(image.scaled(image.size() * 4).save(folder + u'/' + name));
+        }
 }
 
 TEST(VerificationCodePixels, TheBitmapAndBadgeHelpersMakeTheirImages)
