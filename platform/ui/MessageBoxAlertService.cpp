@@ -14,8 +14,9 @@ namespace platform {
 namespace {
 
 // What a window manager puts beside an alert's title in its title bar: the
-// window's icon, three buttons and their padding (openbox takes about 80).
-constexpr int kTitleBarDecorations = 100;
+// window's icon, three buttons and their padding. Openbox shows "提示" whole
+// from a width of 130 and "交易确认" from about 155: some 110 beside the title.
+constexpr int kTitleBarDecorations = 120;
 
 // The text gets as much room on its right as Qt leaves on its left (where an
 // icon would stand), and the box is never narrower than its title and the

@@ -172,9 +172,9 @@ TEST_F(MessageBoxAlertServiceTest, ANarrowAlertLeavesItsTitleBarRoomForTheWholeT
         });
         titleFont.setBold(true);
         // The window manager's title bar holds the title beside the window's
-        // icon and three buttons: openbox takes about 80 points for these and
-        // showed no title at all in a box of 104 around "提示".
-        EXPECT_GE(width - QFontMetrics(titleFont).horizontalAdvance(c.title), 90) << c.title.toStdString();
+        // icon and three buttons: openbox needs some 110 points beside the
+        // title, and showed "…" over boxes of 104 and 124 around "提示".
+        EXPECT_GE(width - QFontMetrics(titleFont).horizontalAdvance(c.title), 110) << c.title.toStdString();
     }
 }
 
