@@ -6,16 +6,26 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 namespace benchsupport {
 
 namespace {
+
+// The client state and cache folders a benchmark makes go to a folder of the
+// run's own, removed at its end, never into the user's application folder.
+void useThrowawayDataFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("XDG_DATA_HOME", folder.path().toLocal8Bit());
+}
 
 // Makes the application once, then the fonts and the measurer.
 template <typename Application>
 void install()
 {
     static bool installed = [] {
+        useThrowawayDataFolder();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench";

@@ -329,8 +329,10 @@ public:
 private:
     void layoutGeometry(float width, float height);
     void giveCrossTheRects();
-    // dPer, m_dWidth and m_dDistance for the window, never fewer than least bars wide.
+    // dPer, m_dWidth and m_dDistance for the window, never fewer than least
+    // bars wide and never wider than kWidestPitch a bar.
     void applyPitch(int least);
+    static constexpr float kWidestPitch = 54;
     // The bars with every NaN or infinite field read as 0, one warning when any was.
     QList<state::Analyse_Unit> finiteBars(const QList<state::Analyse_Unit>& bars) const;
     // The held bars as the engine reads them, kept between runs: when only
@@ -388,6 +390,9 @@ private:
     void rightArrow();
     void zoomOut();
     void zoomIn();
+    // The fewest bars zooming in leaves: 20, or as many as fill the panes at
+    // the widest pitch, so that a wide chart never ends in an empty strip.
+    int32_t fewestZoomedBars() const;
     // Shows the cross-hair on the bar with the detail box and the bar's captions.
     void showCrossHairOn(int32_t bar);
     // The bar under x (chart coordinates, kept within the panes); -1 when none.

@@ -135,14 +135,21 @@ void DataFxtComponent::zoomOut()
     setNeedsDisplay();
 }
 
+int32_t DataFxtComponent::fewestZoomedBars() const
+{
+    const auto filling = int32_t(std::ceil((drawWidth_ - kBarsInset) / kWidestPitch));
+    return std::max(kZoomStep, filling);
+}
+
 void DataFxtComponent::zoomIn()
 {
     const int32_t oldCount = m_DrawNum_;
+    const int32_t fewest = fewestZoomedBars();
     int32_t start = m_LeftNum_ + kZoomStep;
     m_DrawNum_ -= kZoomStep;
-    if (m_DrawNum_ < kZoomStep) {
-        m_DrawNum_ = kZoomStep;
-        start = m_LeftNum_ + oldCount - kZoomStep;
+    if (m_DrawNum_ < fewest) {
+        m_DrawNum_ = fewest;
+        start = m_LeftNum_ + oldCount - fewest;
     }
     m_LeftNum_ = std::max(0, start);
     calDataEx();

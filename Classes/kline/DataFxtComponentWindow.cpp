@@ -39,8 +39,8 @@ void DataFxtComponent::calDataZoom()
 void DataFxtComponent::applyPitch(int least)
 {
     dPer_ = (drawWidth_ - kBarsInset) / float(std::max(m_DrawNum_, least));
-    if (dPer_ > 54) {
-        dPer_ = 54;
+    if (dPer_ > kWidestPitch) {
+        dPer_ = kWidestPitch;
         m_dWidth_ = 29.7f;
         m_dDistance_ = 24.3f;
     } else if (0.55 * double(dPer_) < 1) {

@@ -116,7 +116,8 @@ void EUMainView::OnScreenSizeChange(float width, float height)
 
 QSize EUMainView::minimumSizeHint() const
 {
-    return QSize(std::max(0, tradeView_->minimumSizeHint().width()),
+    // As wide as the trade panel's buttons and the status bar's indexes and tip need.
+    return QSize(std::max({0, tradeView_->minimumSizeHint().width(), euBottom_->minimumSizeHint().width()}),
                  int(kStatusBarHeight + kTradePanelHeight + kMinScreensHeight));
 }
 

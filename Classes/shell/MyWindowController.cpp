@@ -53,7 +53,11 @@ bool MyWindowController::mouseDown(QMouseEvent* event)
 void MyWindowController::setMenuBar(QMenuBar* bar)
 {
     menuBar_ = bar;
-    window_->setMinimumSize(mainView_->minimumSizeHint() + QSize(0, menuBarHeight()));
+    // What the layout needs, but never more than the screen leaves free.
+    QSize least = mainView_->minimumSizeHint() + QSize(0, menuBarHeight());
+    if (const QScreen* screen = window_->screen())
+        least = least.boundedTo(screen->availableSize());
+    window_->setMinimumSize(least);
     windowDidResize();
 }
 

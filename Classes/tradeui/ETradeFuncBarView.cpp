@@ -21,6 +21,9 @@ namespace {
 constexpr int kRangeDays = 7;
 constexpr double kPageTextPoints = 18;
 constexpr qreal kPageTextGap = 4;
+// The date captions' text stands this far into its frame, clear of the
+// control that ends where the frame starts (the bank box, the start date).
+constexpr int kCaptionInset = 6;
 
 bool isDatedKind(int32_t kind)
 {
@@ -96,6 +99,8 @@ ETradeFuncBarView::ETradeFuncBarView(EGetData* hub, BarViewDelegate* grid, QWidg
     sDateLabel_->setText(QStringLiteral("起始日期:"));
     eDateLabel_ = textField(this);
     eDateLabel_->setText(QStringLiteral("终止日期:"));
+    for (QLabel* caption : {sDateLabel_, eDateLabel_})
+        caption->setIndent(kCaptionInset);
     for (QDateEdit** picker : {&sDate_, &eDate_}) {
         *picker = new QDateEdit(this);
         (*picker)->setCalendarPopup(true);

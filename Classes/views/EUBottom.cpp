@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kBottomFontSize = 12;
 constexpr qreal kSlotWidth = 200;
+const QRectF kTipFrame(820, 0, 300, 20);
 constexpr int32_t kMinuteView = 6001;
 
 struct IndexSlot {
@@ -53,8 +54,10 @@ EUBottom::EUBottom(const QRectF& frame, EGetData* theData, QWidget* parent) : St
     tipField_->setAutoFillBackground(false);
     // Clicks on the tip area belong to the bar.
     tipField_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    platform::setBottomLeftFrame(tipField_, QRectF(820, 0, 300, 20));
+    platform::setBottomLeftFrame(tipField_, kTipFrame);
 }
+
+QSize EUBottom::minimumSizeHint() const { return QSize(int(kTipFrame.right()), int(kTipFrame.height())); }
 
 void EUBottom::getDpData()
 {

@@ -36,6 +36,9 @@ public:
     bool dataFlag() const { return dataFlag_; }
     bool connFlag() const { return connFlag_; }
     QLabel* tipField() const { return tipField_; }
+    // As wide as the four indexes and the tip field: narrower, the last index
+    // value is cut and the site tip hidden.
+    QSize minimumSizeHint() const override;
 
     // The four labels and the index slots of the last paint.
     const QList<ViewLabel>& lastLabels() const { return labels_; }

@@ -8,8 +8,9 @@ class QStandardItemModel;
 // The header of the dark tables: each section drawn over "titleBg.png" (its
 // last pixel row as the lower edge line, the rest stretched over the body)
 // with the title centred in white at 0.7 alpha, half a point left and lower.
-// The table that sorts marks one section with "sortUp.png" (direction 1) or
-// "sortDown.png" (direction 2) at its right end.
+// The table that sorts marks one section with "sortUp.png" (direction 1, the
+// servers' largest-first order, drawn as a mark pointing down) or
+// "sortDown.png" (direction 2, ascending, pointing up) at its right end.
 class iTableColumnHeaderCell : public QHeaderView {
     Q_OBJECT
 public:

@@ -1,12 +1,41 @@
 #include "platform/ui/MessageBoxAlertService.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace platform {
 
 namespace {
+
+// What a window manager puts beside an alert's title in its title bar: the
+// window's icon, three buttons and their padding. Openbox shows "提示" whole
+// from a width of 130 and "交易确认" from about 155: some 110 beside the title.
+constexpr int kTitleBarDecorations = 120;
+
+// The text gets as much room on its right as Qt leaves on its left (where an
+// icon would stand), and the box is never narrower than its title and the
+// title bar's decorations need: a narrow box would show the title as "…".
+void fitTextAndTitle(QMessageBox& box, const QString& title)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
+    QLayout* layout = box.layout();
+    if (!label || !buttons || !layout)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    layout->activate();
+    label->setContentsMargins(0, 0, std::max(0, label->x() - margins.right()), 0);
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarDecorations;
+    buttons->setMinimumWidth(titleWidth - margins.left() - margins.right());
+}
 
 // Alerts mark line breaks with "\r" (and now and then "\r\n").
 QString withLineBreaks(QString text)
@@ -34,6 +63,7 @@ int MessageBoxAlertService::show(const Alert& alert)
     box.setDefaultButton(buttons.first());
     // Escape and closing the window: the one button, else the second.
     box.setEscapeButton(buttons.size() == 1 ? buttons.first() : buttons.at(1));
+    fitTextAndTitle(box, alert.title);
 
     box.exec();
     static constexpr int results[] = {1, 0, -1};

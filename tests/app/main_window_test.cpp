@@ -133,7 +133,7 @@ TEST(MainWindowController, EveryResizeHandsTheMainViewTheRoomBelowTheMenuBar)
                     .contains(QStringLiteral("OnScreenSizeChange  and height is %1.000000").arg(780 - bar)));
 }
 
-TEST(MainWindowController, TheWindowKeepsRoomForTheTradePanelsButtonsAndAFewGridRows)
+TEST(MainWindowController, TheWindowKeepsRoomForThePanelTheStatusBarAndAFewGridRowsWithinTheScreen)
 {
     LaunchedApp::Options options;
     options.standIns = true;
@@ -142,11 +142,14 @@ TEST(MainWindowController, TheWindowKeepsRoomForTheTradePanelsButtonsAndAFewGrid
     f.app->afterInit();
     QWidget& window = f.mainWindow();
     const int bar = barHeight(f);
-    // The trade panel's buttons and title side by side; above the status bar
-    // and the panel, 150 points of quotes.
-    EXPECT_EQ(window.minimumSize(), QSize(739, bar + 20 + 285 + 150));
+    // The status bar's four indexes and tip want 1120 points (the trade
+    // panel's buttons and title 739), more than this screen's 800: the
+    // minimum takes the screen's width. Above the status bar and the panel,
+    // 150 points of quotes.
+    EXPECT_EQ(f.mainView().minimumSizeHint().width(), 1120);
+    EXPECT_EQ(window.minimumSize(), QSize(800, bar + 20 + 285 + 150));
     window.resize(400, 300);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(739, 455); }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 455); }));
     EXPECT_EQ(window.size(), window.minimumSize());
 }
 

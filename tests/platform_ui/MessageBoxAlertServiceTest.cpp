@@ -2,6 +2,8 @@
 #include "platform/ui/MessageBoxAlertService.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -117,6 +119,63 @@ TEST_F(MessageBoxAlertServiceTest, CarriageReturnShowsAsALineBreak)
             [](QMessageBox* box) { box->close(); });
     EXPECT_EQ(seen.labelText, QStringLiteral("委托已提交\n合同号:1234"));
     EXPECT_EQ(seen.labelLines, 2);
+}
+
+// The first and last columns with text ink (dark pixels) above the buttons.
+std::pair<int, int> inkColumns(const QImage& image, int bottom)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < bottom; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(MessageBoxAlertServiceTest, TheTextHasAsMuchRoomOnItsRightAsOnItsLeft)
+{
+    const QString text = QStringLiteral("请确认以下信息:\r\r操作类别:   银行转证券(转入)\r银      行:   工商银行\r"
+                                        "转入金额:   100 元\r");
+    QImage shown;
+    int buttonsTop = 0;
+    runWith({QStringLiteral("转帐提示"), text, okCancel}, [&](QMessageBox* box) {
+        shown = box->grab().toImage();
+        buttonsTop = box->buttons().first()->mapTo(box, QPoint()).y();
+        box->close();
+    });
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shown.save(QStringLiteral(QELMAR_SCREENS_DIR "/alert-transfer.png")));
+    const auto [first, last] = inkColumns(shown, buttonsTop);
+    ASSERT_LT(first, last);
+    const int leftRoom = first;
+    const int rightRoom = shown.width() - 1 - last;
+    EXPECT_GE(rightRoom, leftRoom - 3) << "text from " << first << " to " << last << " in " << shown.width();
+}
+
+TEST_F(MessageBoxAlertServiceTest, ANarrowAlertLeavesItsTitleBarRoomForTheWholeTitle)
+{
+    struct Case {
+        QString title, text;
+    };
+    const Case cases[] = {{QStringLiteral("提示"), QStringLiteral("请输入帐号")},
+                          {QStringLiteral("交易确认"), QStringLiteral("好")},
+                          {QStringLiteral("连接确认"), QStringLiteral("x")}};
+    for (const Case& c : cases) {
+        int width = 0;
+        QFont titleFont;
+        runWith({c.title, c.text, {QStringLiteral("确定")}}, [&](QMessageBox* box) {
+            width = box->width();
+            titleFont = box->font();
+            box->close();
+        });
+        titleFont.setBold(true);
+        // The window manager's title bar holds the title beside the window's
+        // icon and three buttons: openbox needs some 110 points beside the
+        // title, and showed "…" over boxes of 104 and 124 around "提示".
+        EXPECT_GE(width - QFontMetrics(titleFont).horizontalAdvance(c.title), 110) << c.title.toStdString();
+    }
 }
 
 TEST_F(MessageBoxAlertServiceTest, TextIsNeverReadAsMarkup)

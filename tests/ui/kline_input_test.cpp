@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -246,6 +247,32 @@ TEST_F(KLineKeys, UpZoomsInByTwentyBarsKeepingTheRightEnd)
         EXPECT_EQ(chart->runCounts().redraws, before.redraws + 1);
     }
     EXPECT_FLOAT_EQ(chart->dPer(), (chart->drawWidth() - DataFxtComponent::kBarsInset) / 20);
+}
+
+TEST(KLineZoom, ZoomingInOnAWideChartKeepsItsCandlesToTheRightEdge)
+{
+    // The chart of a 1600-point stock screen: its bars reach the widest pitch
+    // before twenty of them fill the panes.
+    KLineFixture f;
+    DataFxtComponent& chart = f.chartOfWidth(1390);
+    f.load(uitest::dailyBars(280, kFirstDay));
+    for (int step = 0; step < 5; ++step)
+        chart.dealKeyBoardEvent(press(key::Up));
+    EXPECT_EQ(chart.m_LeftNum() + chart.m_DrawNum(), 280) << "the window keeps its right end";
+    EXPECT_LT(chart.m_DrawNum(), 50) << "it zoomed in";
+
+    const QImage image = f.grab();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(image.save(QStringLiteral(QELMAR_SCREENS_DIR "/kline-zoomed-in-wide.png")));
+    // A quarter up the volume pane only the bars' upright edges show ink
+    // (its grid line runs at half height).
+    const QRect pane = platform::toQtRect(chart.volRect(), chart.height()).toRect();
+    const int row = pane.bottom() - pane.height() / 4;
+    int lastBar = -1;
+    for (int x = pane.left() + 1; x < pane.right() - 1; ++x)
+        if (image.pixelColor(x, row) != QColor(Qt::black))
+            lastBar = x;
+    EXPECT_GE(lastBar, pane.right() - int(chart.dPer())) << "the last bar stands in the pane's last pitch";
 }
 
 TEST_F(KLineKeys, DownZoomsOutByTwentyBarsAndNearTheStartAsksForOlderOnes)

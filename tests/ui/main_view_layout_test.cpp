@@ -1,9 +1,13 @@
 // The main view's construction, layout, market-screen dispatcher and the
 // small operations the screens and the connections reach it through.
+#include "Classes/views/EUBottom.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/main_view_support.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +54,51 @@ TEST(MainViewLayout, TheShownPanelTakes285PointsAboveTheStatusBarAlsoAfterAResiz
     EXPECT_EQ(f.stock->geometry(), QRect(0, 0, 1000, 295));
     EXPECT_EQ(f.bottom->geometry(), QRect(0, 580, 1000, 20));
     EXPECT_TRUE(log.anyContains(QStringLiteral("OnScreenSizeChange  and height is 600.000000")));
+}
+
+// The first and last columns of the image with dark ink, or (-1, -1).
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 150) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(MainViewLayout, AtItsNarrowestTheStatusBarShowsEveryIndexAndTheSiteTipWhole)
+{
+    MainViewFixture f;
+    EUMainView& view = f.makeView(true, true);
+    f.settle();
+    auto* bottom = static_cast<EUBottom*>(view.euBottom());
+    ASSERT_TRUE(bottom->dataFlag());
+    ASSERT_EQ(bottom->lastSlots().size(), 4);
+    bottom->setTips(QStringLiteral("行情主站_Qelmar行情主站一"));
+
+    const QSize narrowest = view.minimumSizeHint();
+    view.resize(narrowest.width(), 600);
+    view.OnScreenSizeChange(float(view.width()), float(view.height()));
+    QCoreApplication::processEvents();
+    const QImage shown = bottom->grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shown.save(QStringLiteral(QELMAR_SCREENS_DIR "/status-bar-narrowest.png")));
+    ASSERT_EQ(shown.width(), narrowest.width());
+
+    // The fourth index value in its slot, then the tip, both ending inside the bar.
+    const QRect tip = bottom->tipField()->geometry();
+    const int slotEnd = std::min(tip.left(), shown.width());
+    const auto [slotFirst, slotLast] = inkColumns(shown.copy(630, 0, slotEnd - 630, shown.height()));
+    ASSERT_GE(slotFirst, 0) << "no fourth index";
+    EXPECT_LT(630 + slotLast, slotEnd - 4) << "the fourth index value is cut or runs into the tip";
+    const auto [tipFirst, tipLast] = inkColumns(shown.copy(tip.left(), 0, shown.width() - tip.left(), shown.height()));
+    ASSERT_GE(tipFirst, 0) << "no tip shown";
+    const int tipWidth = bottom->tipField()->fontMetrics().horizontalAdvance(bottom->tipField()->text());
+    EXPECT_LE(tip.left() + tipWidth, shown.width()) << "the tip is cut";
 }
 
 TEST(MainViewLayout, ShowingThePanelRedrawsTheStockScreenOnceWithoutReload)

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -109,6 +110,32 @@ TEST_F(QueryGrid, EachKindSetsUpItsControlsInTheBar)
 
     f.open(6);
     EXPECT_FALSE(bar().refreshButton()->isVisible());
+}
+
+// The first column right of `from` with dark text ink within the rows.
+int firstInkFrom(const QImage& image, int from, int top, int bottom)
+{
+    for (int x = from; x < image.width(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (qGray(image.pixel(x, y)) < 100)
+                return x;
+    return -1;
+}
+
+TEST_F(QueryGrid, TheDateCaptionsStandClearOfTheControlsBeforeThem)
+{
+    f.hub().clientinfos()->yhxxs.yhmxs = {bankOf(QStringLiteral("0102"), QStringLiteral("工商银行"), QStringLiteral("6222"), 0)};
+    f.open(15);
+    const QImage shown = bar().grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shown.save(QStringLiteral(QELMAR_SCREENS_DIR "/query-bar-transfers.png")));
+    for (const QLabel* caption : {bar().sDateLabel(), bar().eDateLabel()}) {
+        const QRect frame = qtRect(caption);
+        const int ink = firstInkFrom(shown, frame.left(), frame.top(), frame.bottom());
+        ASSERT_GE(ink, 0) << caption->text().toStdString();
+        EXPECT_GE(ink - frame.left(), 4) << caption->text().toStdString() << " starts at its frame's edge";
+        EXPECT_LE(ink - frame.left(), 8) << caption->text().toStdString();
+    }
 }
 
 TEST_F(QueryGrid, PickedDatesSurviveAResizeAndResetWhenADatedKindOpens)

@@ -297,6 +297,56 @@ TEST(QuoteGridSorting, TheSortedColumnCarriesTheMark)
     EXPECT_EQ(header->sortMarkSection(), -1);
 }
 
+// Which way the light triangle at the section's right end points: +1 up (its
+// widest row at the bottom), -1 down, 0 when no mark is drawn.
+int markPointing(const QImage& header, int sectionRight)
+{
+    const QColor light(220, 220, 220);
+    int top = -1, bottom = -1, topWidth = 0, bottomWidth = 0;
+    for (int y = 0; y < header.height(); ++y) {
+        int width = 0;
+        for (int x = sectionRight - 14; x < sectionRight; ++x)
+            width += header.pixelColor(x, y) == light ? 1 : 0;
+        if (width == 0)
+            continue;
+        if (top < 0) {
+            top = y;
+            topWidth = width;
+        }
+        bottom = y;
+        bottomWidth = width;
+    }
+    if (top < 0 || top == bottom)
+        return 0;
+    return bottomWidth > topWidth ? 1 : -1;
+}
+
+TEST(QuoteGridSorting, TheSortMarkPointsTheWayTheRowsRun)
+{
+    GridFixture f;
+    uitest::TestGrid& grid = f.makeGrid();
+    grid.setFrame(QRectF(0, 0, 800, 600));
+    f.settle();
+    auto* header = static_cast<iTableColumnHeaderCell*>(grid.tableView()->horizontalHeader());
+    const int column = 4;  // 现价
+    const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    for (const char* picture : {"quote-grid-sort-first-click.png", "quote-grid-sort-second-click.png"}) {
+        grid.didClickTableColumn(column);
+        f.settle();
+        const int rows = grid.tableView()->model()->rowCount();
+        ASSERT_GT(rows, 2);
+        const double first = grid.text(0, column).toDouble();
+        const double last = grid.text(rows - 1, column).toDouble();
+        ASSERT_NE(first, last);
+        const QImage shown = grid.grab().toImage();
+        EXPECT_TRUE(shown.save(QStringLiteral(QELMAR_SCREENS_DIR "/") + QLatin1String(picture)));
+        const int expected = first < last ? 1 : -1;
+        EXPECT_EQ(markPointing(header->grab().toImage(), right), expected)
+            << picture << ": direction " << grid.gridInfo().sorttype << ", prices from " << first << " to " << last;
+    }
+}
+
 TEST(QuoteGridSorting, TheHeaderRunsUnbrokenBetweenTheTwoTables)
 {
     GridFixture f;

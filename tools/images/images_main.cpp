@@ -77,12 +77,12 @@ QImage titleBackground()
 }
 
 // The sort marks, 9 x 5: a light triangle on transparency, pointing up or down.
-QImage sortMark(bool up)
+QImage sortMark(bool pointsUp)
 {
     QImage image(9, 5, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int row = 0; row < 5; ++row) {
-        const int halfWidth = up ? row : 4 - row;
+        const int halfWidth = pointsUp ? row : 4 - row;
         for (int x = 4 - halfWidth; x <= 4 + halfWidth; ++x)
             image.setPixelColor(x, row, QColor(220, 220, 220));
     }
@@ -92,8 +92,11 @@ QImage sortMark(bool up)
 const std::pair<const char*, std::function<QImage()>> kImages[] = {
     {"login_bg.png", loginBackground},
     {"titleBg.png", titleBackground},
-    {"sortUp.png", [] { return sortMark(true); }},
-    {"sortDown.png", [] { return sortMark(false); }},
+    // "sortUp.png" marks sort direction 1, in which the market servers put the
+    // largest value up top: a descending sort, which people read from a mark
+    // pointing down. "sortDown.png" marks direction 2, the ascending sort.
+    {"sortUp.png", [] { return sortMark(false); }},
+    {"sortDown.png", [] { return sortMark(true); }},
     {"trade_buy.png", icon(kTrade, 'B')},
     {"trade_sell.png", icon(kSell, 'S')},
     {"trade_cancel.png", icon(kTrade, 'X')},
