@@ -81,6 +81,8 @@ void EUZst::takeFullLoad(const CombDataResult& answer)
             if (flags & Minutes)
                 zst_->showMinute(answer.ZST.value_or(QList<state::Minute_Unit>()), quote);
             if (flags & Bars) {
+                // A full load's bars replace those a chart kept showing while they came.
+                fxt_->setM_ReadNum(0);
                 fxt_->setTheOffset(answer.FXTOFFSET.value_or(0));
                 fxt_->showAnalyse(answer.FXT.value_or(QList<state::Analyse_Unit>()), quote);
             }

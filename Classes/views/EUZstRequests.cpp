@@ -20,7 +20,8 @@ bool EUZst::sendCombined(int16_t reqIndex, int32_t flags)
 {
     // The K-line numbers are read from the chart at the moment of sending.
     const int32_t period = fxt_->periodIndex();
-    const int32_t first = fxt_->m_ReadNum();
+    // A full load asks for the newest bars, whatever the chart still shows.
+    const int32_t first = reqIndex == FullLoad ? 0 : fxt_->m_ReadNum();
     const int32_t count = fxt_->m_PerReadNum();
     const int32_t ticks = tick_->showNum();
     const QByteArray body =
@@ -43,19 +44,27 @@ void EUZst::sendInfoTitles()
 void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
 {
     const bool minute = showFlag_ == 1;
+    const bool sameCode = gpcode == this->gpcode();
+    const bool sameSecurity = sameCode && setcode == this->setcode();
+    // The security shown, asked again without a reload (a new height after a
+    // logout or the trade panel's toggle), keeps what its chart shows until
+    // the answer replaces it: the connection drops a waiting request for a
+    // newer one, and an emptied chart would stand blank until a reload.
+    const bool keepShown = sameSecurity && !reloadFlag;
+    const bool keepBars = keepShown && fxt_->dataFlag() && fxt_->m_ReadNum() > 0;
     hideCrossHairs(true);
     if (minute && reloadFlag) {
         zst_->setDataFlag(false);
         redrawZst();
     } else if (!minute) {
-        fxt_->setDataFlag(false);
-        fxt_->setM_ReadNum(0);
+        if (!keepBars) {
+            fxt_->setDataFlag(false);
+            fxt_->setM_ReadNum(0);
+        }
         if (reloadFlag)
             fxt_->setPeriodIndex(4);
         fxt_->setNeedsDisplay();
     }
-    const bool sameCode = gpcode == this->gpcode();
-    const bool sameSecurity = sameCode && setcode == this->setcode();
     if (!sameCode) {
         hq_->setShowFlag(false);
         hq_->update();
@@ -69,11 +78,7 @@ void EUZst::getHqData(const QString& gpcode, int32_t setcode, bool reloadFlag)
     int32_t flags = 0;
     if (minute) {
         zst_->setHaveMineFlag(false);
-        // The security shown, asked again without a reload (a new height after
-        // a logout or the trade panel's toggle), keeps its points until the
-        // answer replaces them: the connection drops a waiting request for a
-        // newer one, and the chart would stand blank until a refresh reloads it.
-        if (reloadFlag || !sameSecurity)
+        if (!keepShown)
             zst_->m_MinuteData().clear();
         flags = Quote | Minutes | Ticks;
     } else {

@@ -7,9 +7,11 @@
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/kline/DataFxtComponent.h"
 #include "Classes/views/DataZstComponent.h"
 #include "Classes/views/EUZst.h"
 #include "Classes/widgets/CustomSecureTextField.h"
+#include "platform/ui/KeyEvent.h"
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EuTableView.h"
 #include "tests/app/app_support.h"
@@ -193,6 +195,30 @@ TEST_F(LoggedIn, TheMenusLogoutStillLeavesTheMarketLive)
     expectTheMarketSideLive();
 }
 
+// The quotes' connection is busy at a logout: the server holds back the
+// status bar's answer of a refresh round, so the logout's request for the
+// chart waits behind it, and the next round's requests take its place. No
+// further round has run once the held answer comes.
+void overtakeTheLogoutsReload(apptest::LaunchedApp& f, QPushButton* logout)
+{
+    const EComm& quotes = *f.hub().g_pEComm();
+    sim::HqFaultRule hold;
+    hold.match.function = 4603;
+    hold.actions = {sim::HqFaultAction::hold()};
+    hold.times = sim::HqFaultRule::kAlways;
+    f.hqsims.first()->addFault(hold);
+    const int round = int(f.hub().refreshTime() * 1000);
+    f.scheduler.advance(round);
+    ASSERT_TRUE(f.pump([&] { return quotes.brecvingflag() && quotes.queuedCount() == 2; }));
+    f.alerts.expect(1);
+    logout->click();
+    ASSERT_FALSE(f.hub().tradeLoginFlag());
+    f.scheduler.advance(round);
+    f.hqsims.first()->clearFaults();
+    f.hqsims.first()->releaseHeld();
+    ASSERT_TRUE(f.pump([&] { return quotes.queuedCount() == 0; }));
+}
+
 TEST_F(LoggedIn, TheMinuteChartKeepsItsLineThroughALogoutWhoseReloadIsOvertaken)
 {
     f.mainView().getHQProcess(QStringLiteral("600000"), 1, 6001, 1, 0);
@@ -203,31 +229,37 @@ TEST_F(LoggedIn, TheMinuteChartKeepsItsLineThroughALogoutWhoseReloadIsOvertaken)
     ASSERT_TRUE(f.pump([&] { return !chart.m_MinuteData().isEmpty() && quotes.queuedCount() == 0; }));
     const qsizetype points = chart.m_MinuteData().size();
 
-    // The quotes' connection is busy: the server holds back the status bar's
-    // answer of a refresh round, so the logout's request for the chart waits
-    // behind it, and the next round's requests take its place.
-    sim::HqFaultRule hold;
-    hold.match.function = 4603;
-    hold.actions = {sim::HqFaultAction::hold()};
-    hold.times = sim::HqFaultRule::kAlways;
-    f.hqsims.first()->addFault(hold);
-    const int round = int(f.hub().refreshTime() * 1000);
-    f.scheduler.advance(round);
-    ASSERT_TRUE(f.pump([&] { return quotes.brecvingflag() && quotes.queuedCount() == 2; }));
-    f.alerts.expect(1);
-    panelButton(QStringLiteral("退出"))->click();
-    ASSERT_FALSE(f.hub().tradeLoginFlag());
-    f.scheduler.advance(round);
-    f.hqsims.first()->clearFaults();
-    f.hqsims.first()->releaseHeld();
-    ASSERT_TRUE(f.pump([&] { return quotes.queuedCount() == 0; }));
+    overtakeTheLogoutsReload(f, panelButton(QStringLiteral("退出")));
 
-    // No further round has run: the chart shows its line, labels and name.
     EXPECT_GE(chart.m_MinuteData().size(), points);
     EXPECT_TRUE(chart.dataFlag());
     apptest::saveScreenshot(*screen, QStringLiteral("minute-chart-after-logout.png"));
     EXPECT_FALSE(chart.lastLabels().price.isEmpty());
     EXPECT_TRUE(chart.lastLabels().name.has_value());
+}
+
+TEST_F(LoggedIn, TheKLineChartKeepsItsBarsThroughALogoutWhoseReloadIsOvertaken)
+{
+    f.mainView().getHQProcess(QStringLiteral("600000"), 1, 6001, 1, 0);
+    auto* screen = dynamic_cast<EUZst*>(f.mainView().euZst());
+    ASSERT_NE(screen, nullptr);
+    const EComm& quotes = *f.hub().g_pEComm();
+    ASSERT_TRUE(f.pump([&] { return !screen->zst()->m_MinuteData().isEmpty() && quotes.queuedCount() == 0; }));
+    platform::KeyPress toKLine;
+    toKLine.keyCode = platform::keycode::Return;
+    screen->dealKeyBoardEvent(toKLine);
+    DataFxtComponent& chart = *screen->fxt();
+    ASSERT_TRUE(f.pump([&] { return !chart.m_AnalyseData().isEmpty() && quotes.queuedCount() == 0; }));
+    const qsizetype bars = chart.m_AnalyseData().size();
+
+    overtakeTheLogoutsReload(f, panelButton(QStringLiteral("退出")));
+
+    EXPECT_EQ(screen->showFlag(), 2);
+    EXPECT_EQ(chart.m_AnalyseData().size(), bars);
+    EXPECT_EQ(chart.m_ReadNum(), bars);
+    EXPECT_TRUE(chart.dataFlag());
+    apptest::saveScreenshot(*screen, QStringLiteral("kline-chart-after-logout.png"));
+    EXPECT_FALSE(chart.lastScene().itemsOf(KLineScene::Part::Candle).empty());
 }
 
 } // namespace
