@@ -145,7 +145,9 @@ void EUSysConfig::showInfo()
     agentAddressText_->setText(proxy.httpProxyAddress);
     agentPortText_->setText(proxy.httpProxyPort);
     agentUserText_->setText(proxy.httpProxyUsername);
-    agentPasswordText_->setText(proxy.password());
+    // With the proxy off its secret is not asked for: the secret service may
+    // have to prompt for it.
+    agentPasswordText_->setText(proxy.beUsedFlag ? proxy.password() : QString());
     httpAgentFlag_->setChecked(proxy.beUsedFlag);
     setProxyFieldsEnabled(proxy.beUsedFlag);
 }
@@ -247,7 +249,8 @@ void EUSysConfig::saveRefreshPara()
     proxy.httpProxyAddress = agentAddressText_->text();
     proxy.httpProxyPort = agentPortText_->text();
     proxy.httpProxyUsername = agentUserText_->text();
-    proxy.setPassword(agentPasswordText_->text());
+    // Without the proxy no secret is kept: a stored one is removed.
+    proxy.setPassword(proxy.beUsedFlag ? agentPasswordText_->text() : QString());
     if (client->caches)
         client->caches->SaveHttpProxyInfo(&proxy);
     // Otherwise only the terminal would tell the customer that the next start asks again.
