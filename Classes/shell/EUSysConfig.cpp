@@ -4,6 +4,7 @@
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/CustonComboBox.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/state/HqParamInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/localCache.h"
 #include "Classes/widgets/CustomSecureTextField.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -64,6 +66,9 @@ void EUSysConfig::makeControls()
     jylabelText_ = makeLabel(QStringLiteral("锁定时间(分钟)"), {20, 158, 110, 26});
     lockspanText_ = makeField({135, 158, 70, 26});
     lockspanText_->setTag(kLockTag);
+    lockspanText_->setToolTip(QStringLiteral("空闲 %1 至 %2 分钟后锁定交易")
+                                  .arg(kMinLockMinutes)
+                                  .arg(state::HqParamInfo::kMaxJyLockSpan));
     for (CustonTextField* field : {refreshCountText_, lockspanText_}) {
         field->setValidator(new customTextFieldFormatter(field));
         connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
@@ -204,9 +209,10 @@ void EUSysConfig::controlTextDidEndEditing(CustonTextField* field)
         if (value < kMinRefreshSeconds)
             field->setText(QString::number(kMinRefreshSeconds));
     } else if (field->tag() == kLockTag) {
-        eGetData_->setNjylockspan(float(std::max(value, kMinLockMinutes)));
-        if (value < kMinLockMinutes)
-            field->setText(QString::number(kMinLockMinutes));
+        const int32_t minutes = std::clamp(value, kMinLockMinutes, state::HqParamInfo::kMaxJyLockSpan);
+        eGetData_->setNjylockspan(float(minutes));
+        if (minutes != value)
+            field->setText(QString::number(minutes));
     }
 }
 

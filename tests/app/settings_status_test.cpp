@@ -158,6 +158,28 @@ TEST(Settings, TheRefreshAndLockFieldsKeepTheirMinimaAndSaveOnConfirmation)
     EXPECT_TRUE(f.mainView().refreshPending());
 }
 
+TEST(Settings, TheLockSpanStaysWithinWhatATimerHoldsAndTheFieldsTipSaysSo)
+{
+    SettingsFixture s;
+    LaunchedApp& f = s.f;
+    EUSysConfig& view = settings(f);
+    EXPECT_EQ(view.lockspanText()->toolTip(), QStringLiteral("空闲 3 至 35791 分钟后锁定交易"));
+
+    // Entered beyond the bound, by as much as the field can take: the longest span, shown and saved.
+    for (const QString& typed : {QStringLiteral("98080"), QString(100, QLatin1Char('9'))}) {
+        f.app->sysConfig(&f.mainWindow());
+        enter(view.lockspanText(), typed);
+        EXPECT_EQ(f.hub().njylockspan(), 35791.0F) << typed.size();
+        EXPECT_EQ(view.lockspanText()->text(), QStringLiteral("35791")) << typed.size();
+        view.doneButton()->click();
+        EXPECT_EQ(hqParam(f, QStringLiteral("njylockspan")), QStringLiteral("35791")) << typed.size();
+    }
+    // The bound itself stands as typed.
+    f.app->sysConfig(&f.mainWindow());
+    enter(view.lockspanText(), QStringLiteral("35791"));
+    EXPECT_EQ(f.hub().njylockspan(), 35791.0F);
+}
+
 TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheStore)
 {
     SettingsFixture s;
