@@ -15,35 +15,19 @@
 #include "platform/PropertyList.h"
 #include "platform/Reachability.h"
 #include "platform/Resources.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
 
 const QString kProductTitle = QStringLiteral("Qelmar证券Vosk版");
 constexpr float kMinLockSpan = 5.0F;
-
-// The main screen's full frame; empty without a screen.
-QRect mainScreenFrame()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
-}
-
-// What windows may cover of the main screen: the desktop's panels stay
-// visible; empty without a screen.
-QRect mainScreenAvailable()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
 
 } // namespace
 
@@ -133,11 +117,8 @@ void nuvMacAppDelegate::makeLoginWindow()
     loginWin_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Shown application-modal every time; at launch no other window exists.
     loginWin_->setWindowModality(Qt::ApplicationModal);
-    const QRect screen = mainScreenFrame();
-    const QRectF frame(screen.width() / 2 - EULogin::kViewWidth / 2, screen.height() / 2 - EULogin::kViewHeight / 2,
-                       EULogin::kViewWidth, EULogin::kViewHeight);
-    loginWin_->setGeometry(platform::toQtRect(frame, screen.height()).toRect().translated(screen.topLeft()));
     loginWin_->setFixedSize(EULogin::kViewWidth, EULogin::kViewHeight);
+    platform::placeByFrame(loginWin_.get(), platform::centreInArea);
     loginWindowsController_ = new LoginWindowController(loginWin_.get(), mainGetdata_.get());
     loginWindowsController_->setShowDelegate(this);
     loginView()->setShowDelegate(this);
@@ -204,7 +185,7 @@ void nuvMacAppDelegate::makeMainWindow()
     window_ = std::make_unique<QWidget>();
     window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                             Qt::WindowMinMaxButtonsHint);
-    window_->setGeometry(mainScreenAvailable());
+    platform::placeByFrame(window_.get(), platform::coverArea);
     myWindowsController_ = new MyWindowController(window_.get(), mainGetdata_.get(), screens_);
 }
 

@@ -18,6 +18,7 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/QsConfig.h"
 #include "platform/AlertService.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -314,6 +315,7 @@ void nuvMacAppDelegate::beginSheet(QDialog* sheet, QWidget* parent)
 {
     sheet->setParent(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     sheet->setWindowModality(Qt::WindowModal);
+    platform::placeByFrame(sheet, platform::centreOver(parent->frameGeometry()));
     sheet->show();
     sheet->activateWindow();
 }

@@ -3,6 +3,9 @@
 #include "platform/Logging.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -21,6 +24,30 @@ void warnUnavailable(const QString& why)
 {
     if (!g_warned.exchange(true))
         qCWarning(lcPlatform).noquote() << "secret service unavailable:" << why;
+}
+
+// QtKeychain keeps secrets in KWallet in a KDE session, elsewhere in the
+// freedesktop secret service.
+bool kdeSession()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':')).contains(QLatin1String("KDE")) ||
+           !qEnvironmentVariableIsEmpty("KDE_FULL_SESSION");
+}
+
+// True when the session's secret service has no default keyring. Writing
+// would then make the desktop ask the customer to create one, a prompt that
+// outlives the time limit and the client's own alert.
+bool secretServiceLacksDefaultKeyring(int timeLimitMs)
+{
+    if (kdeSession() || !QCoreApplication::instance())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    call << QStringLiteral("default");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, timeLimitMs);
+    return reply.type() == QDBusMessage::ReplyMessage &&
+           reply.arguments().value(0).value<QDBusObjectPath>().path() == QLatin1String("/");
 }
 
 } // namespace
@@ -81,6 +108,10 @@ CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, QByteA
 CredentialStore::Status KeychainCredentialStore::write(const QString& service, const QString& item,
                                                        const QByteArray& secret)
 {
+    if (secretServiceLacksDefaultKeyring(timeLimitMs_)) {
+        warnUnavailable(QStringLiteral("no default keyring"));
+        return Status::Unavailable;
+    }
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(item);
     job->setBinaryData(secret);

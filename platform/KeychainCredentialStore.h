@@ -12,6 +12,9 @@ namespace platform {
 // falls back to a file. Each call waits for its job in a local event loop for
 // at most timeLimitMs and reports Unavailable on any error, when there is no
 // backend, or on time-out; the first such report of the process is logged.
+// A write to a secret service without a default keyring is Unavailable at
+// once: the desktop would ask the customer to create a keyring. Reading and
+// removing never create one.
 class KeychainCredentialStore final : public CredentialStore {
 public:
     explicit KeychainCredentialStore(int timeLimitMs = 5000) : timeLimitMs_(timeLimitMs) {}

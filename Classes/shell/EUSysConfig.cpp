@@ -4,6 +4,7 @@
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/CustonComboBox.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/state/HqParamInfo.h"
 #include "Classes/state/LeadingInt.h"
 #include "Classes/state/localCache.h"
 #include "Classes/widgets/CustomSecureTextField.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -64,6 +66,9 @@ void EUSysConfig::makeControls()
     jylabelText_ = makeLabel(QStringLiteral("锁定时间(分钟)"), {20, 158, 110, 26});
     lockspanText_ = makeField({135, 158, 70, 26});
     lockspanText_->setTag(kLockTag);
+    lockspanText_->setToolTip(QStringLiteral("空闲 %1 至 %2 分钟后锁定交易")
+                                  .arg(kMinLockMinutes)
+                                  .arg(state::HqParamInfo::kMaxJyLockSpan));
     for (CustonTextField* field : {refreshCountText_, lockspanText_}) {
         field->setValidator(new customTextFieldFormatter(field));
         connect(field, &QLineEdit::editingFinished, this, [this, field] { controlTextDidEndEditing(field); });
@@ -145,7 +150,9 @@ void EUSysConfig::showInfo()
     agentAddressText_->setText(proxy.httpProxyAddress);
     agentPortText_->setText(proxy.httpProxyPort);
     agentUserText_->setText(proxy.httpProxyUsername);
-    agentPasswordText_->setText(proxy.password());
+    // With the proxy off its secret is not asked for: the secret service may
+    // have to prompt for it.
+    agentPasswordText_->setText(proxy.beUsedFlag ? proxy.password() : QString());
     httpAgentFlag_->setChecked(proxy.beUsedFlag);
     setProxyFieldsEnabled(proxy.beUsedFlag);
 }
@@ -202,9 +209,10 @@ void EUSysConfig::controlTextDidEndEditing(CustonTextField* field)
         if (value < kMinRefreshSeconds)
             field->setText(QString::number(kMinRefreshSeconds));
     } else if (field->tag() == kLockTag) {
-        eGetData_->setNjylockspan(float(std::max(value, kMinLockMinutes)));
-        if (value < kMinLockMinutes)
-            field->setText(QString::number(kMinLockMinutes));
+        const int32_t minutes = std::clamp(value, kMinLockMinutes, state::HqParamInfo::kMaxJyLockSpan);
+        eGetData_->setNjylockspan(float(minutes));
+        if (minutes != value)
+            field->setText(QString::number(minutes));
     }
 }
 
@@ -247,7 +255,8 @@ void EUSysConfig::saveRefreshPara()
     proxy.httpProxyAddress = agentAddressText_->text();
     proxy.httpProxyPort = agentPortText_->text();
     proxy.httpProxyUsername = agentUserText_->text();
-    proxy.setPassword(agentPasswordText_->text());
+    // Without the proxy no secret is kept: a stored one is removed.
+    proxy.setPassword(proxy.beUsedFlag ? agentPasswordText_->text() : QString());
     if (client->caches)
         client->caches->SaveHttpProxyInfo(&proxy);
     // Otherwise only the terminal would tell the customer that the next start asks again.

@@ -37,7 +37,8 @@ public:
     // Typing changes nothing; a field counts when its editing ends.
     void controlTextDidChange(CustonTextField* /*field*/) {}
     // Takes the refresh (tag 3) or lock (tag 4) field into the hub; an empty
-    // field changes nothing, a value below the minimum is raised to it.
+    // field changes nothing, a value below the minimum is raised to it and a
+    // lock span above the longest is lowered to it.
     void controlTextDidEndEditing(CustonTextField* field);
     void cancelButtonClick();
     void doneButtonClick();

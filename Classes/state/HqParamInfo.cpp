@@ -7,13 +7,20 @@
 namespace state {
 
 namespace {
+
 const QString kHqParamInfoClass = QStringLiteral("HqParamInfo");
+
+int boundedLockSpan(int minutes)
+{
+    return std::clamp(minutes, HqParamInfo::kMinJyLockSpan, HqParamInfo::kMaxJyLockSpan);
 }
+
+} // namespace
 
 HqParamInfo HqParamInfo::deepcopy() const
 {
     HqParamInfo copy = *this;
-    copy.njylockspan = std::max(copy.njylockspan, kMinJyLockSpan);
+    copy.njylockspan = boundedLockSpan(copy.njylockspan);
     return copy;
 }
 
@@ -38,7 +45,7 @@ HqParamInfo HqParamInfo::initWithCoder(const QVariant& record)
     info.nhqrefreshspan = r.int32(QStringLiteral("nhqrefreshspan"));
     info.nsortrefreshspan = r.int32(QStringLiteral("nsortrefreshspan"));
     info.nfontsize = r.int32(QStringLiteral("nfontsize"));
-    info.njylockspan = std::max(r.int32(QStringLiteral("njylockspan")), kMinJyLockSpan);
+    info.njylockspan = boundedLockSpan(r.int32(QStringLiteral("njylockspan")));
     return info;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/state/ClientInfo.h"
+#include "Classes/widgets/DateField.h"
 #include "platform/Clock.h"
 #include "platform/TextWidthCache.h"
 #include "platform/ui/Colours.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Geometry.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -102,7 +102,7 @@ ETradeFuncBarView::ETradeFuncBarView(EGetData* hub, BarViewDelegate* grid, QWidg
     for (QLabel* caption : {sDateLabel_, eDateLabel_})
         caption->setIndent(kCaptionInset);
     for (QDateEdit** picker : {&sDate_, &eDate_}) {
-        *picker = new QDateEdit(this);
+        *picker = new DateField(this);
         (*picker)->setCalendarPopup(true);
         (*picker)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }

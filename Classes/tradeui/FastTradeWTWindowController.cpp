@@ -3,11 +3,9 @@
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/tradeui/ETradeWTView.h"
 #include "platform/Logging.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 FastTradeWTWindowController::FastTradeWTWindowController(QWidget* window, EGetData* hub)
@@ -24,11 +22,7 @@ QuickOrderWindowMaker FastTradeWTWindowController::maker()
     return [](EGetData* hub, showBodyDelegate* delegate, OperProcessDelegate* mainView) {
         auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         window->setFixedSize(kContentWidth, kContentHeight);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal screenHeight = screen ? screen->geometry().height() : kContentHeight + 300;
-        window->move(platform::toQtRect(QRectF(300, 300, kContentWidth, kContentHeight), screenHeight)
-                         .topLeft()
-                         .toPoint());
+        platform::placeByFrame(window.get(), platform::bottomLeftAt({300, 300}));
         auto* controller = new FastTradeWTWindowController(window.get(), hub);
         controller->setShowDelegate(delegate);
         ETradeWTView* form = controller->fastWTView();

@@ -134,7 +134,8 @@ TEST_P(LaunchSettings, TheStoredSettingsReachTheHub)
 
 INSTANTIATE_TEST_SUITE_P(Table, LaunchSettings,
                          ::testing::Values(StoredSettings{3, 7, 20, false, 5.0F, 7.0F, 20.0F},
-                                           StoredSettings{7, 10, 10, true, 7.0F, 10.0F, 10.0F}));
+                                           StoredSettings{7, 10, 10, true, 7.0F, 10.0F, 10.0F},
+                                           StoredSettings{98080, 10, 10, true, 35791.0F, 10.0F, 10.0F}));
 
 TEST(Launch, TheShippedServiceListHasItsThreeEntries)
 {

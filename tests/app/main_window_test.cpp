@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +40,8 @@ TEST(AfterInit, AMarketOnlyStartOpensTheMainWindowOnTheQuoteGridOnce)
     QWidget& window = f.mainWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), kTitle);
-    EXPECT_EQ(window.size(), QGuiApplication::primaryScreen()->availableSize());
+    // Its frame, title bar included, covers the screen's available area.
+    EXPECT_EQ(window.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_FALSE(f.loginWindow().isVisible());
     EXPECT_TRUE(f.login().loginType());
     EXPECT_EQ(f.terminations, 0);
@@ -109,6 +111,12 @@ QRect gridArea(const LaunchedApp& f) { return f.screens.grid->geometry(); }
 QRect statusBarArea(const LaunchedApp& f) { return f.screens.bottom->geometry(); }
 // The menu bar keeps the window's top; the main view covers the rest.
 int barHeight(const LaunchedApp& f) { return f.app->menuBar()->height(); }
+// The main window's content when its frame covers the screen's available
+// area: the offscreen screen's frames have 2-point margins.
+QSize contentOverAvailableArea(const LaunchedApp& f)
+{
+    return QGuiApplication::primaryScreen()->availableSize().shrunkBy(f.mainWindow().windowHandle()->frameMargins());
+}
 
 TEST(MainWindowController, EveryResizeHandsTheMainViewTheRoomBelowTheMenuBar)
 {
@@ -118,11 +126,13 @@ TEST(MainWindowController, EveryResizeHandsTheMainViewTheRoomBelowTheMenuBar)
     f.app->afterInit();
     const int bar = barHeight(f);
     ASSERT_GT(bar, 0);
-    // Shown, it covers the screen's available area.
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600 - bar); }));
+    // Shown, its frame covers the screen's available area.
+    const QSize content = contentOverAvailableArea(f);
+    ASSERT_EQ(content, QSize(796, 596));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(796, 596 - bar); }));
     EXPECT_EQ(f.mainView().pos(), QPoint(0, bar));
-    EXPECT_EQ(f.app->menuBar()->geometry(), QRect(0, 0, 800, bar));
-    EXPECT_EQ(statusBarArea(f), QRect(0, 580 - bar, 800, 20));
+    EXPECT_EQ(f.app->menuBar()->geometry(), QRect(0, 0, 796, bar));
+    EXPECT_EQ(statusBarArea(f), QRect(0, 576 - bar, 796, 20));
 
     f.mainWindow().resize(1200, 780);
     ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(1200, 780 - bar); }));
@@ -228,10 +238,11 @@ TEST(MainWindowScreenshot, TheMainWindowAfterTheStartUpOnHqsimsData)
     f.launch();
     f.button(QStringLiteral("独立行情"))->click();
     ASSERT_TRUE(f.pump([&] { return f.app->window() != nullptr; }));
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 600 - barHeight(f)); }));
+    const QSize content = contentOverAvailableArea(f);
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == content - QSize(0, barHeight(f)); }));
 
     const QImage shot = apptest::saveScreenshot(f.mainWindow(), QStringLiteral("main-window.png"));
-    EXPECT_EQ(shot.size(), QGuiApplication::primaryScreen()->availableSize());
+    EXPECT_EQ(shot.size(), content);
 }
 
 } // namespace

@@ -158,6 +158,28 @@ TEST(Settings, TheRefreshAndLockFieldsKeepTheirMinimaAndSaveOnConfirmation)
     EXPECT_TRUE(f.mainView().refreshPending());
 }
 
+TEST(Settings, TheLockSpanStaysWithinWhatATimerHoldsAndTheFieldsTipSaysSo)
+{
+    SettingsFixture s;
+    LaunchedApp& f = s.f;
+    EUSysConfig& view = settings(f);
+    EXPECT_EQ(view.lockspanText()->toolTip(), QStringLiteral("空闲 3 至 35791 分钟后锁定交易"));
+
+    // Entered beyond the bound, by as much as the field can take: the longest span, shown and saved.
+    for (const QString& typed : {QStringLiteral("98080"), QString(100, QLatin1Char('9'))}) {
+        f.app->sysConfig(&f.mainWindow());
+        enter(view.lockspanText(), typed);
+        EXPECT_EQ(f.hub().njylockspan(), 35791.0F) << typed.size();
+        EXPECT_EQ(view.lockspanText()->text(), QStringLiteral("35791")) << typed.size();
+        view.doneButton()->click();
+        EXPECT_EQ(hqParam(f, QStringLiteral("njylockspan")), QStringLiteral("35791")) << typed.size();
+    }
+    // The bound itself stands as typed.
+    f.app->sysConfig(&f.mainWindow());
+    enter(view.lockspanText(), QStringLiteral("35791"));
+    EXPECT_EQ(f.hub().njylockspan(), 35791.0F);
+}
+
 TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheStore)
 {
     SettingsFixture s;
@@ -174,7 +196,14 @@ TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheSto
     view.autoFindbest()->click();
     EXPECT_FALSE(view.hqSiteComboBox()->isEnabled());
 
-    // Proxy off, its four fields still stored; the password only in the store.
+    // A secret stored by an earlier run with the proxy on.
+    const QString service = QStringLiteral("qelmar");
+    const QString item = QStringLiteral("HttpProxyPassword");
+    f.credentials.write(service, item, "old");
+    const qsizetype callsBefore = f.credentials.calls().size();
+
+    // The proxy ticked, filled and unticked: its three fields are stored, its
+    // secret neither stored nor asked for, the old one removed.
     EXPECT_FALSE(view.httpAgentFlag()->isChecked());
     EXPECT_FALSE(view.agentAddressText()->isEnabled());
     view.httpAgentFlag()->click();
@@ -199,8 +228,11 @@ TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheSto
     EXPECT_EQ(proxy.httpProxyAddress, QStringLiteral("10.0.0.1"));
     EXPECT_EQ(proxy.httpProxyPort, QStringLiteral("3128"));
     EXPECT_EQ(proxy.httpProxyUsername, QStringLiteral("u"));
-    EXPECT_EQ(f.credentials.stored(QStringLiteral("qelmar"), QStringLiteral("HttpProxyPassword")),
-              std::optional<QByteArray>("p&=w"));
+    EXPECT_EQ(f.credentials.stored(service, item), std::nullopt);
+    using Op = testkit::FakeCredentialStore::Op;
+    EXPECT_EQ(f.credentials.calls().mid(callsBefore),
+              QList<testkit::FakeCredentialStore::Call>({{Op::Remove, service, item}}));
+    EXPECT_TRUE(f.alerts.alerts().isEmpty());
     EXPECT_FALSE(bytesOf(client.caches->httpproxyinfoparamcachefile()).contains("p&amp;=w"));
     EXPECT_FALSE(bytesOf(client.caches->httpproxyinfoparamcachefile()).contains("p&=w"));
     EXPECT_EQ(hqParam(f, QStringLiteral("bautorefreshhq")), QStringLiteral("False"));
@@ -217,8 +249,20 @@ TEST(Settings, TheCheckBoxesSwitchTheirControlsAndTheProxyKeepsItsSecretInTheSto
     EXPECT_TRUE(view.refreshCountText()->text().isEmpty());
     EXPECT_EQ(view.lockspanText()->text(), QString::number(int(f.hub().njylockspan())));
     EXPECT_EQ(view.agentUserText()->text(), QStringLiteral("u"));
-    EXPECT_EQ(view.agentPasswordText()->text(), QStringLiteral("p&=w"));
+    EXPECT_TRUE(view.agentPasswordText()->text().isEmpty());
     EXPECT_FALSE(view.httpAgentFlag()->isChecked());
+
+    // With the proxy on, its password goes to the store only, and shows again from there.
+    view.httpAgentFlag()->click();
+    view.agentPasswordText()->setText(QStringLiteral("p&=w"));
+    view.doneButton()->click();
+    EXPECT_TRUE(client.httpProxyInfo->beUsedFlag);
+    EXPECT_EQ(f.credentials.stored(service, item), std::optional<QByteArray>("p&=w"));
+    EXPECT_FALSE(bytesOf(client.caches->httpproxyinfoparamcachefile()).contains("p&=w"));
+    f.hub().clientinfos()->httpProxyInfo = client.caches->loadHttpProxyInfo();
+    f.app->sysConfig(&f.mainWindow());
+    EXPECT_EQ(view.agentPasswordText()->text(), QStringLiteral("p&=w"));
+    EXPECT_EQ(f.credentials.calls().last().op, Op::Read);
 }
 
 TEST(Settings, WithoutASecretStoreTheWindowSaysThePasswordIsKeptForThisRunOnly)
@@ -236,6 +280,7 @@ TEST(Settings, WithoutASecretStoreTheWindowSaysThePasswordIsKeptForThisRunOnly)
     };
 
     // A store that takes the password says nothing.
+    view.httpAgentFlag()->click();
     view.agentUserText()->setText(QStringLiteral("u"));
     view.agentPasswordText()->setText(QStringLiteral("first"));
     view.doneButton()->click();

@@ -1,19 +1,24 @@
 // The ends of the program and the windows the delegate owns before the main
 // window: the launch login window, a later trade login, the quick-order
-// window and the activity stamp.
+// window, where every window is placed, and the activity stamp.
 #include "Classes/hub/EGetData.h"
 #include "Classes/shell/EUMainView.h"
 #include "Classes/shell/LoginWindowController.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
+#include "Classes/tradeui/FastTradeWTWindowController.h"
 #include "tests/app/app_support.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/support/LogCapture.h"
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +203,52 @@ TEST(QuickOrder, WithoutAMakerTheFlagGoesBackAtOnce)
     EXPECT_EQ(f.app->fastWTWin(), nullptr);
     EXPECT_FALSE(f.mainView().fastWTShowFlag());
     EXPECT_TRUE(log.anyContains(QStringLiteral("showFastWT")));
+}
+
+// ---- Placement: the offscreen screen frames windows with 2-point margins.
+
+QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// The frame, title bar included, lies inside the available area, centred
+// over `over` to the point.
+void expectFrameCentredInside(const QWidget& window, const QRect& over, const char* what)
+{
+    const QRect frame = window.frameGeometry();
+    EXPECT_NE(frame, window.geometry()) << what;
+    EXPECT_TRUE(availableArea().contains(frame)) << what;
+    EXPECT_LE(std::abs(frame.center().x() - over.center().x()), 1) << what;
+    EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 1) << what;
+}
+
+TEST(Placement, EveryWindowsFrameLiesInsideTheAvailableAreaWhereItsFormulaPutsIt)
+{
+    LaunchedApp f;
+    f.launch();
+    QWidget& login = f.loginWindow();
+    expectFrameCentredInside(login, availableArea(), "login");
+    f.app->sysConfig(&login);
+    expectFrameCentredInside(*f.app->sysConfigWin(), login.frameGeometry(), "settings on the login window");
+    f.app->sysConfigWin()->close();
+
+    f.app->afterInit();
+    QWidget& main = f.mainWindow();
+    EXPECT_EQ(main.frameGeometry(), availableArea());
+    EXPECT_TRUE(main.frameGeometry().contains(main.geometry()));
+    EXPECT_NE(main.geometry(), availableArea());
+    f.app->sysPara(&main);
+    expectFrameCentredInside(*f.app->sysStatWin(), main.frameGeometry(), "status");
+    f.app->sysStatWin()->close();
+    f.app->sysConfig(&main);
+    expectFrameCentredInside(*f.app->sysConfigWin(), main.frameGeometry(), "settings");
+    f.app->sysConfigWin()->close();
+
+    // The quick-order window's frame 300 right of and above the area's bottom-left corner.
+    QuickOrderWindow quickOrder = FastTradeWTWindowController::maker()(&f.hub(), f.app.get(), &f.mainView());
+    quickOrder.window->show();
+    const QRect frame = quickOrder.window->frameGeometry();
+    EXPECT_NE(frame, quickOrder.window->geometry());
+    EXPECT_EQ(frame.left() - availableArea().left(), 300);
+    EXPECT_EQ(availableArea().bottom() - frame.bottom(), 300);
 }
 
 TEST(Activity, MouseMovesAndKeysStampTheTradeActivityOnlyWhenLoggedIn)

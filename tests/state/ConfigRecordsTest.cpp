@@ -101,6 +101,22 @@ TEST(HqParamInfo, LockSpanIsAtLeastFiveAfterDecodingAndDeepCopy)
     EXPECT_EQ(info.njylockspan, 2);
 }
 
+TEST(HqParamInfo, LockSpanIsAtMostWhatATimerOfIntMillisecondsHolds)
+{
+    ASSERT_EQ(HqParamInfo::kMaxJyLockSpan, 35791);
+    ArchiveFiles files;
+    // An older file's lock span beyond the bound, up to the largest int it can hold.
+    for (const auto& [stored, loaded] :
+         {std::pair{35791, 35791}, std::pair{35792, 35791}, std::pair{98080, 35791}, std::pair{2147483647, 35791}}) {
+        oracle::plistlibWrite(files.path("hq.arch"), ArchiveFiles::kRoot,
+                              QStringLiteral("{'HqParamInfonjylockspan': %1}").arg(stored));
+        EXPECT_EQ(HqParamInfo::initWithCoder(files.read("hq.arch")).njylockspan, loaded) << stored;
+    }
+    HqParamInfo info;
+    info.njylockspan = 98080;
+    EXPECT_EQ(info.deepcopy().njylockspan, 35791);
+}
+
 TEST(HqParamInfo, RoundTripThroughTheArchive)
 {
     ArchiveFiles files;

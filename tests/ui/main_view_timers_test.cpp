@@ -1,5 +1,6 @@
 // The main view's refresh loop, server-initialisation countdown, auto-lock
 // check, and what it does while no client state exists.
+#include "Classes/state/HqParamInfo.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/main_view_support.h"
@@ -282,6 +283,20 @@ TEST(MainViewLock, TheIdleSpanLocksOnceWhileLoggedIn)
     EXPECT_EQ(f.panel->calls, QStringList{QStringLiteral("showlockscreen")});
     EXPECT_TRUE(f.delegate.calls.isEmpty());
     (void)view;
+}
+
+TEST(MainViewLock, TheLongestSpanLocksNeitherAtOnceNorNever)
+{
+    MainViewFixture f;
+    f.makeView();
+    f.logIn();
+    f.app.hub->setNjylockspan(float(state::HqParamInfo::kMaxJyLockSpan));
+    const int64_t span = int64_t(state::HqParamInfo::kMaxJyLockSpan) * 60;
+    EGetDataTestSeam::lastOperTime(*f.app.hub) = f.app.clock.epochSeconds() - span + 2;
+    f.app.clock.advance(1000);
+    EXPECT_FALSE(f.app.hub->clientinfos()->m_blocking);
+    f.app.clock.advance(1000);
+    EXPECT_TRUE(f.app.hub->clientinfos()->m_blocking);
 }
 
 TEST(MainViewLock, LoggedOutItNeverLocks)

@@ -8,11 +8,13 @@
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/ui/query_grid_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +154,41 @@ TEST_F(QueryGrid, PickedDatesSurviveAResizeAndResetWhenADatedKindOpens)
     f.open(58);
     EXPECT_EQ(f.hub().saveDate().nStartDate, 20240308);
     EXPECT_EQ(bar().sDate()->date(), QDate(2024, 3, 8));
+}
+
+// Clicks a date field's text just past its first `characters` characters.
+void clickDateText(QDateEdit* field, int characters)
+{
+    auto* text = field->findChild<QLineEdit*>();
+    const int x = text->fontMetrics().horizontalAdvance(field->text().left(characters)) + 3;
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+}
+
+TEST_F(QueryGrid, ADateFieldTakesDigitsTypedRightAfterAClick)
+{
+    f.open(57);
+    QDateEdit* start = bar().sDate();
+    ASSERT_EQ(start->text(), QStringLiteral("2024-03-08"));
+
+    // A click into the day, then its two digits.
+    clickDateText(start, 9);
+    ASSERT_EQ(QApplication::focusWidget(), start);
+    QTest::keyClicks(start, QStringLiteral("01"));
+    EXPECT_EQ(start->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(f.hub().saveDate().nStartDate, 20240301);
+
+    // A click into the year, then a whole date: the digits run on through the sections.
+    clickDateText(bar().eDate(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), bar().eDate());
+    QTest::keyClicks(bar().eDate(), QStringLiteral("20240212"));
+    EXPECT_EQ(bar().eDate()->date(), QDate(2024, 2, 12));
+    EXPECT_EQ(f.hub().saveDate().nEndDate, 20240212);
+
+    // A selection dragged by the customer stays as dragged.
+    auto* text = start->findChild<QLineEdit*>();
+    text->setSelection(0, 7);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(2, text->height() / 2));
+    EXPECT_EQ(text->selectedText(), QStringLiteral("2024-03"));
 }
 
 TEST_F(QueryGrid, TheRangeEndsOnTheClocksTodayAtEveryReset)

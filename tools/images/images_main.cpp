@@ -1,11 +1,14 @@
 // Draws the client's own images into the folder given on the command line.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QFont>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -128,6 +131,15 @@ const std::pair<const char*, std::function<QImage()>> kImages[] = {
 
 int main(int argc, char** argv)
 {
+    // Qt looks for the session's runtime folder as it starts and warns on a
+    // build machine without a desktop session; drawing needs none, so a
+    // private one stands in.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: qelmar_images <resources folder>\n");

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Runs the credential store check against a real secret service: a private
+# Runs the credential store checks against a real secret service: a private
 # D-Bus session with gnome-keyring, all in a temporary home. The keyring is
 # created and unlocked by an empty password line (empty input would make it
-# prompt for one). Exit 77 (skipped) when the tools are missing.
+# prompt for one). Then a second session starts gnome-keyring as the bus does
+# on demand, with no keyring: no call may start the desktop's prompt for a
+# new one. Exit 77 (skipped) when the tools are missing.
 set -eu
 probe="$1"
 for tool in dbus-run-session gnome-keyring-daemon; do
@@ -17,3 +19,13 @@ dbus-run-session -- sh -c '
     printf "\n" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     "$1" write "$2" && "$1" read "$2"
 ' sh "$probe" "$work/proxy.arch"
+
+export XDG_DATA_HOME="$work/data-without-keyring"
+mkdir -p "$XDG_DATA_HOME"
+status=0
+dbus-run-session -- "$probe" nodefault "$work/none.arch" 2>"$work/bus.log" || status=$?
+if [ "$status" -ne 0 ] || grep -q "org.gnome.keyring.SystemPrompter" "$work/bus.log"; then
+    cat "$work/bus.log"
+    echo "without a default keyring: exit $status, a keyring prompt was started or the store misbehaved"
+    exit 1
+fi
