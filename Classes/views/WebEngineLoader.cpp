@@ -11,7 +11,9 @@
 // Qt GUI's setter of the context every OpenGL context shares with; Qt calls
 // it at start when Qt::AA_ShareOpenGLContexts is set before the application
 // exists, and the web engine declares it the same way.
+QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -31,6 +33,8 @@ void shareOpenGLContexts()
     if (!context->create())
         qCWarning(lcUi, "web pane: no OpenGL context to share; the engine draws without one");
     qt_gl_set_global_share_context(context);
+    // It goes with the application; nothing may find it afterwards.
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
 }
 
 } // namespace
