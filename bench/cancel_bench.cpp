@@ -1,12 +1,16 @@
 // A confirmed cancel of N selected open orders, from "确定" to the closing
 // message, against an in-process tradesim on loopback: one request in flight,
-// the next sent from the previous answer.
+// the next sent from the previous answer. The client's files (the trade
+// request log among them) are in a folder beside the benchmark, with or
+// without a writer syncing a large file there (disk_load:1); s_per_order is
+// wall time.
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/net/TradeAnswerReceiver.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeWTCancelView.h"
+#include "bench/disk_load.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/AlertService.h"
 #include "platform/Resources.h"
@@ -21,6 +25,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -86,6 +91,7 @@ std::unique_ptr<QTemporaryDir> resourcesWithTradePort(quint16 port)
 struct Session {
     Session()
     {
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         platform::AlertService::setInstance(&alerts);
         sim::TradeSimOptions options;
         options.account.positions = 0;
@@ -151,6 +157,8 @@ struct Session {
 
     // The application comes before every widget.
     bool applicationReady = (benchsupport::installWidgetApplication(), true);
+    // On the disk, not in a memory file system as the temporary folder may be.
+    QTemporaryDir data{QCoreApplication::applicationDirPath() + QStringLiteral("/cancel-XXXXXX")};
     AnsweringAlerts alerts;
     std::unique_ptr<sim::TradeSimServer> tradesim;
     std::unique_ptr<QTemporaryDir> resources;
@@ -172,6 +180,9 @@ void BM_CancelSelectedOrders(benchmark::State& state)
         state.SkipWithError("no trade login against tradesim");
         return;
     }
+    std::optional<benchsupport::DiskLoad> diskLoad;
+    if (state.range(1) != 0)
+        diskLoad.emplace(session.data.path());
     for (auto _ : state) {
         state.PauseTiming();
         if (!session.placeOrders(n) || !session.showOrders() || session.grid->table().rows().rowCount() != n) {
@@ -196,6 +207,11 @@ void BM_CancelSelectedOrders(benchmark::State& state)
     state.counters["s_per_order"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CancelSelectedOrders)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CancelSelectedOrders)
+    ->ArgNames({"orders", "disk_load"})
+    ->ArgsProduct({{10, 100}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

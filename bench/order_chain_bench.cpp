@@ -1,7 +1,9 @@
 // The order form's security chain over loopback: from the sixth digit typed
 // into the panel's form to the maximum quantity shown, through requests 62,
 // 51, 4 and 5, each sent when the previous answer arrives. Offscreen, against
-// an in-process tradesim with the fixture account's 100 000.00.
+// an in-process tradesim with the fixture account's 100 000.00; the client's
+// files (the trade request log among them) in a folder beside the benchmark,
+// with or without a writer syncing a large file there (disk_load:1).
 #include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
@@ -9,6 +11,7 @@
 #include "Classes/tradeui/ETradeWTView.h"
 #include "Classes/widgets/CustonTextField.h"
 #include "bench/bench_resources.h"
+#include "bench/disk_load.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/Resources.h"
 #include "tools/sim/TradeSimServer.h"
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,7 +55,8 @@ bool pumpUntil(const std::function<bool()>& done)
 void BM_SixthDigitToMaximum(benchmark::State& state)
 {
     benchsupport::installWidgetApplication();
-    static QTemporaryDir dataHome;
+    // On the disk, not in a memory file system as the temporary folder may be.
+    const QTemporaryDir dataHome(QCoreApplication::applicationDirPath() + QStringLiteral("/order-chain-XXXXXX"));
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     sim::TradeSimOptions options;
     options.seed = 42;
@@ -92,6 +97,9 @@ void BM_SixthDigitToMaximum(benchmark::State& state)
         return;
     }
 
+    std::optional<benchsupport::DiskLoad> diskLoad;
+    if (state.range(0) != 0)
+        diskLoad.emplace(dataHome.path());
     QWidget window;
     window.resize(400, 245);
     auto* form = new ETradeWTView(QRectF(0, 0, 400, 245), &hub, 1, &window);
@@ -118,6 +126,6 @@ void BM_SixthDigitToMaximum(benchmark::State& state)
         state.SkipWithError("the maximum is not the fixture account's");
     platform::Resources::setFolder(QString());
 }
-BENCHMARK(BM_SixthDigitToMaximum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixthDigitToMaximum)->ArgName("disk_load")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Classes/hq/SecurityRules.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/trade/TradeConnection.h"
+#include "platform/LatestFileWriter.h"
 
 EGetData::EGetData(EComm* comm, TradeConnection* tradeComm) : g_pEComm_(comm), g_TradeComm_(tradeComm)
 {

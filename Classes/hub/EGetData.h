@@ -47,6 +47,9 @@ struct TradeSiteInfo;
 namespace tradebodies {
 struct AccountPreamble;
 } // namespace tradebodies
+namespace platform {
+class LatestFileWriter;
+} // namespace platform
 
 // The data hub: holds both connections and the client state and answers the
 // connections' questions about sites, proxy, network and server time.
@@ -568,6 +571,9 @@ private:
     // Logs, enciphers and hands the trade requests over, stamping the trade
     // operation time.
     TradeRequestSender tradeRequests() const;
+    // The writer of the request log at logpath_, made for the first request
+    // logged there; nullptr while the path is empty.
+    platform::LatestFileWriter* requestLog() const;
     void addLoginFields(TradeBody& body) const;
     bool keepSecret(const QString& text, void (state::InputSave::*store)(const char*, size_t));
     static QString readSecret(const state::SecretBytes& kept);
@@ -607,6 +613,7 @@ private:
     QList<CommandRow> commandArray_;  // the keyboard command table
     QStringList timeArray_;  // trading-session bounds, minutes after midnight
     QString logpath_;  // the trade request log
+    mutable std::unique_ptr<platform::LatestFileWriter> requestLog_;
     QString logcachefile_;  // the hub's log-cache file
     state::SinHqInfo currHpAns_;  // the blocking path's quote
     QList<state::F10Title_Unit> f10title_data_;

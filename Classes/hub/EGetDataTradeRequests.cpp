@@ -5,6 +5,8 @@
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Clock.h"
+#include "platform/LatestFileWriter.h"
+#include "platform/Logging.h"
 #include "platform/Wipe.h"
 
 namespace {
@@ -17,10 +19,24 @@ QString EGetData::maskLogBody(QStringView body) { return TradeRequestSender::mas
 
 TradeRequestSender EGetData::tradeRequests() const
 {
-    return TradeRequestSender(g_TradeComm_, logpath_, [this] {
+    return TradeRequestSender(g_TradeComm_, requestLog(), [this] {
         if (clientinfos_)
             clientinfos_->jyhasoper();
     });
+}
+
+platform::LatestFileWriter* EGetData::requestLog() const
+{
+    if (logpath_.isEmpty())
+        return nullptr;
+    // Written off this thread: a save syncs the file, milliseconds on a busy
+    // disk, and the order form and the cancel grid wait on every request they
+    // send. The log is read after the fact; a crash loses at most the
+    // requests of its last moments, the file keeping an earlier one whole,
+    // and the sync still leaves a whole file after a power cut.
+    if (!requestLog_ || requestLog_->path() != logpath_)
+        requestLog_ = std::make_unique<platform::LatestFileWriter>(logpath_, &lcTrade);
+    return requestLog_.get();
 }
 
 // FuncID 100 with the terminal information and the second login secret.

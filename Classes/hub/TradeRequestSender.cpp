@@ -3,11 +3,10 @@
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
-#include "platform/AtomicFile.h"
+#include "platform/LatestFileWriter.h"
 #include "platform/Logging.h"
 #include "platform/Wipe.h"
 
-#include <QFileInfo>
 #include <QStringList>
 #include <utility>
 
@@ -17,8 +16,9 @@ const QString kMask = QStringLiteral("******");
 
 } // namespace
 
-TradeRequestSender::TradeRequestSender(TradeConnection* connection, QString logPath, std::function<void()> onRequest)
-    : connection_(connection), logPath_(std::move(logPath)), onRequest_(std::move(onRequest))
+TradeRequestSender::TradeRequestSender(TradeConnection* connection, platform::LatestFileWriter* requestLog,
+                                       std::function<void()> onRequest)
+    : connection_(connection), requestLog_(requestLog), onRequest_(std::move(onRequest))
 {
 }
 
@@ -86,10 +86,6 @@ void TradeRequestSender::writeLog(QByteArrayView body) const
     const QString masked = maskLogBody(clear);
     platform::wipe(clear);
     qCDebug(lcTrade).noquote() << masked;
-    if (logPath_.isEmpty())
-        return;
-    QString error;
-    if (!platform::makeFolder(QFileInfo(logPath_).absolutePath(), &error)
-        || !platform::writeFileAtomically(logPath_, masked.toUtf8(), &error))
-        qCWarning(lcTrade).noquote() << "trade request log not written:" << error;
+    if (requestLog_)
+        requestLog_->write(masked.toUtf8());
 }

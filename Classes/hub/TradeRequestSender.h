@@ -11,12 +11,16 @@
 
 class BodyKey;
 class TradeConnection;
+namespace platform {
+class LatestFileWriter;
+}
 
 // The way out of every trade request the hub builds: the request's body is
 // logged with its secrets and the terminal information masked (the debug log
-// and the request log file, which holds the latest body), enciphered under
-// the connection's body key into a request packet, wiped, and handed to the
-// connection. Made per request from the hub's values; nothing is kept.
+// and the request log file, which holds the latest body and is written off
+// this thread), enciphered under the connection's body key into a request
+// packet, wiped, and handed to the connection. Made per request from the
+// hub's values; nothing is kept.
 class TradeRequestSender {
 public:
     // Where a request goes: its index (the request type), the receiver's
@@ -28,9 +32,10 @@ public:
     };
 
     // Without a connection, packets are still built and logged and go
-    // nowhere. An empty log path writes no file. onRequest runs for every
-    // packed request but the heartbeat (index 0).
-    TradeRequestSender(TradeConnection* connection, QString logPath, std::function<void()> onRequest);
+    // nowhere. Without a request log no file is written. onRequest runs for
+    // every packed request but the heartbeat (index 0).
+    TradeRequestSender(TradeConnection* connection, platform::LatestFileWriter* requestLog,
+                       std::function<void()> onRequest);
 
     // The connection's body key; the all-zero key without a connection.
     const BodyKey& key() const;
@@ -54,6 +59,6 @@ private:
     void writeLog(QByteArrayView body) const;
 
     TradeConnection* connection_;
-    QString logPath_;
+    platform::LatestFileWriter* requestLog_;
     std::function<void()> onRequest_;
 };

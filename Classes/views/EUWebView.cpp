@@ -7,7 +7,6 @@
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -22,7 +21,6 @@ const QString kLoadedTip = QStringLiteral("页面加载完成");
 
 void EUWebView::prepareEngine()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine's sandbox cannot start as root (CI and the demo machine run as root).
     if (::geteuid() != 0)
         return;

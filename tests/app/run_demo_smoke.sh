@@ -3,7 +3,8 @@
 # ports, the client finishes its launch, and after Ctrl-C, or after the client
 # ends by itself, no process the demo started is left: neither the client,
 # the web engine's processes, the simulators and the X server, nor the session
-# bus with the keyring and accessibility daemons it starts. Without debug
+# bus with the keyring and accessibility daemons it starts. The client maps
+# no OpenGL driver before its first web page, which still shows. Without debug
 # logging the web engine, the bus and those daemons keep their messages out of
 # the terminal, and no start warns of a missing runtime folder. A taken port
 # stops everything with a message naming it.
@@ -137,6 +138,10 @@ def pixel(x, y):
     return all(v & m == m for m in masks)
 sys.exit(0 if bpp == 32 and all(pixel(width * a // 8, height * b // 8) for a, b in ((4, 4), (6, 6))) else 1)'
 }
+# An OpenGL driver among the client's mappings (a vendor's GLX library, a
+# DRI driver, or the LLVM of Mesa's software renderer without a graphics
+# card): the client makes no OpenGL context before its first web page.
+opengl_driver_mapped() { grep -qE 'libGLX_|_dri\.so|libLLVM' "/proc/$1/maps"; }
 # Does what a customer does to see a web page: "独立行情" in the login
 # window, then in the main window the last menu (帮助, reached by going left
 # from the first) and its first entry (软件操作向导); then waits until the
@@ -153,6 +158,7 @@ open_web_page() {
   xdotool mousemove --window "$login" 329 94 click 1
   main="$(timeout 60 xdotool search --sync --onlyvisible --name "沪深" | head -n 1)"
   [ -n "$main" ] || fail "no main window after 独立行情"
+  ! opengl_driver_mapped "$client" || fail "the client mapped an OpenGL driver before its first web page"
   for attempt in 1 2 3 4 5; do
     xdotool mousemove --window "$main" 20 8 click 1 sleep 1 key Left sleep 0.5 key Return
     wait_until 20 renderer_running && break

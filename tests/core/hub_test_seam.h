@@ -2,6 +2,7 @@
 
 #include "Classes/hub/EGetData.h"
 #include "Classes/state/ClientInfo.h"
+#include "platform/LatestFileWriter.h"
 
 #include <memory>
 
@@ -16,6 +17,13 @@ public:
     static int64_t& lastOperTime(EGetData& hub) { return hub.m_nlastopertime_; }
     static QString& logcachefile(EGetData& hub) { return hub.logcachefile_; }
     static QString& logpath(EGetData& hub) { return hub.logpath_; }
+    // Waits until the request log holds the latest request logged (it is
+    // written off the main thread).
+    static void waitForRequestLog(EGetData& hub)
+    {
+        if (hub.requestLog_)
+            hub.requestLog_->waitUntilWritten();
+    }
     static QList<DisplayItems>& lxfsArray(EGetData& hub) { return hub.lxfsArray_; }
     static state::SinHqInfo& currHpAns(EGetData& hub) { return hub.currHpAns_; }
     static QList<state::F10Title_Unit>& f10title_data(EGetData& hub) { return hub.f10title_data_; }

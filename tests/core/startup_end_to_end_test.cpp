@@ -3,6 +3,7 @@
 // from login to logout, leaving no secret in any file.
 #include "Classes/hq/SoftVerResult.h"
 #include "Classes/state/ClientInfo.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include <QDirIterator>
@@ -117,6 +118,7 @@ TEST(StartupEndToEnd, MarketStartUpQuotesAndATradeSessionLeaveNoSecretInAnyFile)
     // What the session wrote: the request log, masked, beside the cache
     // files of the client state; none of them holds a secret.
     const QString appFolder = app.folder.applicationFolder();
+    EGetDataTestSeam::waitForRequestLog(hub);
     QFile log(appFolder + QStringLiteral("/log.rtf"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("F134=******"));

@@ -215,6 +215,7 @@ TEST_F(TradeConnRequestsTest, TheApplicationFolderIsMadeWhenMissing)
     const QString folderPath = QFileInfo(hub->logpath()).absolutePath();
     ASSERT_TRUE(QDir(folderPath).removeRecursively());
     hub->sendTradeQueryData(2, i1, 0);
+    EGetDataTestSeam::waitForRequestLog(*hub);
     ASSERT_TRUE(QFileInfo::exists(hub->logpath()));
     EXPECT_EQ(QFileInfo(folderPath).permissions() & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
@@ -232,6 +233,7 @@ TEST_F(TradeConnRequestsTest, AnUnwritableLogWarnsOnceAndTheRequestStillGoes)
     }
     testkit::LogCapture log(QStringLiteral("qelmar.trade.debug=false"));
     ASSERT_TRUE(hub->sendTradeQueryData(1, i1, 0));
+    EGetDataTestSeam::waitForRequestLog(*hub);
     EXPECT_EQ(log.warnings(kTrade).size(), 1) << log.texts(kTrade).join(u'\n').toStdString();
     ASSERT_TRUE(pump(scheduler, [this] { return server->requests().size() == 1; }));
     EXPECT_EQ(server->requests().first().function, 100);

@@ -178,6 +178,7 @@ QByteArray TradeHubTest::preamble(const QByteArray& accountType)
 
 QByteArray TradeHubTest::readLog() const
 {
+    EGetDataTestSeam::waitForRequestLog(*hub);
     QFile file(hub->logpath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

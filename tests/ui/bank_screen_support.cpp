@@ -1,6 +1,7 @@
 #include "tests/ui/bank_screen_support.h"
 
 #include "Classes/state/ClientInfo.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/sim/trade_fixture_account.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/query_grid_support.h"
@@ -92,6 +93,7 @@ QList<QByteArray> BankScreensFixture::bodies(qsizetype from, int function) const
 
 QString BankScreensFixture::requestLog() const
 {
+    EGetDataTestSeam::waitForRequestLog(hub());
     QFile log(hub().logpath());
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
