@@ -10,12 +10,14 @@
 // no division instruction (whose time may depend on its operands) runs. The
 // results are normalised numbers: what the caller does with them shows their
 // limb counts. Without the mark, a dividend below the divisor returns at
-// once and each digit is estimated by the hardware divide.
+// once, each digit is estimated by the hardware divide, and the divisor is
+// added back only when a digit was too large.
 
 #include "security/BigNumInternal.h"
 #include "security/ConstTimeSelect.h"
 #include "security/Wipe.h"
 
+#include <bit>
 #include <cstring>
 
 namespace nuvsecurity {
@@ -26,9 +28,12 @@ namespace {
 // is normalised.
 constexpr int32_t kWorkLimbs = BigNumMaxLimbs + 1;
 
-// The leading zero bits of a non-zero limb, halving the range by masks.
-Limb LeadingZeros(Limb x)
+// The leading zero bits of a non-zero limb; for a secret, by halving the
+// range with masks.
+template <bool kSecret> Limb LeadingZeros(Limb x)
 {
+    if constexpr (!kSecret)
+        return Limb(std::countl_zero(x));
     Limb zeros = 0;
     for (Limb step = 32; step > 0; step /= 2) {
         const Limb empty = LimbZeroMask(x >> (64 - step)) & step;
@@ -60,9 +65,15 @@ void ShiftRightLimbs(Limb* out, const Limb* in, int32_t n, Limb bits)
     }
 }
 
-// The count of limbs[0 .. n - 1] up to its highest non-zero limb.
-int32_t SignificantLimbs(const Limb* limbs, int32_t n)
+// The count of limbs[0 .. n - 1] up to its highest non-zero limb; for a
+// secret, every limb is looked at.
+template <bool kSecret> int32_t SignificantLimbs(const Limb* limbs, int32_t n)
 {
+    if constexpr (!kSecret) {
+        while (n > 0 && limbs[n - 1] == 0)
+            --n;
+        return n;
+    }
     Limb count = 0;
     for (int32_t i = 0; i < n; ++i) {
         const Limb nonZero = ~LimbZeroMask(limbs[i]);
@@ -86,65 +97,68 @@ Limb DivideWideByBits(Limb h, Limb l, Limb d)
     return q;
 }
 
-// One quotient digit from the window w[0 .. dn], whose top dn limbs are below
-// the normalised divisor. The estimate comes from the top two limbs of the
-// window over d0, the divisor's top limb (2^64 - 1 when the top limb equals
-// d0); the test against d1, the divisor's next limb, lowers it at most twice,
-// after which it is at most one too large; then w -= q × divisor, adding the
-// divisor back when that borrows. Every correction is made by masks.
-Limb DivideStep(Limb* window, const Limb* divisor, int32_t dn, Limb* product, bool constantTime)
+// The quotient digit of (w0, w1, w2) over a normalised divisor whose top
+// limbs are d0 and d1, with w0 at most d0: the estimate from (w0, w1) / d0,
+// 2^64 - 1 when w0 equals d0, lowered while it times d1 exceeds what remains
+// with w2, at most twice. It is then exact or one too large.
+Limb EstimateDigit(Limb w0, Limb w1, Limb w2, Limb d0, Limb d1)
 {
-    const Limb w0 = window[dn];
-    const Limb w1 = window[dn - 1];
-    const Limb w2 = dn >= 2 ? window[dn - 2] : 0;
-    const Limb d0 = divisor[dn - 1];
-    const Limb d1 = dn >= 2 ? divisor[dn - 2] : 0;
-    const Limb full = LimbZeroMask(w0 ^ d0);
-    const Limb h = w0 & ~full;
-    Limb q = (constantTime ? DivideWideByBits(h, w1, d0) : LimbsDivide2by1(h, w1, d0)) | full;
+    if (w0 == d0)
+        return ~Limb(0);
+    Limb q = LimbsDivide2by1(w0, w1, d0);
     Limb rem = w1 - q * d0;
-    // With w0 = d0 the estimate is at most one too large already.
-    Limb testing = ~full;
-    for (int32_t round = 0; round < 2; ++round) {
-        const WideLimb lowered = WideLimb(d1) * q;
-        const Limb estimate[2] = {Limb(lowered), Limb(lowered >> 64)};
-        const Limb remaining[2] = {w2, rem};
-        Limb difference[2];
-        const Limb tooLarge = testing & LimbMask(LimbsSub(difference, remaining, estimate, 2));
-        q -= tooLarge & 1;
-        const WideLimb raised = WideLimb(rem) + (d0 & tooLarge);
-        rem = Limb(raised);
-        // A remainder past one limb passes every further test.
-        testing &= ~LimbMask(Limb(raised >> 64));
+    while (WideLimb(d1) * q > ((WideLimb(rem) << 64) | w2)) {
+        --q;
+        rem += d0;
+        if (rem < d0)
+            break;
     }
+    return q;
+}
+
+// The same bound for a secret, without branches: the estimate bit by bit,
+// and the test against d1 made once, by a mask. At most two too large at
+// first, the estimate is then at most one too large.
+Limb EstimateSecretDigit(Limb w0, Limb w1, Limb w2, Limb d0, Limb d1)
+{
+    const Limb full = LimbZeroMask(w0 ^ d0);
+    const Limb q = DivideWideByBits(w0 & ~full, w1, d0) | full;
+    const Limb rem = w1 - q * d0;
+    // Too large when (rem, w2) is below q × d1; with w0 = d0 the estimate is
+    // at most one too large already, and rem means nothing.
+    const WideLimb lowered = WideLimb(d1) * q;
+    const Limb lowBorrow = Limb((WideLimb(w2) - Limb(lowered)) >> 64) & 1;
+    const Limb below = Limb((WideLimb(rem) - Limb(lowered >> 64) - lowBorrow) >> 64) & 1;
+    return q - (below & ~full & 1);
+}
+
+// One quotient digit from the window w[0 .. dn], whose top dn limbs are below
+// the normalised divisor: w -= q × divisor, adding the divisor back when the
+// estimate was one too large (by a mask for a secret).
+template <bool kSecret> Limb DivideStep(Limb* window, const Limb* divisor, int32_t dn, Limb* product)
+{
+    const Limb w2 = dn >= 2 ? window[dn - 2] : 0;
+    const Limb d1 = dn >= 2 ? divisor[dn - 2] : 0;
+    const Limb q = (kSecret ? EstimateSecretDigit : EstimateDigit)(window[dn], window[dn - 1], w2, divisor[dn - 1], d1);
     product[dn] = LimbsMulWord(product, divisor, dn, q);
     const Limb borrow = LimbsSub(window, window, product, dn + 1);
-    const Limb addBack = LimbMask(borrow);
-    for (int32_t i = 0; i < dn; ++i)
-        product[i] = divisor[i] & addBack;
-    window[dn] += LimbsAdd(window, window, product, dn);
+    if constexpr (kSecret) {
+        const Limb addBack = LimbMask(borrow);
+        for (int32_t i = 0; i < dn; ++i)
+            product[i] = divisor[i] & addBack;
+        window[dn] += LimbsAdd(window, window, product, dn);
+    } else if (borrow != 0) {
+        window[dn] += LimbsAdd(window, window, divisor, dn);
+    }
     return q - borrow;
 }
 
 // The sign of a result: negative unless it is zero.
 int32_t ResultSign(int32_t negative, int32_t used) { return int32_t(Limb(negative) & ~LimbZeroMask(Limb(used))); }
 
-} // namespace
-
-int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div)
+// The division once the operands are checked.
+template <bool kSecret> void Divide(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div)
 {
-    const bool notNormalised = (num->used > 0 && num->limbs[num->used - 1] == 0) || div->used == 0 ||
-                               div->limbs[div->used - 1] == 0;
-    if (notNormalised)
-        return 0;
-    const bool constantTime = ((num->flags | div->flags) & BigNumFlagConstTime) != 0;
-    if (!constantTime && BigNumUCompare(num, div) < 0) {
-        if (rm != nullptr)
-            BigNumCopyValue(rm, num);
-        if (dv != nullptr)
-            BigNumSetZero(dv);
-        return 1;
-    }
     const int32_t numNegative = num->negative;
     const int32_t quotientNegative = num->negative ^ div->negative;
 
@@ -153,7 +167,7 @@ int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div)
     // are then below the divisor, and there is at least one digit.
     const int32_t dn = div->used;
     const int32_t nn = num->used > dn ? num->used : dn;
-    const Limb shift = LeadingZeros(div->limbs[dn - 1]);
+    const Limb shift = LeadingZeros<kSecret>(div->limbs[dn - 1]);
     Limb sdiv[kWorkLimbs];
     Limb snum[kWorkLimbs];
     Limb product[kWorkLimbs];
@@ -166,21 +180,41 @@ int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div)
     // Quotient digit j comes from the window snum[j .. j + dn].
     const int32_t digits = nn - dn + 1;
     for (int32_t j = digits - 1; j >= 0; --j)
-        quotient[j] = DivideStep(snum + j, sdiv, dn, product, constantTime);
+        quotient[j] = DivideStep<kSecret>(snum + j, sdiv, dn, product);
 
     if (dv != nullptr) {
         std::memcpy(dv->limbs, quotient, sizeof(Limb) * size_t(digits));
-        dv->used = SignificantLimbs(quotient, digits);
+        dv->used = SignificantLimbs<kSecret>(quotient, digits);
         dv->negative = ResultSign(quotientNegative, dv->used);
     }
     if (rm != nullptr) {
         // What is left of the dividend, shifted back.
         ShiftRightLimbs(rm->limbs, snum, dn, shift);
-        rm->used = SignificantLimbs(rm->limbs, dn);
+        rm->used = SignificantLimbs<kSecret>(rm->limbs, dn);
         rm->negative = ResultSign(numNegative, rm->used);
     }
-    if (constantTime)
+    if constexpr (kSecret)
         Wipe(snum, sdiv, product, quotient);
+}
+
+} // namespace
+
+int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div)
+{
+    const bool notNormalised = (num->used > 0 && num->limbs[num->used - 1] == 0) || div->used == 0 ||
+                               div->limbs[div->used - 1] == 0;
+    if (notNormalised)
+        return 0;
+    if (((num->flags | div->flags) & BigNumFlagConstTime) != 0) {
+        Divide<true>(dv, rm, num, div);
+    } else if (BigNumUCompare(num, div) < 0) {
+        if (rm != nullptr)
+            BigNumCopyValue(rm, num);
+        if (dv != nullptr)
+            BigNumSetZero(dv);
+    } else {
+        Divide<false>(dv, rm, num, div);
+    }
     return 1;
 }
 
