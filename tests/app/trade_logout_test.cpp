@@ -8,11 +8,13 @@
 #include "Classes/tradeui/LockScreen.h"
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EuTableView.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "tests/app/app_support.h"
 #include "tools/sim/TradeSimFaults.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
