@@ -2,7 +2,9 @@
 // exponentiation with a random odd modulus and a random exponent of the same
 // length (goal at 1024 bits: at least a quarter of BN_mod_exp's rate), the
 // constant-time form beside BN_mod_exp_mont_consttime, the P-256 reduction
-// beside the general remainder, and the time of a 1024-bit prime generation.
+// beside the general remainder, the remainder that RSA's CRT takes (a number
+// modulo one of half its length) in its normal and its constant-time form,
+// and the time of a 1024-bit prime generation.
 
 #include "security/BigNumRandom.h"
 #include "security/ModExp.h"
@@ -115,6 +117,24 @@ void ReduceModP256(benchmark::State& state, bool fast)
 void NistMod256Reduction(benchmark::State& state) { ReduceModP256(state, true); }
 void GeneralRemainderModP256(benchmark::State& state) { ReduceModP256(state, false); }
 
+// A number of the given length modulo a number of half that length, both
+// marked secret when the second argument is 1.
+void HalfLengthRemainder(benchmark::State& state)
+{
+    const Operands whole(int32_t(state.range(0)));
+    const Operands half(int32_t(state.range(0) / 2));
+    BigNum num = whole.exponent;
+    BigNum div = half.modulus;
+    if (state.range(1) != 0) {
+        num.flags |= BigNumFlagConstTime;
+        div.flags |= BigNumFlagConstTime;
+    }
+    BigNum result;
+    BigNumInit(&result);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BigNumDiv(nullptr, &result, &num, &div));
+}
+
 void GeneratePrime1024(benchmark::State& state)
 {
     RandPool pool{};
@@ -130,6 +150,7 @@ BENCHMARK(ModExpConstTime)->ArgName("bits")->Arg(1024)->Arg(2048)->Arg(4096)->Un
 BENCHMARK(OpenSslModExpConstTime)->ArgName("bits")->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NistMod256Reduction);
 BENCHMARK(GeneralRemainderModP256);
+BENCHMARK(HalfLengthRemainder)->ArgNames({"bits", "secret"})->ArgsProduct({{1024, 2048, 4096}, {0, 1}});
 BENCHMARK(GeneratePrime1024)->Iterations(1)->Repetitions(21)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace

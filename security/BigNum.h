@@ -12,7 +12,11 @@
 //
 // Variable time unless a comment says otherwise. Numbers that carry
 // BigNumFlagConstTime switch division, the modular inverse and the modular
-// exponentiation to their constant-time forms.
+// exponentiation to their forms for secrets: the division is constant time,
+// the exponentiation hides the exponent's bits (see their comments), and
+// the inverse is not constant time (below). Every number is kept
+// normalised, so the limb counts of values, and with them the time of the
+// operations on them, are never hidden.
 
 namespace nuvsecurity {
 
@@ -85,9 +89,9 @@ Limb BigNumModWord(const BigNum* a, Limb w);
 // Products and truncating division. BigNumDiv gives dv = trunc(num / div) and
 // rm = num - dv × div (the dividend's sign); either may be absent. A zero
 // divisor, or a dividend or divisor with a zero top limb, fails. With
-// BigNumFlagConstTime on either operand the division is constant time in its
-// number of digit steps, which then depends only on the operands' lengths
-// (the steps themselves correct their estimates by branches).
+// BigNumFlagConstTime on either operand the division is constant time: its
+// branches, addresses and instructions depend on the operands' limb counts
+// and signs, not on their limbs (see BigNumDiv.cpp).
 int32_t BigNumMul(BigNum* r, const BigNum* a, const BigNum* b);
 int32_t BigNumSqr(BigNum* r, const BigNum* a);
 int32_t BigNumDiv(BigNum* dv, BigNum* rm, const BigNum* num, const BigNum* div);
@@ -108,7 +112,8 @@ int32_t BigNumGcd(BigNum* r, const BigNum* a, const BigNum* b);
 // a^-1 mod |n| in [0, |n|), or none. Unmarked operands take the binary
 // method, which needs an odd modulus of at most 2048 bits; with
 // BigNumFlagConstTime on a or n any modulus goes through the extended
-// Euclid on marked divisions.
+// Euclid on marked divisions. Neither is constant time: each runs as many
+// steps as the values need, on numbers whose lengths follow the values.
 BigNum* BigNumModInverse(BigNum* r, const BigNum* a, const BigNum* n);
 
 } // namespace nuvsecurity

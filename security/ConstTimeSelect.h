@@ -27,6 +27,17 @@ inline Limb LimbEqualMask(uint32_t a, uint32_t b)
     return Limb(0) - ((difference - 1) >> 63);
 }
 
+// All ones when value is zero, else zero.
+inline Limb LimbZeroMask(Limb value)
+{
+    value = ValueBarrier(value);
+    return LimbMask(((value | (Limb(0) - value)) >> 63) ^ 1);
+}
+
+// 1 when a is below b, else 0: the borrow of a - b. The barrier keeps a loop
+// from tracking a - b beside its counter and forming addresses from it.
+inline Limb LimbBelow(Limb a, Limb b) { return Limb((WideLimb(ValueBarrier(a)) - b) >> 64) & 1; }
+
 // r = a where mask is all ones, b where it is zero, over n limbs; r may be a
 // or b. Constant time.
 void LimbsSelectByMask(Limb* r, const Limb* a, const Limb* b, int32_t n, Limb mask);

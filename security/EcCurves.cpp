@@ -12,11 +12,11 @@ namespace {
 constexpr unsigned char HexDigit(char c) { return static_cast<unsigned char>(c <= '9' ? c - '0' : c - 'a' + 10); }
 
 // seed and the six numbers as one hex text of 2 × (20 + 6 × length) digits.
-template <size_t N> constexpr EcCurveBlock MakeBlock(uint32_t length, const char (&hex)[N])
+template <std::size_t N> constexpr EcCurveBlock MakeBlock(uint32_t length, const char (&hex)[N])
 {
     static_assert(N - 1 <= 2 * sizeof(EcCurveBlock::bytes));
     EcCurveBlock block{EcFieldTypePrime, 20, length, 1, {}};
-    for (size_t i = 0; i + 1 < N; i += 2)
+    for (std::size_t i = 0; i + 1 < N; i += 2)
         block.bytes[i / 2] = static_cast<unsigned char>(HexDigit(hex[i]) << 4 | HexDigit(hex[i + 1]));
     return block;
 }

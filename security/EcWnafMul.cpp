@@ -123,7 +123,7 @@ int32_t EcWnafMul(const EcGroup* group, EcPoint* r, const BigNum* scalar, int32_
     }
 
     EcPoint precomputed[kMaxPrecomputed];
-    EcPoint* toAffine[kMaxPrecomputed];
+    EcPoint* toAffine[kMaxPrecomputed] = {};
     int32_t precomputedCount = 0;
     bool ok = true;
     for (int32_t t = 0; ok && t < terms; ++t) {

@@ -114,6 +114,8 @@ int32_t EcdsaVerify(const unsigned char* digest, int32_t length, const BigNum* r
     const BigNum* gScalar = u1.used > 0 ? &u1 : nullptr;
     if (!EcPointMul(group, &point, gScalar, key->publicKey, &u2))
         return -1;
+    // The point at infinity has no x: the signature does not verify (0),
+    // which is no failure of the arithmetic (-1).
     if (EcPointIsAtInfinity(group, &point))
         return 0;
     if (!AffineXModOrder(&v, group, &point, &order))

@@ -5,7 +5,8 @@
 // ECDSA over a curve key. The digest is read big-endian and cut to the bit
 // length of the group order. The nonce's multiple of the generator is
 // computed by the variable-time windowed-NAF multiplication, on a scalar
-// of fixed bit length (k + n, or k + 2n).
+// of fixed bit length (k + n, or k + 2n), and inverted by the marked Euclid
+// of BigNumModInverse, which is not constant time either.
 
 namespace nuvsecurity {
 

@@ -41,6 +41,10 @@ int32_t UnpackBigNum(BigNum* number, int32_t* consumed, const unsigned char* buf
     if (number == nullptr || buffer == nullptr || available < kHeader)
         return 1;
     const int32_t used = buffer[0];
+    // A sign byte other than 0 is refused: every number these forms carry
+    // (key parts, coordinates, signature halves) is positive, the packer
+    // writes 0 for each, and a negative key part or coordinate makes no
+    // valid key or signature.
     if (used < 1 || used > maxLimbs || used > BigNumMaxLimbs || buffer[1] != 0 || kHeader + 8 * used > available)
         return 1;
     if (LoadLittleEndian64(buffer + kHeader + 8 * (used - 1)) == 0)

@@ -99,6 +99,8 @@ int32_t BigNumIsPrimeFast(const BigNum* a, int32_t checks, int32_t trial, RandPo
         return EqualsWord(a, 2);
     if (trial != 0) {
         // A small prime divides a: a is prime only when it is that prime.
+        // The small primes themselves pass, as they do without the trial
+        // division: answering 0 for them would call a prime composite.
         for (int32_t i = 1; i < SmallPrimeCount; ++i) {
             if (BigNumModWord(a, SmallPrimes[i]) == 0)
                 return EqualsWord(a, SmallPrimes[i]);

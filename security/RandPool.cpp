@@ -114,7 +114,9 @@ int32_t RandPoolBytes(unsigned char* output, int32_t count, RandPool& pool)
             RandPoolStirred.store(1);
     }
 
-    // An index that stopped exactly at the wrap point starts over at 0.
+    // An index that stopped exactly at the wrap point starts over at 0:
+    // starting at stateUsed itself, the step would never meet the wrap point
+    // and would run past the pool.
     const int32_t used = pool.stateUsed;
     int32_t start = pool.stateIndex % used;
     const int32_t c0 = pool.counters[0];

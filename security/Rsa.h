@@ -12,8 +12,11 @@
 // that count or -1.
 //
 // The private operations use d, p, q and the CRT values through copies
-// marked BigNumFlagConstTime (constant-time division, inverse and
-// exponentiation) unless RsaFlagNoConstTime is set. There is no blinding.
+// marked BigNumFlagConstTime (the constant-time division, the fixed-window
+// exponentiation; see BigNum.h for what neither hides) unless
+// RsaFlagNoConstTime is set. Key generation inverts through the marked
+// Euclid, which is not constant time. There is no blinding. The PKCS#1
+// unpaddings are constant time in the block's bytes.
 
 namespace nuvsecurity {
 

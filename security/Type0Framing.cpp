@@ -66,6 +66,8 @@ int32_t Type0DecipherBlocks(const Type0Key& key, const unsigned char* buffer, in
                             WipedBuffer& plain)
 {
     const unsigned int k = key.BlockBytes();
+    // The buffer holds capacity bytes: a length past it would have the
+    // blocks read beyond the buffer, even when the message would fit.
     if (buffer == nullptr || length < 4 || k == 0 || length > capacity)
         return -1;
     const size_t blocksBytes = static_cast<size_t>(length) - 4;

@@ -1,25 +1,26 @@
 // Every trade logout that leaves the program running leaves the market side
 // live: the application on both simulators with its real screens, logged in
 // to trading, then logged out by each path a customer meets.
-#include "Classes/hub/EGetData.h"
 #include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/hub/NSReconnObject.h"
+#include "Classes/kline/DataFxtComponent.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/tradeui/LockScreen.h"
-#include "Classes/kline/DataFxtComponent.h"
 #include "Classes/views/DataZstComponent.h"
+#include "Classes/views/EUGrid.h"
 #include "Classes/views/EUZst.h"
+#include "Classes/views/EuTableView.h"
 #include "Classes/widgets/CustomSecureTextField.h"
 #include "platform/ui/KeyEvent.h"
-#include "Classes/views/EUGrid.h"
-#include "Classes/views/EuTableView.h"
 #include "tests/app/app_support.h"
 #include "tools/sim/HqFaultRule.h"
 #include "tools/sim/TradeSimFaults.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>

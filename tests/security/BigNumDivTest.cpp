@@ -75,6 +75,44 @@ TEST(BigNumDiv, ProductsAndQuotientsAgreeWithGmp)
     }
 }
 
+// Limbs near the digit boundaries (zero, one, the top bit, all ones and one
+// less) make the quotient estimates saturate, overshoot by two before the
+// second-limb test, and overshoot by one after it, which random limbs almost
+// never do.
+Number CornerNumber(sectest::SeededRandom& random, int32_t limbs)
+{
+    const Limb corners[] = {0, 1, Limb(1) << 63, kAllOnes, kAllOnes - 1, (Limb(1) << 63) - 1};
+    Number n;
+    for (int32_t i = 0; i < limbs; ++i)
+        n.limbs[i] = random.Below(4) == 0 ? random.Next() : corners[random.Below(6)];
+    for (n.used = limbs; n.used > 0 && n.limbs[n.used - 1] == 0;)
+        --n.used;
+    return n;
+}
+
+TEST(BigNumDiv, DigitCorrectionsAgreeWithGmp)
+{
+    sectest::SeededRandom random(1065);
+    Mpz ma, mb, expected, remainder;
+    for (int round = 0; round < sectest::FuzzRounds(100000); ++round) {
+        const Number a = CornerNumber(random, 1 + int32_t(random.Below(8)));
+        const Number b = CornerNumber(random, 1 + int32_t(random.Below(5)));
+        if (b.used == 0)
+            continue;
+        sectest::ToMpz(ma, a);
+        sectest::ToMpz(mb, b);
+        mpz_tdiv_qr(expected, remainder, ma, mb);
+        for (const bool marked : {false, true}) {
+            Number num = a;
+            num.flags |= marked ? BigNumFlagConstTime : 0;
+            Number quotient, rest;
+            ASSERT_EQ(BigNumDiv(&quotient, &rest, &num, &b), 1);
+            ASSERT_TRUE(SameValue(quotient, expected)) << "quotient in round " << round << " marked " << marked;
+            ASSERT_TRUE(SameValue(rest, remainder)) << "remainder in round " << round << " marked " << marked;
+        }
+    }
+}
+
 TEST(BigNumDiv, FixedCases)
 {
     Number q, r;

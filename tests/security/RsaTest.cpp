@@ -7,6 +7,7 @@
 #include "security/PackedBigNum.h"
 #include "security/Type1.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -201,12 +202,10 @@ TEST(RsaRaw, RefusedInputs)
     const auto unpadType1 = [&](Bytes bytes) {
         return UnpadPkcs1Type1(out, k, bytes.data(), int32_t(bytes.size()), k);
     };
-    Bytes good = {0x01};
-    good.resize(size_t(k - 1 - 3), 0xFF);
-    good.insert(good.end(), {0, 'a', 'b'});
+    Bytes good = sectest::HeadThenFill({0x01}, size_t(k - 1), 0xFF);
+    std::copy_n("\0ab", 3, good.end() - 3);
     EXPECT_EQ(unpadType1(good), 2);
-    Bytes seven = {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
-    seven.resize(size_t(k - 1), 'x');
+    const Bytes seven = sectest::HeadThenFill({0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}, size_t(k - 1), 'x');
     EXPECT_EQ(unpadType1(seven), -1) << "7 × FF";
     Bytes noSeparator = good;
     std::fill(noSeparator.begin() + 1, noSeparator.end(), 0xFF);
@@ -341,8 +340,7 @@ TEST(Type1Blobs, SizesAndDecoding)
     index7[0] = 7;
     EXPECT_EQ(Type1DecodePublicKey(&decoded.key, &bits, index7.data(), uint32_t(index7.size())), 1u);
     // A 1024-bit blob whose modulus claims 17 limbs.
-    Bytes longer = {4, 17, 0};
-    longer.resize(2 + 1 + 8 * 17 + 10, 1);
+    const Bytes longer = sectest::HeadThenFill({4, 17, 0}, 2 + 1 + 8 * 17 + 10, 1);
     EXPECT_EQ(Type1DecodePublicKey(&decoded.key, &bits, longer.data(), uint32_t(longer.size())), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "SecurityTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,13 @@ Bytes FromHex(std::string_view hex)
     Bytes bytes(hex.size() / 2);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
+    return bytes;
+}
+
+Bytes HeadThenFill(std::initializer_list<unsigned char> head, size_t size, unsigned char fill)
+{
+    Bytes bytes(size, fill);
+    std::copy(head.begin(), head.end(), bytes.begin());
     return bytes;
 }
 

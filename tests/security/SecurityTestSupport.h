@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <gmp.h>
+#include <initializer_list>
 #include <map>
 #include <openssl/types.h>
 #include <string>
@@ -18,6 +19,9 @@ namespace sectest {
 using Bytes = std::vector<unsigned char>;
 
 Bytes FromHex(std::string_view hex);
+// head, then fill bytes up to size bytes in all. Built at its full size:
+// growing a short vector trips GCC 12's false bounds warning at -O3.
+Bytes HeadThenFill(std::initializer_list<unsigned char> head, size_t size, unsigned char fill);
 std::string ToHex(const unsigned char* bytes, size_t count);
 inline std::string ToHex(const Bytes& bytes) { return ToHex(bytes.data(), bytes.size()); }
 

@@ -7,6 +7,7 @@
 #include "security/Type1.h"
 #include "security/Type2.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,9 +135,8 @@ TEST(TpkiEngines, Type1TextBlocks)
 // arithmetic: a 1024-bit public blob whose modulus claims 65 limbs.
 TEST(TpkiEngines, OverlongModulusIsRefused)
 {
-    Bytes blob = {4, 65, 0};
-    blob.resize(3 + 8 * 65, 0xC5);
-    blob.insert(blob.end(), {1, 0, 1, 0, 1, 0, 0, 0, 0, 0}); // e = 65537
+    Bytes blob = sectest::HeadThenFill({4, 65, 0}, 3 + 8 * 65 + 10, 0xC5);
+    std::copy_n("\1\0\1\0\1\0\0\0\0\0", 10, blob.end() - 10); // e = 65537
     TPKI pki;
     Bytes buffer(2048, 'a');
     EXPECT_EQ(RunKeepingOnFailure(buffer,

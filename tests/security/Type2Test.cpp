@@ -9,6 +9,7 @@
 #include "security/THashRender.h"
 #include "security/TPKI.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>
@@ -504,13 +505,10 @@ TEST(Type2, HandMadeChunksOnP224)
 
     // A coordinate of 132 limbs, in a ciphertext chunk and in a signed
     // message's signature pair.
-    Bytes huge = {132, 0};
-    huge.resize(2 + 8 * 132, 0x11);
-    Bytes hugeChunk = huge;
-    hugeChunk.resize(1024, 0x22);
-    Bytes hugeSigned = {1, 0, 0, 0, 'x'};
-    hugeSigned.insert(hugeSigned.end(), huge.begin(), huge.end());
-    hugeSigned.resize(1200, 0x22);
+    const Bytes huge = sectest::HeadThenFill({132, 0}, 2 + 8 * 132, 0x11);
+    Bytes hugeChunk(huge.begin(), huge.begin() + 1024);
+    Bytes hugeSigned = sectest::HeadThenFill({1, 0, 0, 0, 'x'}, 1200, 0x22);
+    std::copy(huge.begin(), huge.end(), hugeSigned.begin() + 5);
     const int32_t signedLength = 5 + int32_t(huge.size()) + 10;
     EXPECT_EQ(RunKeepingOnFailure(hugeChunk,
                                   [&](unsigned char* b) {
