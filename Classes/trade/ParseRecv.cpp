@@ -107,7 +107,7 @@ namespace {
 
 void warnPastBounds()
 {
-    qCWarning(lcTrade) << "trade answer: its text passes the cell or row bound; nothing is built";
+    qCWarning(lcTrade) << "trade answer: its text passes the cell, row or column bound; nothing is built";
 }
 
 bool withinBounds(QByteArrayView bytes)
@@ -313,14 +313,19 @@ void ParseRecv::readTable(QStringView text)
         start = end + 2;
         if (line == 0)
             continue;  // the status line
-        if (line == 1 && breaks >= 2)
-            readColumns(content);
-        else
+        if (line == 1 && breaks >= 2) {
+            if (!readColumns(content)) {
+                warnPastBounds();
+                generror();
+                return;
+            }
+        } else {
             readRow(content, cells);
+        }
     }
 }
 
-void ParseRecv::readColumns(QStringView line)
+bool ParseRecv::readColumns(QStringView line)
 {
     sFieldColstr.clear();
     coldict.clear();
@@ -331,10 +336,12 @@ void ParseRecv::readColumns(QStringView line)
         for (QStringView& part : parts) {
             const qsizetype bar = line.indexOf(u'|', at);
             if (bar < 0)
-                return;  // an incomplete triple ends the line
+                return true;  // an incomplete triple ends the line
             part = line.sliced(at, bar - at);
             at = bar + 1;
         }
+        if (ncolnum == kMaxColumns)
+            return false;
         RecvField field;
         field.index = ncolnum++;
         field.m_dwFieldId = state::leadingInt(parts[0]);

@@ -40,10 +40,12 @@ public:
     // client's own failure "S" "-104". The inflated text is bounded by the
     // largest Raw-Length, kMaxAnswerLength. A page holds at most 600 rows and
     // the longest list a customer fetches a few thousand rows of a dozen or
-    // two fields: the bounds leave several times that, and keep what one
-    // answer can cost the main thread small.
+    // two fields, and no screen shows more than a few dozen columns: the
+    // bounds leave several times that, and keep what one answer can cost the
+    // main thread small (each column's title is measured there).
     static constexpr qsizetype kMaxCells = 200000; // "|" in the text
     static constexpr qsizetype kMaxRows = 20000;   // line breaks in the text
+    static constexpr int kMaxColumns = 1000;       // titles on the column line
 
     ParseRecv() = default;
     ParseRecv(const ParseRecv&) = default;
@@ -152,7 +154,8 @@ private:
     std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
     void readText(QStringView text);
     void readTable(QStringView text);
-    void readColumns(QStringView line);
+    // false past kMaxColumns.
+    bool readColumns(QStringView line);
     void readRow(QStringView line, CellTexts& texts);
     void readFailure(QStringView text);
     void setOwnFailure(const QString& message);
