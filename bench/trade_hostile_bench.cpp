@@ -26,21 +26,20 @@ constexpr const char* kPhrase = "Sim#Trade$001";
 constexpr int kRunMs = 10000;
 constexpr int kTimerMs = 10;
 constexpr int kRequestEveryMs = 5;
-// The answers' shape: just inside 200,000 cells and 20,000 rows (the column
-// titles take three bars each).
-constexpr int kColumns = 10;
-constexpr int kRows = 200000 / kColumns - 3;
 constexpr uint16_t kPageRequest = 1001;
 
-// Every cell distinct, so that no width is measured once for two cells.
-QByteArray answerText()
+// An answer of this many columns and as many rows as fit just inside the
+// cell and row bounds (the column titles take three bars each), every title
+// and cell distinct, so that no width is measured once for two texts.
+QByteArray answerText(int columns)
 {
+    const int rows = int(ParseRecv::kMaxCells) / columns - 3;
     QString text = QStringLiteral("0\r\n");
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < columns; ++c)
         text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
     text += QStringLiteral("\r\n");
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c)
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
             text += QStringLiteral("%1X%2|").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
         text += QStringLiteral("\r\n");
     }
@@ -86,9 +85,9 @@ bool writeAll(int fd, const QByteArray& bytes)
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
+    HostileServer(bool unasked, int columns, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
     {
-        const QByteArray plain = answerText();
+        const QByteArray plain = answerText(columns);
         rawLength_ = plain.size();
         body_ = answerBody(plain);
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -210,9 +209,13 @@ double residentMiB()
 // Ten seconds of the real connection against the server, with a 10-ms timer
 // on the main thread whose worst lateness is reported, and the growth of
 // resident memory over the run.
-void BM_HostileServer(benchmark::State& state, bool unasked)
+void BM_HostileServer(benchmark::State& state, bool unasked, int columns)
 {
     benchsupport::installFontMeasurer();
+    if (!benchsupport::applicationFontsInPlace()) {
+        state.SkipWithError("the client's fonts are not installed: widths would not cost what they cost the client");
+        return;
+    }
     // Dropped and refused answers log; the lines are not the point here.
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -223,7 +226,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked)
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
-        HostileServer server(unasked, uint16_t(objIndex));
+        HostileServer server(unasked, columns, uint16_t(objIndex));
         hub.site = state::TradeSite{};
         hub.site->ip = QStringLiteral("127.0.0.1");
         hub.site->nport = server.port();
@@ -274,7 +277,14 @@ void BM_HostileServer(benchmark::State& state, bool unasked)
     qInstallMessageHandler(previous);
 }
 
-BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false)->Iterations(1)->Unit(benchmark::kSecond);
+// Long answers: ten columns of about 20,000 rows.
+BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false, 10)->Iterations(1)->Unit(benchmark::kSecond);
+// Wide answers: 50,000 columns of one row, and the most columns an answer is
+// read with.
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_wide, false, 50000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, ParseRecv::kMaxColumns)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -219,5 +219,10 @@ BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_distinct_cold_cache, false, distinctCe
     ->Args({kBoundRows, kBoundColumns})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerColumnsMeasured)->Args({kBoundRows, kBoundColumns})->Unit(benchmark::kMillisecond);
+// The most columns an answer is read with, as many rows as the cell bound
+// leaves: every title measured. Goal: under 50 ms.
+BENCHMARK(BM_AnswerColumnsMeasured)
+    ->Args({int(ParseRecv::kMaxCells / ParseRecv::kMaxColumns) - 3, ParseRecv::kMaxColumns})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
