@@ -60,8 +60,10 @@ int64_t GetTimeMilliseconds()
 int32_t MakeLocalTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
 {
     std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
+    // Wrapping, as the library's 32-bit sums do: a year or month at the
+    // lower limit becomes one far beyond any time value, not an overflow.
+    fields.tm_year = int32_t(uint32_t(year) - 1900u);
+    fields.tm_mon = int32_t(uint32_t(month) - 1u);
     fields.tm_mday = day;
     fields.tm_hour = hour;
     fields.tm_min = minute;

@@ -3,6 +3,7 @@
 #include "base/ClockTime.h"
 #include "base/NoThrow.h"
 #include "base/PathUrl.h"
+#include "base/Seams.h"
 #include "base/StringUtils.h"
 #include "base/Tokenizers.h"
 
@@ -27,6 +28,10 @@ namespace {
 
 constexpr size_t kSearchPathLimit = 259;
 constexpr size_t kCopyBlock = 262144;
+// A temporary file is named ".", the target's name, this and six letters or
+// digits chosen by mkostemp, so that its clean-up never takes a file of the
+// user's such as ".name.backup".
+constexpr std::string_view kTemporaryInfix = ".tmp.";
 
 struct FileSearch {
     struct Item {
@@ -114,6 +119,46 @@ std::string folderPartOf(const std::string& path)
 {
     const size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? path : path.substr(0, at + 1);
+}
+
+// A folder text names the folder only with its separator: without it, a
+// search of the text followed by a pattern would take in the siblings whose
+// names begin with the folder's.
+std::string withSeparator(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool isTemporaryLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A kill between a temporary file's making and its rename leaves it behind.
+// Those of this target older than an hour (no write takes that long; a
+// younger one may belong to a write still going on) are removed; any other
+// file stays.
+void removeStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    constexpr int64_t kStaleSeconds = 60 * 60;
+    DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory)
+        return;
+    const std::string prefix = "." + name + std::string(kTemporaryInfix);
+    const int64_t now = ActiveSeams().WallClock().seconds;
+    while (const dirent* item = readdir(directory)) {
+        const std::string_view entry = item->d_name;
+        if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix)
+            || !std::all_of(entry.end() - 6, entry.end(), isTemporaryLetter))
+            continue;
+        struct stat status {};
+        if (fstatat(dirfd(directory), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && now - status.st_mtim.tv_sec > kStaleSeconds)
+            unlinkat(dirfd(directory), item->d_name, 0);
+    }
+    closedir(directory);
 }
 
 std::string homeFolder()
@@ -206,6 +251,9 @@ FileSearchHandle FileSearchOpen(const char* path, FileSearchEntry* entry)
 {
     if (!path)
         return -1;
+    // A longer path is refused rather than cut at 259 characters: the cut
+    // text names another folder or pattern, whose entries the caller would
+    // then take for those of its own.
     if (strnlen(path, kSearchPathLimit + 1) > kSearchPathLimit) {
         errno = ENAMETOOLONG;
         return -1;
@@ -318,6 +366,9 @@ int32_t GetFileLength(int fileDescriptor)
         return -1;
     const off_t end = lseek(fileDescriptor, 0, SEEK_END);
     lseek(fileDescriptor, position, SEEK_SET);
+    // A length the signed 32-bit result cannot hold gives -1 rather than its
+    // low bits: a caller reading that many bytes would take part of the file
+    // for the whole.
     return end < 0 || end > INT32_MAX ? -1 : int32_t(end);
 }
 
@@ -366,18 +417,27 @@ bool WriteFileWhole(const std::string& target, mode_t newFileMode, bool refuseEx
         std::string path = target;
         struct stat status {};
         if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-            path = realPathOf(target); // replace the link's file; the link stays
+            // Replace the link's file; the link stays. A link that names no
+            // file is refused rather than followed to make one: whoever
+            // planted it would choose where the bytes land.
+            path = realPathOf(target);
             if (path.empty())
                 return false;
         }
         mode_t mode = newFileMode & 07777;
-        if (stat(path.c_str(), &status) == 0)
+        if (stat(path.c_str(), &status) == 0) {
+            // The rename needs only the folder's permission; a file its owner
+            // made read-only for the caller stays as it is.
+            if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+                return false;
             mode = status.st_mode & 07777;
+        }
 
         const size_t slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        std::string temporary = folder + "." + name + ".XXXXXX";
+        removeStaleTemporaries(folder, name);
+        std::string temporary = folder + "." + name + std::string(kTemporaryInfix) + "XXXXXX";
         const int fileDescriptor = mkostemp(temporary.data(), O_CLOEXEC);
         if (fileDescriptor < 0)
             return false;
@@ -410,9 +470,16 @@ int32_t CopyOneFile(const char* source, const char* target, int32_t refuseExisti
         errno = EEXIST;
         return 0;
     }
-    const int input = open(source, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO put in the source's place does not hang
+    // the caller; only a regular file is copied.
+    const int input = open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (input < 0)
         return 0;
+    if (fstat(input, &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode)) {
+        close(input);
+        errno = EINVAL;
+        return 0;
+    }
     const bool copied = WriteFileWhole(target, sourceStatus.st_mode, refuseExisting != 0,
                                        [input](int output) { return copyStream(input, output); }, nullptr);
     close(input);
@@ -424,14 +491,16 @@ void CopyFileTree(const char* source, const char* target, int32_t refuseExisting
     if (!source || !target)
         return;
     ResultOrFailure<int>(0, [&] {
-        const std::string targetFolder = folderPartOf(target);
+        const std::string sourceText = source;
+        // A pattern's files go into the target folder; a single file's
+        // target is the file, in its own folder.
+        const std::string targetFolder = hasWildcard(sourceText) ? withSeparator(target) : folderPartOf(target);
         MakeDirectoryPath(targetFolder.c_str());
         const auto copyFile = [&](const std::string& from, const std::string& to) {
             CopyOneFile(from.c_str(), to.c_str(), refuseExisting);
             if (clearReadOnly)
                 SetFileAttributeBits(to.c_str(), GetFileAttributeBits(to.c_str()) & ~1u);
         };
-        const std::string sourceText = source;
         if (!hasWildcard(sourceText)) {
             copyFile(sourceText, target);
             return 0;
@@ -471,23 +540,25 @@ bool IsProtectedFromDeletion(const char* directory, int32_t guardRoot)
 
 void DeleteDirectoryContents(const char* directory, int32_t guardRoot)
 {
-    if (IsProtectedFromDeletion(directory, guardRoot))
-        return;
-    struct stat status {};
-    if (stat(directory, &status) != 0 || !S_ISDIR(status.st_mode))
+    if (!directory || !*directory)
         return;
     ResultOrFailure<int>(0, [&] {
-        deleteContentsOn(directory, status.st_dev);
+        const std::string folder = withSeparator(directory);
+        struct stat status {};
+        if (IsProtectedFromDeletion(folder.c_str(), guardRoot) || stat(folder.c_str(), &status) != 0
+            || !S_ISDIR(status.st_mode))
+            return 0;
+        deleteContentsOn(folder, status.st_dev);
         return 0;
     });
 }
 
 void DeleteMatchingFiles(const char* directory, const char* pattern)
 {
-    if (!directory || !pattern)
+    if (!directory || !*directory || !pattern)
         return;
     ResultOrFailure<int>(0, [&] {
-        const std::string folder = directory;
+        const std::string folder = withSeparator(directory);
         forEachEntry(folder + pattern, [&](const FileSearchEntry& entry) { RemoveFile((folder + entry.name).c_str()); });
         return 0;
     });
@@ -522,6 +593,10 @@ int32_t GetModulePath(LibraryHandle library, char* buffer, int32_t size)
 char* GetModuleDirectory(LibraryHandle library, char* buffer, int32_t size)
 {
     if (!buffer) {
+        // The program's folder never changes, so one text filled once serves
+        // every thread. A library's folder goes in a text of the calling
+        // thread: one text shared without a lock could change under a
+        // caller still reading it.
         static char programDirectory[260];
         thread_local char libraryDirectory[260];
         if (!library) {
@@ -531,6 +606,8 @@ char* GetModuleDirectory(LibraryHandle library, char* buffer, int32_t size)
         }
         return GetModuleDirectory(library, libraryDirectory, sizeof libraryDirectory);
     }
+    if (size <= 0)
+        return buffer; // no room: the buffer is neither read nor written
     GetModulePath(library, buffer, size);
     if (const size_t last = std::string_view(buffer).find_last_of("/\\"); last != std::string_view::npos)
         buffer[last + 1] = '\0';

@@ -63,20 +63,24 @@ int32_t MakeDirectory(const char* path);   // mode 0700
 void MakeDirectoryPath(const char* path);
 
 // Copies the whole source into a temporary file beside the target and renames
-// it over the target only when every step succeeded. With refuseExisting set
-// an existing target is never replaced. 1 or 0.
+// it over the target only when every step succeeded (see WriteFileWhole).
+// Only a regular file is copied. With refuseExisting set an existing target
+// is never replaced. 1 or 0.
 int32_t CopyOneFile(const char* source, const char* target, int32_t refuseExisting);
 // Copies the files matching the source pattern, and the sub-folders whose
-// names match it, into the target folder; names starting with "." stay.
+// names match it, into the target folder (its text with or without the
+// separator); names starting with "." stay. A source without wildcards is
+// copied to the target file.
 void CopyFileTree(const char* source, const char* target, int32_t refuseExisting, int32_t clearReadOnly);
-// Deletes everything in the folder (its text ends with the separator) except
-// names starting with "."; the folder stays. Refuses "/", the home folder and,
+// Deletes everything in the folder (its text with or without the separator)
+// except names starting with "."; the folder stays. Refuses "/", the home folder and,
 // with guardRoot, a drive root such as "C:/"; does not enter another file
 // system and removes links as links.
 void DeleteDirectoryContents(const char* directory, int32_t guardRoot);
 // Whether DeleteDirectoryContents refuses the folder.
 bool IsProtectedFromDeletion(const char* directory, int32_t guardRoot);
-// Removes the files of the folder that match the pattern.
+// Removes the files of the folder (its text with or without the separator)
+// that match the pattern.
 void DeleteMatchingFiles(const char* directory, const char* pattern);
 
 // The running program's path (no library) or the library's "_getsoname"
@@ -94,10 +98,12 @@ std::string CompleteModulePath(const char* name, bool* cut);
 // Writes a file whole or not at all: write fills a temporary file beside the
 // target (beside a link's target when the target is a link), checked to the
 // last fsync and close, which is then renamed over the target. The file keeps
-// the replaced file's permission bits, else gets newFileMode. With
+// the replaced file's permission bits, else gets newFileMode. A target the
+// caller may not write, or a link that names no file, is refused. With
 // refuseExisting a target that exists by then is not replaced. On failure
-// the target is untouched and no temporary file stays. written receives the
-// new file's status.
+// the target is untouched and no temporary file stays. Temporary files that
+// an earlier write of the target left behind (killed before its rename) are
+// removed once they are an hour old. written receives the new file's status.
 bool WriteFileWhole(const std::string& target, mode_t newFileMode, bool refuseExisting,
                     const std::function<bool(int fileDescriptor)>& write, struct stat* written);
 // Writes every byte, going on after interrupted and partial writes.

@@ -368,7 +368,10 @@ void ParseIPAddressText(uint8_t* address, const char* text)
     ResultOrFailure<int>(0, [&] {
         std::string copy = text;
         RemoveSpaces(copy.data());
-        // Seven groups and a "::" at either end make nine fields.
+        // Seven groups and a "::" at either end (1:2:3:4:5:6:7::) make nine
+        // fields, yet a whole address, its "::" standing for one zero group;
+        // a limit of eight fields would give the zero address. Nine are read
+        // when two of them are that "::".
         char* fields[9];
         const int32_t count = SplitFields(copy.data(), ':', 0, fields, 9);
         const auto empty = [&](int32_t i) { return *fields[i] == '\0'; };

@@ -142,12 +142,13 @@ int openProfileFile(const std::string& path, bool create)
     return fileDescriptor;
 }
 
-bool namedLike(const ProfileSection& section, std::string_view name)
-{
-    return !section.name.empty() && EqualsIgnoringAsciiCase(section.name, name);
-}
-
 } // namespace
+
+bool ProfileSection::IsNamed(std::string_view other) const
+{
+    const std::string_view own = trimBoth(name);
+    return !own.empty() && EqualsIgnoringAsciiCase(own, trimBoth(other));
+}
 
 bool ProfileStamp::operator==(const ProfileStamp& other) const
 {
@@ -205,18 +206,28 @@ ProfileFile* CProfileAccess::OpenProfile(const std::string& path, bool create)
     close(fileDescriptor);
     if (!complete)
         return nullptr;
+    return &keepRead(std::move(read));
+}
 
-    if (!MRUProfile.front().path.empty()) {
-        // The least recently used goes; its changes must be saved first.
-        ProfileFile& last = MRUProfile.back();
-        SaveProfile(last);
-        if (last.changed)
-            return nullptr;
-        last = ProfileFile{};
-        std::rotate(MRUProfile.begin(), MRUProfile.end() - 1, MRUProfile.end());
+ProfileFile& CProfileAccess::keepRead(ProfileFile read)
+{
+    // An empty slot, else the least recently used one whose changes are
+    // saved: a profile that cannot be saved keeps its changes and its slot,
+    // and must not turn every other profile away.
+    auto slot = std::find_if(MRUProfile.begin(), MRUProfile.end(),
+                             [](const ProfileFile& profile) { return profile.path.empty(); });
+    if (slot == MRUProfile.end()) {
+        const auto saved = std::find_if(MRUProfile.rbegin(), MRUProfile.rend(),
+                                        [this](ProfileFile& profile) { return SaveProfile(profile); });
+        if (saved == MRUProfile.rend()) {
+            m_uncached = std::move(read);
+            return m_uncached;
+        }
+        slot = std::prev(saved.base());
     }
-    MRUProfile.front() = std::move(read);
-    return &MRUProfile.front();
+    *slot = std::move(read);
+    std::rotate(MRUProfile.begin(), slot, slot + 1);
+    return MRUProfile.front();
 }
 
 ProfileKey* CProfileAccess::FindProfileKey(std::vector<ProfileSection>& sections, const char* section, const char* key,
@@ -227,7 +238,7 @@ ProfileKey* CProfileAccess::FindProfileKey(std::vector<ProfileSection>& sections
     const std::string_view sectionName = trimBoth(section);
     const std::string_view keyName = trimBoth(key);
     auto found = std::find_if(sections.begin(), sections.end(),
-                              [&](const ProfileSection& candidate) { return namedLike(candidate, sectionName); });
+                              [&](const ProfileSection& candidate) { return candidate.IsNamed(sectionName); });
     if (!append && found != sections.end()) {
         for (ProfileKey& candidate : found->keys) {
             if (EqualsIgnoringAsciiCase(candidate.name, keyName))
@@ -238,11 +249,13 @@ ProfileKey* CProfileAccess::FindProfileKey(std::vector<ProfileSection>& sections
         return nullptr;
     const bool newSection = found == sections.end();
     try {
+        // Names as a read of the file gives them back, so that the next
+        // write finds this key rather than adding another.
         if (newSection) {
-            sections.push_back({std::string(trimStart(section)), {}});
+            sections.push_back({std::string(sectionName), {}});
             found = sections.end() - 1;
         }
-        found->keys.push_back({std::string(trimStart(key)), std::nullopt});
+        found->keys.push_back({std::string(keyName), std::nullopt});
         return &found->keys.back();
     } catch (...) {
         if (newSection && found != sections.end())
@@ -268,15 +281,17 @@ int32_t CProfileAccess::SetProfileEntry(ProfileFile& profile, const char* sectio
         return 1;
     }
     for (auto at = profile.sections.begin(); at != profile.sections.end(); ++at) {
-        if (!EqualsIgnoringAsciiCase(at->name, section))
+        if (!at->IsNamed(section))
             continue;
         if (!key) {
             profile.sections.erase(at);
             profile.changed = 1;
             return 1;
         }
-        const auto doomed = std::find_if(at->keys.begin(), at->keys.end(),
-                                         [&](const ProfileKey& candidate) { return EqualsIgnoringAsciiCase(candidate.name, key); });
+        const std::string_view keyName = trimBoth(key);
+        const auto doomed = std::find_if(at->keys.begin(), at->keys.end(), [&](const ProfileKey& candidate) {
+            return EqualsIgnoringAsciiCase(candidate.name, keyName);
+        });
         if (doomed != at->keys.end()) {
             at->keys.erase(doomed);
             profile.changed = 1;
@@ -311,9 +326,9 @@ int32_t CProfileAccess::ListSectionKeys(const std::vector<ProfileSection>& secti
     buffer[0] = '\0';
     if (size == 1)
         return 0;
-    const std::string_view name = trimBoth(section ? section : "");
+    const std::string_view name = section ? section : "";
     const auto found = std::find_if(sections.begin(), sections.end(),
-                                    [&](const ProfileSection& candidate) { return namedLike(candidate, name); });
+                                    [&](const ProfileSection& candidate) { return candidate.IsNamed(name); });
     if (found == sections.end()) {
         buffer[1] = '\0';
         return 0;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ProfileKey {
 struct ProfileSection {
     std::string name; // empty for the lines before the first header
     std::vector<ProfileKey> keys;
+
+    // Whether the section goes by the name, ignoring ASCII case and white
+    // space around either; the unnamed section goes by none.
+    bool IsNamed(std::string_view other) const;
 };
 
 // One version of a file on disk: any difference means the file changed.
@@ -56,9 +61,12 @@ public:
     // The inner operations run only while the lock is held; a ProfileFile
     // handed out is valid until it is released.
     // The cached profile of the path, read again when the file changed; or
-    // null when the file can be neither read nor (with create) made.
+    // null when the file can be neither read nor (with create) made. A
+    // profile read from the file takes the place of the least recently used
+    // one that has no unsaved changes.
     ProfileFile* OpenProfile(const std::string& path, bool create);
     // Finds (or with create adds) a key; with append a new key is always added.
+    // New names are kept without the white space around them.
     static ProfileKey* FindProfileKey(std::vector<ProfileSection>& sections, const char* section, const char* key,
                                       bool create, bool append);
     // Sets a key (key and value), deletes a key (key alone) or a section (no
@@ -76,13 +84,21 @@ public:
     void DropProfile(ProfileFile& profile);
 
 private:
+    ProfileFile& keepRead(ProfileFile read);
+
     CriticalSection m_criticalSection;
     std::array<ProfileFile, 10> MRUProfile; // the most recently used first
+    // A profile read while every slot holds changes that cannot be saved:
+    // served without a slot, its changes saved by the call that made them or
+    // not at all.
+    ProfileFile m_uncached;
 };
 
 // The profile functions. A relative file name is taken relative to the
 // program's folder; the WinIni forms use "win.ini". Names match ignoring
-// ASCII case and surrounding white space.
+// ASCII case and surrounding white space. A write holds the file's lock
+// between processes (FileLock) from its reading of the file to the save, so
+// writers in several processes lose none of each other's keys.
 int32_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const char* file);
 int32_t WinIniReadString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size);

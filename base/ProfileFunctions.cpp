@@ -1,6 +1,7 @@
 #include "base/ProfileAccess.h"
 
 #include "base/AsciiText.h"
+#include "base/FileLock.h"
 #include "base/FileSystem.h"
 #include "base/NoThrow.h"
 #include "base/Print.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace nuvbase {
@@ -36,7 +38,9 @@ private:
 
 // Runs body(store, profile) under the lock with the file's profile (null when
 // it cannot be opened). A path that the 259-character limit would cut names
-// another file: it counts as one that cannot be opened.
+// another file: it counts as one that cannot be opened. A write (create)
+// also holds the file's lock between processes, so that no other process
+// saves the file between this one's reading and saving it.
 template <typename Result, typename Body>
 Result withProfile(const char* file, bool create, Result failure, Body body)
 {
@@ -47,8 +51,12 @@ Result withProfile(const char* file, bool create, Result failure, Body body)
     return ResultOrFailure<Result>(failure, [&] {
         bool cut = false;
         const std::string path = CompleteModulePath(file ? file : kWinIni, &cut);
-        ProfileFile* profile = cut ? nullptr : store->OpenProfile(path, create);
-        return body(*store, profile);
+        if (cut)
+            return body(*store, nullptr);
+        std::optional<FileLock> writing;
+        if (create && !writing.emplace(path, true).locked())
+            return body(*store, nullptr);
+        return body(*store, store->OpenProfile(path, create));
     });
 }
 
@@ -309,9 +317,8 @@ int32_t ProfileWriteSection(const char* section, const char* list, const char* f
         if (!list) {
             CProfileAccess::SetProfileEntry(*profile, section, nullptr, nullptr, false);
         } else {
-            const std::string_view name = trimmedSpaces(section);
             for (ProfileSection& candidate : profile->sections) {
-                if (!candidate.name.empty() && EqualsIgnoringAsciiCase(candidate.name, name) && !candidate.keys.empty()) {
+                if (candidate.IsNamed(section) && !candidate.keys.empty()) {
                     candidate.keys.clear();
                     profile->changed = 1;
                 }

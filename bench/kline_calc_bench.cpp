@@ -38,7 +38,7 @@ void BM_AllIndicators(benchmark::State& state)
     ZbState zb;
     for (auto _ : state) {
         calMA(bars, n);
-        calVol(bars, n, zb.m_ZbData);
+        calVol(bars, n, zb);
         for (int index = 0; index < kIndicatorCount; ++index)
             calZB(calc, bars, n, index, window, zb);
         benchmark::DoNotOptimize(zb.m_MaxZb);

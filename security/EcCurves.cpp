@@ -3,6 +3,8 @@
 
 #include "security/EcGroup.h"
 
+#include <cstddef>
+
 namespace nuvsecurity {
 
 namespace {

@@ -174,12 +174,26 @@ void DataFxtComponent::showAnalyse(const QList<state::Analyse_Unit>& bars, const
         zbState_.m_ZbData.clear();
         m_ReadNum_ += int32_t(m_AnalyseData_.size());
         heldBarsChanged();
+        if (m_AnalyseData_.isEmpty())
+            clearScales();
     }
     prepareData();
     calMA();
     calIt();
     dataFlag_ = true;
     setNeedsDisplay();
+}
+
+void DataFxtComponent::clearScales()
+{
+    // No range can be found over no bars: a security without bars shows the
+    // empty scales of a new chart, not those of the security shown before it.
+    m_MaxPrice_ = m_MinPrice_ = 0;
+    m_MaxVol_ = 0;
+    m_MaxIndex_ = m_MinIndex_ = 0;
+    m_PricePerUnit_ = m_PricePerUnitZB_ = 0;
+    fVolUnit_ = 0;
+    zbState_.m_MaxZb = zbState_.m_MinZb = 0;
 }
 
 void DataFxtComponent::placeCrossHairOn(int32_t bar)

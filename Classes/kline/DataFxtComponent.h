@@ -469,6 +469,8 @@ private:
         ++olderBarsGeneration_;
     }
     void newestBarChanged() { ++barsGeneration_; }
+    // The price, volume and indicator scales of a new chart.
+    void clearScales();
     EngineKey engineKey() const;
     PanesKey panesKey(qreal pixelRatio) const;
     // Steps 2-6 of a paint: outlines, volume-unit box, borders, dotted grid.

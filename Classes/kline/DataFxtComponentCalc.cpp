@@ -62,7 +62,7 @@ void DataFxtComponent::calZB()
 void DataFxtComponent::calVolFrom(int32_t from)
 {
     ++runCounts_.calVol;
-    klinecalc::calVol(calcBars(), m_ReadNum_, zbState_.m_ZbData, from);
+    klinecalc::calVol(calcBars(), m_ReadNum_, zbState_, from);
 }
 
 void DataFxtComponent::calZBFrom(int32_t from)

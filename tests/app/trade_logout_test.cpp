@@ -6,6 +6,7 @@
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/tradeui/ETradeMainView.h"
 #include "Classes/tradeui/LockScreen.h"
+#include "Classes/widgets/CustomSecureTextField.h"
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EuTableView.h"
 #include "tests/app/app_support.h"

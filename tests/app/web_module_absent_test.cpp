@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {

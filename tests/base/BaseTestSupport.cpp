@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace basetest {
@@ -119,6 +122,41 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
 std::string MemoryFolderParent()
 {
     return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::string();
+}
+
+pid_t StartChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    return child;
+}
+
+int ExitStatusOf(pid_t child)
+{
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int ExitStatusOfChild(const std::function<int()>& body) { return ExitStatusOf(StartChild(body)); }
+
+int ExitStatusAsUnprivileged(const std::string& folder, const std::function<int()>& body)
+{
+    // Looked up before the fork: the child of a threaded process calls
+    // nothing that may take a lock.
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t user = nobody ? nobody->pw_uid : 65534;
+    const gid_t group = nobody ? nobody->pw_gid : 65534;
+    const bool root = geteuid() == 0;
+    return ExitStatusOfChild([&] {
+        if (root
+            && (chown(folder.c_str(), user, group) != 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0
+                || setuid(user) != 0))
+            return 125;
+        return body();
+    });
 }
 
 int FuzzRounds(int rounds)

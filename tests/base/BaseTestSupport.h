@@ -5,8 +5,10 @@
 #include "base/Seams.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace basetest {
@@ -88,6 +90,17 @@ std::vector<std::pair<std::string, std::string>> FolderSnapshot(const std::strin
 // A folder in memory (/dev/shm) where there is one, else the temporary
 // folder: for tests that write many small files with fsync.
 std::string MemoryFolderParent();
+
+// Forks a child that runs the body and exits with its result. The child
+// reports through its exit status only: it must not use test assertions.
+pid_t StartChild(const std::function<int()>& body);
+// The child's exit status, or -1 when it ended otherwise (a signal).
+int ExitStatusOf(pid_t child);
+int ExitStatusOfChild(const std::function<int()>& body);
+// As ExitStatusOfChild, the child being an unprivileged user: a test running
+// as root has its child hand the folder to "nobody" and become that user
+// before the body runs, as root may write any file.
+int ExitStatusAsUnprivileged(const std::string& folder, const std::function<int()>& body);
 
 // QELMAR_FUZZ_FACTOR (a whole number above 1) times the rounds.
 int FuzzRounds(int rounds);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 // Monday 5 March 2012, 14:07:09.123 in Shanghai. Expected time values come
@@ -111,6 +113,19 @@ TEST_F(ClockInShanghai, ConvertsCalendarFieldsAndNumbers)
     EXPECT_EQ(fields.tm_mday, 5);
     EXPECT_EQ(fields.tm_hour, 14);
     EXPECT_EQ(fields.tm_wday, 1);
+}
+
+TEST_F(ClockInShanghai, FieldsAtTheIntegerLimitsGiveNoTimeValue)
+{
+    const int32_t low = INT32_MIN;
+    const int32_t high = INT32_MAX;
+    const std::array<int32_t, 6> cases[] = {
+        {low, 1, 1, 0, 0, 0},     {2012, low, 1, 0, 0, 0},     {high, 1, 1, 0, 0, 0},
+        {2012, high, 1, 0, 0, 0}, {2012, 1, low, low, low, low}, {low, low, low, low, low, low},
+    };
+    for (const auto& [year, month, day, hour, minute, second] : cases)
+        EXPECT_EQ(nuvbase::MakeLocalTime(year, month, day, hour, minute, second), -1) << year << " " << month;
+    EXPECT_EQ(nuvbase::MakeLocalTimeFromNumbers(low, low), -1);
 }
 
 TEST(ClockInSummer, LocalFieldsConvertBackToTheSameSecond)

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "BaseTestSupport.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iconv.h>
+#include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,105 @@ TEST(CodePages, AgreeWithTheIconvCommand)
     }
 }
 
+// The character's bytes in the charset through iconv; empty when it has none.
+std::string encoded(char32_t unit, const char* charset)
+{
+    iconv_t handle = iconv_open(charset, "UTF-32LE");
+    const uint8_t bytes[4] = {uint8_t(unit), uint8_t(unit >> 8), uint8_t(unit >> 16), uint8_t(unit >> 24)};
+    char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(bytes));
+    size_t inLeft = sizeof bytes;
+    char out[8];
+    char* at = out;
+    size_t outLeft = sizeof out;
+    const bool converted = iconv(handle, &in, &inLeft, &at, &outLeft) != size_t(-1);
+    iconv_close(handle);
+    return converted ? std::string(out, size_t(at - out)) : std::string();
+}
+
+// Characters in a code page's bytes: ASCII, Chinese (some not in CP950),
+// four bytes in GB 18030; empty where the code page has no such character.
+std::vector<std::string> sampleCharacters(uint32_t codePage)
+{
+    const char* charset = codePage == 936 ? "GB18030" : codePage == 950 ? "CP950" : "UTF-8";
+    std::vector<std::string> characters;
+    for (const char32_t unit : {U'a', U'Z', U'7', U' ', U'\u4E2D', U'\u6587', U'\u7B80', U'\u8B49', U'\u00E9', U'\u20AC',
+                                U'\U0001F600', U'\u3000'})
+        characters.push_back(encoded(unit, charset));
+    return characters;
+}
+
+// Random texts of those characters with now and then an invalid byte or a
+// character cut short.
+std::string randomText(std::mt19937& random, const std::vector<std::string>& characters)
+{
+    std::string text;
+    const size_t count = random() % 24;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pick = random() % 40;
+        if (pick == 0) {
+            text += char(0x80 + random() % 0x7F); // invalid here, or the start of a character
+        } else {
+            std::string bytes = characters[pick % characters.size()];
+            if (pick == 1 && bytes.size() > 1)
+                bytes.pop_back(); // cut short
+            text += bytes;
+        }
+    }
+    return text;
+}
+
+// Mismatches of ConvertCodePage against the wide-unit route (the whole
+// source to wide units, then the whole characters that fit) over random
+// texts, code pages and capacities.
+int mismatchesAgainstWideUnits(unsigned seed, int rounds)
+{
+    std::mt19937 random(seed);
+    const uint32_t codePages[] = {936, 950, 65001};
+    const std::vector<std::string> characters[] = {sampleCharacters(936), sampleCharacters(950), sampleCharacters(65001)};
+    int mismatches = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const size_t fromIndex = random() % 3;
+        const uint32_t from = codePages[fromIndex];
+        const uint32_t to = codePages[random() % 3];
+        const std::string text = randomText(random, characters[fromIndex]);
+        const int32_t capacity = random() % 8 == 0 ? -1 : int32_t(1 + random() % 100);
+        const int32_t room = capacity < 0 ? int32_t(text.size()) : capacity - 1;
+
+        std::string expected;
+        if (!text.empty()) {
+            std::vector<char32_t> units(text.size());
+            const int32_t count = nuvbase::ToWideChars(from, 0, text.c_str(), -1, units.data(), int32_t(units.size()));
+            std::vector<char> out(size_t(room) + 1);
+            const int32_t written =
+                count > 0 && room > 0
+                    ? nuvbase::FromWideCharsFitting(to, units.data(), count, out.data(), room, nullptr, nullptr)
+                    : 0;
+            expected.assign(out.data(), size_t(std::max(written, 0)));
+        }
+        std::vector<char> output(size_t(std::max(capacity, int32_t(text.size()) + 1)) + 1, 'z');
+        const int32_t result = nuvbase::ConvertCodePage(text.c_str(), from, output.data(), capacity, to);
+        const size_t limit = size_t(capacity < 0 ? int32_t(text.size()) + 1 : capacity);
+        if (result != int32_t(expected.size()) || std::string(output.data(), size_t(std::max(result, 0))) != expected
+            || output[size_t(std::max(result, 0))] != '\0' || output[limit] != 'z')
+            ++mismatches;
+    }
+    return mismatches;
+}
+
+TEST(CodePages, DirectConversionAgreesWithTheWideUnitRoute)
+{
+    EXPECT_EQ(mismatchesAgainstWideUnits(4816, basetest::FuzzRounds(3000)), 0);
+
+    // Each thread converts with handles of its own.
+    std::vector<int> mismatches(4, -1);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&mismatches, t] { mismatches[t] = mismatchesAgainstWideUnits(4817 + t, 500); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
 TEST(CodePages, WideCharsReportWhyTheyFail)
 {
     char32_t units[8];
@@ -144,6 +249,17 @@ TEST(CodePages, UnicodeEscapesBecomeGb18030)
         EXPECT_EQ(nuvbase::DecodeUnicodeEscapes(text), text);
         EXPECT_EQ(std::string(text), c.bytes) << c.text;
     }
+}
+
+TEST(CodePages, ALongEscapedTextIsCutAtTheLastWholeCharacter)
+{
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "\\u4e2d";
+    std::string expected;
+    for (int i = 0; i < 511; ++i)
+        expected += "\xD6\xD0";
+    EXPECT_EQ(std::string(nuvbase::DecodeUnicodeEscapes(text.data())), expected) << "511 characters fill 1,022 bytes";
 }
 
 TEST(CodePages, ConvertingInPlaceChangesNoCharacter)

@@ -242,6 +242,47 @@ TEST_F(FileFixture, CopiesOneFileWholeOrNotAtAll)
         << "no temporary file stays";
 }
 
+TEST_F(FileFixture, CopiesOnlyARegularFileToTheFileALinkNames)
+{
+    // A FIFO source would block the copy until a writer came: refused at once.
+    const int status = basetest::ExitStatusOfChild([&] {
+        alarm(20); // a copy that blocks ends the child
+        return nuvbase::CopyOneFile((dir() + "p").c_str(), (dir() + "from-fifo").c_str(), 0) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the copy of a FIFO blocked or succeeded";
+    EXPECT_EQ(nuvbase::FileExists((dir() + "from-fifo").c_str()), 0);
+
+    // A link that names no file is not followed to make one.
+    const std::string nowhere = dir() + "nowhere";
+    ASSERT_EQ(symlink(nowhere.c_str(), (dir() + "dangling").c_str()), 0);
+    EXPECT_EQ(nuvbase::CopyOneFile((dir() + "README").c_str(), (dir() + "dangling").c_str(), 0), 0);
+    EXPECT_EQ(nuvbase::FileExists(nowhere.c_str()), 0);
+}
+
+TEST_F(FileFixture, ACopyOverAFileTheCallerMayNotWriteFails)
+{
+    const std::string folder = m_folder.path();
+    const int status = basetest::ExitStatusAsUnprivileged(folder, [&] {
+        const std::string source = folder + "/source";
+        const std::string target = folder + "/target";
+        WriteFileBytes(source, "new");
+        WriteFileBytes(target, "old");
+        if (chmod(target.c_str(), 0400) != 0)
+            return 2;
+        if (nuvbase::CopyOneFile(source.c_str(), (folder + "/writable").c_str(), 0) != 1)
+            return 3; // the folder itself takes copies
+        if (nuvbase::CopyOneFile(source.c_str(), target.c_str(), 0) != 0)
+            return 4;
+        struct stat status {};
+        if (ReadFileBytes(target) != "old" || stat(target.c_str(), &status) != 0 || (status.st_mode & 0777) != 0400)
+            return 5;
+        const std::vector<std::string> names = {".hidden", "C.txt",  "README", "a.txt",  "b.txt",
+                                                "p",       "source", "sub",    "target", "writable"};
+        return folderNames(folder) == names ? 0 : 6; // no temporary file stays
+    });
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(FileFixture, CopiesPastAHundredBlocks)
 {
     // A sparse source one byte longer than 100 blocks of 262,144 bytes.
@@ -329,6 +370,29 @@ TEST(FileTrees, DeletingContentsKeepsTheFolderAndWhatLinksPointTo)
     EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{".keep"});
 }
 
+TEST(FileTrees, AFolderTextWithoutItsSeparatorReachesNothingBesideIt)
+{
+    basetest::TempFolder root;
+    for (const char* folder : {"data", "data/sub", "src", "src/deep"})
+        mkdir((root / folder).c_str(), 0700);
+    for (const char* file : {"data/x", "data/sub/y", "datadata", "datadata2", "src/f", "src/deep/g"})
+        WriteFileBytes(root / file, file);
+
+    nuvbase::DeleteMatchingFiles((root / "data").c_str(), "*");
+    EXPECT_EQ(nuvbase::FileExists((root / "data/x").c_str()), 0);
+    nuvbase::DeleteDirectoryContents((root / "data").c_str(), 0);
+    const std::vector<std::pair<std::string, std::string>> left = {
+        {"data", "<dir>"}, {"datadata", "datadata"}, {"datadata2", "datadata2"}, {"src", "<dir>"},
+        {"src/deep", "<dir>"}, {"src/deep/g", "src/deep/g"}, {"src/f", "src/f"},
+    };
+    EXPECT_EQ(basetest::FolderSnapshot(root.path()), left);
+
+    nuvbase::CopyFileTree((root / "src/*.*").c_str(), (root / "out").c_str(), 0, 0);
+    EXPECT_EQ(ReadFileBytes(root / "out/f"), "src/f");
+    EXPECT_EQ(ReadFileBytes(root / "out/deep/g"), "src/deep/g");
+    EXPECT_EQ(nuvbase::FileExists((root / "f").c_str()), 0) << "copied beside the target folder";
+}
+
 TEST(FileTrees, TheDeletionGuardRefusesRootAndHome)
 {
     basetest::TempFolder home;
@@ -360,6 +424,16 @@ TEST(ModulePath, IsTheRunningProgram)
     EXPECT_EQ(std::string(nuvbase::GetModuleDirectory(nullptr, nullptr, 0)), folder);
     EXPECT_EQ(std::string(nuvbase::MakeModulePath("f.ini", path, sizeof path)), folder + "f.ini");
     EXPECT_EQ(std::string(nuvbase::MakeModulePath("/etc/f.ini", path, sizeof path)), "/etc/f.ini");
+}
+
+TEST(ModulePath, NoRoomLeavesTheBufferAlone)
+{
+    // No NUL in the buffer: reading it as a text would run past its end.
+    std::vector<char> buffer = {'z', 'z', '/', 'z', 'z', 'z', 'z', 'z'};
+    for (const int32_t size : {0, -1}) {
+        EXPECT_EQ(nuvbase::GetModuleDirectory(nullptr, buffer.data(), size), buffer.data());
+        EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "zz/zzzzz") << size;
+    }
 }
 
 } // namespace

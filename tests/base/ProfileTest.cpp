@@ -185,10 +185,36 @@ TEST_F(Profiles, WriteDeleteAndReplaceSections)
 
     const char list[] = "a=1\0dup=2\0dup=3\0no-equals\0b = x\0";
     EXPECT_EQ(nuvbase::ProfileWriteSection("t", list, path.c_str()), 1);
-    EXPECT_EQ(ReadFileBytes(path), "[t]\r\na=1\r\ndup=2\r\ndup=3\r\nb =x\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[t]\r\na=1\r\ndup=2\r\ndup=3\r\nb=x\r\n");
     EXPECT_EQ(nuvbase::ProfileWriteSection("t", nullptr, path.c_str()), 1);
     EXPECT_EQ(ReadFileBytes(path), "");
     EXPECT_EQ(nuvbase::ProfileWriteSection(nullptr, list, path.c_str()), 0);
+}
+
+TEST_F(Profiles, NamesMatchWhateverBlanksSurroundThem)
+{
+    const std::string path = file("blanks.ini");
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "k ", "v", path.c_str()), 1);
+    EXPECT_EQ(readString("s", "k", nullptr, path), "v");
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "\tk ", "w", path.c_str()), 1);
+    for (const char* value : {"1", "2"})
+        EXPECT_EQ(nuvbase::ProfileWriteString("t ", "x", value, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=w\r\n[t]\r\nx=2\r\n") << "one line a key, one header a section";
+    ASSERT_EQ(nuvbase::ProfileWriteString(nullptr, nullptr, nullptr, path.c_str()), 0) << "save and forget";
+    EXPECT_EQ(readString("s", "k", nullptr, path), "w");
+    EXPECT_EQ(readString(" t\t", "x", nullptr, path), "2");
+
+    // Blanks inside the brackets of a header written by hand.
+    WriteFileBytes(path, "[ t ]\nk=1\n");
+    EXPECT_EQ(readString("t", "k", nullptr, path), "1");
+    EXPECT_EQ(nuvbase::ProfileWriteString("T", "k", "2", path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[ t ]\r\nk=2\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteSection("t ", "a=1\0", path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[ t ]\r\na=1\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteString(" t", "a ", nullptr, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "[ t ]\r\n");
+    EXPECT_EQ(nuvbase::ProfileWriteString("t", nullptr, nullptr, path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST_F(Profiles, KeepLinesTheyCannotRead)
@@ -325,6 +351,19 @@ TEST_F(Profiles, TheCacheHoldsTenFiles)
     EXPECT_EQ(readString("s", "k", nullptr, path), "2") << "evicted by 10 others";
 }
 
+// Lets this process write files of at most the given size, a longer write
+// failing rather than raising SIGXFSZ; returns the limit it had. For children.
+rlim_t limitFileSize(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t previous = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return previous;
+}
+
 TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
 {
     nuvbase::StartBaseLibrary();
@@ -334,19 +373,13 @@ TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t hard = limit.rlim_max;
-        limit.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limitFileSize(100);
         const bool refused = nuvbase::ProfileWriteString("s", "k", longValue.c_str(), path.c_str()) == 0;
         const bool intact = ReadFileBytes(path) == "[s]\r\nk=old\r\n";
         const bool noTemporary = basetest::FolderSnapshot(m_folder.path()).size() == 1;
         if (!refused || !intact || !noTemporary)
             _exit(10 + (refused ? 0 : 1) + (intact ? 0 : 2) + (noTemporary ? 0 : 4));
-        limit.rlim_cur = hard;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        limitFileSize(unlimited);
         std::exit(0); // the clean-up saves the pending change
     }
     int status = 0;
@@ -354,6 +387,125 @@ TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=" + longValue + "\r\n");
+}
+
+TEST_F(Profiles, AProfileTheCallerMayNotWriteStaysAsItWas)
+{
+    const std::string folder = m_folder.path();
+    const int status = basetest::ExitStatusAsUnprivileged(folder, [&] {
+        const std::string path = folder + "/read-only.ini";
+        WriteFileBytes(path, "[s]\r\nk=v\r\n");
+        if (chmod(path.c_str(), 0400) != 0)
+            return 2;
+        if (nuvbase::ProfileWriteString("s", "k", "v", (folder + "/writable.ini").c_str()) != 1)
+            return 3; // the folder itself takes profiles
+        if (nuvbase::ProfileWriteString("s", "k", "w", path.c_str()) != 0)
+            return 4;
+        struct stat status {};
+        if (ReadFileBytes(path) != "[s]\r\nk=v\r\n" || stat(path.c_str(), &status) != 0 || (status.st_mode & 0777) != 0400)
+            return 5;
+        return basetest::FolderSnapshot(folder).size() == 2 ? 0 : 6; // no temporary file stays
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Profiles, ASaveRemovesItsOwnStaleTemporaries)
+{
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".p.ini.tmp.Ab12Cd", true, true},    {".p.ini.tmp.zzzzzz", true, true},
+        {".p.ini.tmp.Young1", false, false},  // may belong to a save still going on
+        {".p.ini.tmp.Ab12Cde", true, false},  // not a temporary of p.ini
+        {".q.ini.tmp.Ab12Cd", true, false},   // another file's
+        {"p.ini.tmp.Ab12Cd", true, false},    // not hidden
+        {".p.ini.tmp.Ab-2Cd", true, false},   // not a name mkostemp makes
+        {".p.ini.backup", true, false},       // the user's own
+    };
+    const timespec twoHoursAgo{time(nullptr) - 2 * 60 * 60, 0};
+    const timespec times[2] = {twoHoursAgo, twoHoursAgo};
+    for (const Case& c : cases) {
+        WriteFileBytes(file(c.name), "partial");
+        ASSERT_TRUE(!c.old || utimensat(AT_FDCWD, file(c.name).c_str(), times, 0) == 0) << c.name;
+    }
+    ASSERT_EQ(nuvbase::ProfileWriteString("s", "k", "v", file("p.ini").c_str()), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(access(file(c.name).c_str(), F_OK), c.removed ? -1 : 0) << c.name;
+}
+
+TEST_F(Profiles, AProfileThatCannotBeSavedTurnsNoOtherAway)
+{
+    const std::string limited = file("limited.ini");
+    WriteFileBytes(limited, "[s]\r\nk=old\r\n");
+    std::vector<std::string> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(file("other" + std::to_string(i) + ".ini"));
+        WriteFileBytes(others.back(), "[s]\r\nk=" + std::to_string(i) + "\r\n");
+    }
+    const std::string longValue(200, 'v');
+    const int status = basetest::ExitStatusOfChild([&] {
+        const rlim_t unlimited = limitFileSize(100);
+        if (nuvbase::ProfileWriteString("s", "k", longValue.c_str(), limited.c_str()) != 0)
+            return 2;
+        // Ten others push the unsaved profile to the end of the cache and
+        // past it; each reads its own value, twice over.
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < others.size(); ++i) {
+                if (readString("s", "k", "default", others[i]) != std::to_string(i))
+                    return 10 + int(i);
+            }
+        }
+        if (nuvbase::ProfileWriteString("s", "k", "new", others[0].c_str()) != 1
+            || ReadFileBytes(others[0]) != "[s]\r\nk=new\r\n")
+            return 3;
+        // With every slot holding a change that cannot be saved, a profile
+        // is still read and written, without a slot.
+        for (int i = 0; i < 10; ++i) {
+            if (nuvbase::ProfileWriteString("s", "k", longValue.c_str(), file("full" + std::to_string(i) + ".ini").c_str()) != 0)
+                return 6;
+        }
+        if (readString("s", "k", "default", others[1]) != "1"
+            || nuvbase::ProfileWriteString("s", "k", "newer", others[2].c_str()) != 1
+            || ReadFileBytes(others[2]) != "[s]\r\nk=newer\r\n")
+            return 7;
+        // The unsaved change stays until a save succeeds.
+        limitFileSize(unlimited);
+        if (readString("s", "k", nullptr, limited, nullptr, 256) != longValue)
+            return 4;
+        nuvbase::ProfileWriteString(nullptr, nullptr, nullptr, limited.c_str());
+        return ReadFileBytes(limited) == "[s]\r\nk=" + longValue + "\r\n" ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(Profiles, WritersInTwoProcessesKeepEachOthersKeys)
+{
+    const std::string path = file("shared.ini");
+    const auto keyOf = [](int process, int i) {
+        return std::string("p").append(std::to_string(process)).append("k").append(std::to_string(i));
+    };
+    std::vector<pid_t> writers;
+    for (int process = 0; process < 2; ++process) {
+        writers.push_back(basetest::StartChild([&, process] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string key = keyOf(process, i);
+                if (nuvbase::ProfileWriteString("s", key.c_str(), key.c_str(), path.c_str()) != 1)
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    for (const pid_t writer : writers)
+        EXPECT_EQ(basetest::ExitStatusOf(writer), 0) << "a write failed";
+    int found = 0;
+    for (int process = 0; process < 2; ++process) {
+        for (int i = 0; i < 200; ++i)
+            found += readString("s", keyOf(process, i).c_str(), nullptr, path) == keyOf(process, i) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 400);
 }
 
 TEST(ProfileStartUp, TwoStartsRegisterOneCleanUp)

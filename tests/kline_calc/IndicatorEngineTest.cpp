@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace klinecalc::test {
 namespace {
@@ -60,17 +61,17 @@ TEST(IndicatorEngine, ARunFromTheNewestBarGivesTheRecordsOfARunOverEveryBar)
         std::vector<CalcBar> bars = generateBars(42, kBars);
         CalcZb calc;
         ZbState kept;
-        calVol(bars, kBars, kept.m_ZbData);
+        calVol(bars, kBars, kept);
         calZB(calc, bars, kBars, zb, window, kept);
         for (float close : {bars.back().closep * 1.03f, bars.back().closep * 0.95f}) {
             SCOPED_TRACE(close);
             bars.back().closep = close;
             bars.back().highp = std::max(bars.back().highp, close);
             bars.back().lowp = std::min(bars.back().lowp, close);
-            calVol(bars, kBars, kept.m_ZbData, kBars - 1);
+            calVol(bars, kBars, kept, kBars - 1);
             calZB(calc, bars, kBars, zb, window, kept, kBars - 1);
             ZbState whole;
-            calVol(bars, kBars, whole.m_ZbData);
+            calVol(bars, kBars, whole);
             calZB(calc, bars, kBars, zb, window, whole);
             ASSERT_EQ(kept.m_ZbData.size(), whole.m_ZbData.size());
             for (size_t i = 0; i < whole.m_ZbData.size(); ++i)
@@ -80,6 +81,131 @@ TEST(IndicatorEngine, ARunFromTheNewestBarGivesTheRecordsOfARunOverEveryBar)
             EXPECT_EQ(kept.positionArray, whole.positionArray);
             EXPECT_EQ(kept.m_MaxZb, whole.m_MaxZb);
             EXPECT_EQ(kept.m_MinZb, whole.m_MinZb);
+        }
+    }
+}
+
+// The bits of records 0 .. n - 1 and the directions of two states.
+void expectSameBars(const ZbState& kept, const ZbState& whole, int n)
+{
+    ASSERT_GE(kept.m_ZbData.size(), size_t(n));
+    ASSERT_GE(whole.m_ZbData.size(), size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i)
+        ASSERT_EQ((std::bit_cast<std::array<uint32_t, 34>>(kept.m_ZbData[i])),
+                  (std::bit_cast<std::array<uint32_t, 34>>(whole.m_ZbData[i])))
+            << "record " << i;
+    EXPECT_EQ(kept.positionArray, whole.positionArray);
+}
+
+// A run over every bar from a new state, the window on the newest 60.
+ZbState wholeRun(std::span<const CalcBar> bars, int zb, const ZbWindow& window)
+{
+    const int n = int(bars.size());
+    CalcZb calc;
+    ZbState whole;
+    calVol(bars, n, whole);
+    calZB(calc, bars, n, zb, window, whole);
+    return whole;
+}
+
+ZbWindow newestWindow(int n)
+{
+    return ZbWindow{std::max(n - 60, 0), std::min(n, 60), 30.0f, 10.0f};
+}
+
+// A new listing or a server that sends few bars: every indicator over 0 to 3
+// bars, from a new state and after a run over more bars (whose records the
+// chart empties as the new bars replace them, the rest of the state kept),
+// whether the caller asks for a run from bar 0 or from the newest bar.
+TEST(IndicatorEngine, EveryIndicatorRunsOverNoneToThreeBarsAsARunFromANewState)
+{
+    const std::vector<CalcBar> longer = generateBars(7, 30);
+    for (int zb = 0; zb < kIndicatorCount; ++zb) {
+        for (int n = 0; n <= 3; ++n) {
+            for (bool afterLonger : {false, true}) {
+                for (int from : {0, std::max(n - 1, 0)}) {
+                    SCOPED_TRACE(testing::Message() << "indicator " << zb << ", " << n << " bars, from " << from
+                                                    << (afterLonger ? ", after 30 bars" : ""));
+                    const std::vector<CalcBar> bars = generateBars(11, n);
+                    CalcZb calc;
+                    ZbState kept;
+                    if (afterLonger) {
+                        calVol(longer, 30, kept);
+                        calZB(calc, longer, 30, zb, newestWindow(30), kept);
+                        kept.m_ZbData.clear();
+                    }
+                    calVol(bars, n, kept, from);
+                    calZB(calc, bars, n, zb, newestWindow(n), kept, from);
+                    expectSameBars(kept, wholeRun(bars, zb, newestWindow(n)), n);
+                }
+            }
+        }
+    }
+}
+
+// The chart's runs as the quotes come: the newest bar changes, a bar is
+// added, the refresh drops bars or brings a shorter series (the chart empties
+// the records of replaced bars), each run asking for the bars it believes
+// changed. Every run gives the records, directions and range of a run over
+// every bar from a new state.
+TEST(IndicatorEngine, EveryRunOnRandomSeriesGivesWhatARunFromANewStateGives)
+{
+    for (int zb = 0; zb < kIndicatorCount; ++zb) {
+        SCOPED_TRACE(zb);
+        std::mt19937 random(uint32_t(100 + zb));
+        const std::vector<CalcBar> pool = generateBars(uint32_t(zb), 120);
+        std::vector<CalcBar> bars(pool.begin(), pool.begin() + 40);
+        CalcZb calc;
+        ZbState kept;
+        calVol(bars, int(bars.size()), kept);
+        calZB(calc, bars, int(bars.size()), zb, newestWindow(int(bars.size())), kept);
+        for (int step = 0; step < 60; ++step) {
+            int from = 0;
+            int change = std::uniform_int_distribution<int>(0, 5)(random);
+            if (bars.empty() && change != 4)
+                change = 2;
+            switch (change) {
+            case 0:
+            case 1: { // the newest bar moves
+                CalcBar& last = bars.back();
+                last.closep = std::round(last.closep * std::uniform_real_distribution<float>(0.97f, 1.03f)(random) * 100) / 100;
+                last.highp = std::max(last.highp, last.closep);
+                last.lowp = std::min(last.lowp, last.closep);
+                last.volumn += 1000;
+                from = int(bars.size()) - 1;
+                break;
+            }
+            case 2: // a bar is added
+                if (bars.size() < pool.size())
+                    bars.push_back(pool[bars.size()]);
+                from = int(bars.size()) - 1;
+                break;
+            case 3: // the refresh drops the newest bars
+                bars.resize(size_t(std::max(int(bars.size()) - std::uniform_int_distribution<int>(1, 8)(random), 1)));
+                kept.m_ZbData.clear();
+                from = int(bars.size()) - 1;
+                break;
+            case 4: // a shorter series in place of the bars
+                bars = generateBars(random(), std::uniform_int_distribution<int>(0, int(bars.size()))(random));
+                kept.m_ZbData.clear();
+                break;
+            default: // nothing changed
+                from = int(bars.size());
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "step " << step << ", " << bars.size() << " bars, from " << from);
+            const int n = int(bars.size());
+            calVol(bars, n, kept, from);
+            calZB(calc, bars, n, zb, newestWindow(n), kept, from);
+            const ZbState whole = wholeRun(bars, zb, newestWindow(n));
+            expectSameBars(kept, whole, n);
+            // Fewer than the window's bars, or SAR under four: the range is left as it was.
+            if (n >= 4) {
+                EXPECT_EQ(kept.m_MaxZb, whole.m_MaxZb);
+                EXPECT_EQ(kept.m_MinZb, whole.m_MinZb);
+            }
+            if (HasFatalFailure())
+                return;
         }
     }
 }

@@ -62,15 +62,16 @@ TEST(MovingAverages, TheNewestBarsAveragesAloneAreThoseOfARunOverEveryBar)
 TEST(MovingAverages, VolumeAveragesTakeTheBarsOwnVolumeBeforeTheirWindow)
 {
     auto four = risingBars(4);
-    std::vector<zb_Unit> records;
-    calVol(four, 4, records);
+    ZbState state;
+    const std::vector<zb_Unit>& records = state.m_ZbData;
+    calVol(four, 4, state);
     ASSERT_EQ(records.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(records[i].vol_Five, static_cast<float>(four[i].volumn));
 
     auto bars = risingBars(10);
-    records.clear();
-    calVol(bars, 10, records);
+    state.m_ZbData.clear();
+    calVol(bars, 10, state);
     EXPECT_EQ(records[8].vol_Ten, 9000.0f);
     EXPECT_EQ(records[9].vol_Ten, 5500.0f);
 }
@@ -80,34 +81,38 @@ TEST(MovingAverages, RecordsAreReplacedOnlyWhenTooFew)
     auto bars = risingBars(560);
     zb_Unit old;
     old.zb_1 = 7;
-    std::vector<zb_Unit> records(280, old);
-    calVol(bars, 560, records);
-    ASSERT_EQ(records.size(), 560u);
-    for (const zb_Unit& r : records)
+    ZbState fewer;
+    fewer.m_ZbData.assign(280, old);
+    calVol(bars, 560, fewer);
+    ASSERT_EQ(fewer.m_ZbData.size(), 560u);
+    for (const zb_Unit& r : fewer.m_ZbData)
         EXPECT_EQ(r.zb_1, 0.0f);
 
-    std::vector<zb_Unit> more(600, old);
+    ZbState moreState;
+    std::vector<zb_Unit>& more = moreState.m_ZbData;
+    more.assign(600, old);
     more[599].vol_Five = 3;
-    calVol(bars, 560, more);
+    calVol(bars, 560, moreState);
     ASSERT_EQ(more.size(), 600u);
     EXPECT_EQ(more[0].zb_1, 7.0f);
     EXPECT_EQ(more[599].vol_Five, 3.0f);
     EXPECT_EQ(more[559].vol_Five, 558000.0f);
 
     std::vector<CalcBar> none;
-    std::vector<zb_Unit> empty;
+    ZbState empty;
     calMA(none, 0);
     calVol(none, 0, empty);
-    EXPECT_TRUE(empty.empty());
+    EXPECT_TRUE(empty.m_ZbData.empty());
 }
 
 TEST(MovingAverages, ReadOnlyTheBarsHandedIn)
 {
     // More bars counted than held: the averages cover the bars held.
     auto bars = risingBars(5);
-    std::vector<zb_Unit> records;
+    ZbState state;
+    const std::vector<zb_Unit>& records = state.m_ZbData;
     calMA(bars, 50);
-    calVol(bars, 50, records);
+    calVol(bars, 50, state);
     EXPECT_EQ(bars[4].maFive, 3.0f);
     EXPECT_EQ(records.size(), 50u);
     EXPECT_EQ(records[4].vol_Five, 3000.0f);

@@ -29,7 +29,7 @@ TextbookBars widen(const std::vector<CalcBar>& bars)
 // The engine's lines after running every computation over the bars.
 struct EngineRun {
     std::vector<CalcBar> bars;
-    std::vector<zb_Unit> volumes;
+    ZbState volumes;
     std::vector<ZbState> indicators; // one per zbIndex
 
     explicit EngineRun(std::vector<CalcBar> held)
@@ -67,7 +67,7 @@ std::function<float(const EngineRun&, std::size_t)> barField(float CalcBar::*f)
 
 std::function<float(const EngineRun&, std::size_t)> volumeField(float zb_Unit::*f)
 {
-    return [f](const EngineRun& run, std::size_t i) { return run.volumes[i].*f; };
+    return [f](const EngineRun& run, std::size_t i) { return run.volumes.m_ZbData[i].*f; };
 }
 
 float sarFalling(const EngineRun& run, std::size_t i)

@@ -5,6 +5,7 @@
 #include "Classes/widgets/CrossView.h"
 #include "tests/ui/kline_chart_support.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,6 +264,37 @@ TEST_F(KLineChart, TheCallersQuoteAndBarsAreCopied)
     EXPECT_EQ(chart->currInfo()->gpname, QStringLiteral("浦发银行"));
     EXPECT_EQ(chart->currInfo()->nowP, 10.5f);
     EXPECT_NE(chart->m_AnalyseData().at(29).closep, 99.0f);
+}
+
+// A new listing, or a server that sends no bars, with SAR chosen: the chart
+// paints its frame and grid and nothing of bars, first shown or after a
+// security with bars, whose scales it does not keep.
+TEST_F(KLineChart, WithSarChosenASeriesOfNoBarsPaintsAnEmptyChart)
+{
+    chart->setZbIndex(20);
+    QImage firstShown;
+    for (bool afterBars : {false, true}) {
+        SCOPED_TRACE(afterBars ? "after 40 bars" : "first shown");
+        if (afterBars) {
+            load(uitest::generatedBars(40));
+            grab();
+            ASSERT_FALSE(chart->lastScene().itemsOf(KLineScene::Part::SarDot).empty());
+        }
+        load({});
+        const QImage picture = grab();
+        const KLineScene& scene = chart->lastScene();
+        EXPECT_FALSE(scene.itemsOf(KLineScene::Part::Frame).empty());
+        for (auto part : {KLineScene::Part::Candle, KLineScene::Part::BarLine, KLineScene::Part::SarDot})
+            EXPECT_TRUE(scene.itemsOf(part).empty());
+        if (afterBars) {
+            EXPECT_EQ(picture, firstShown);
+        }
+        firstShown = picture;
+        const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(picture.save(folder + (afterBars ? QStringLiteral("/kline-sar-no-bars-after-bars.png")
+                                                     : QStringLiteral("/kline-sar-no-bars.png"))));
+    }
 }
 
 // ---- Older bars.

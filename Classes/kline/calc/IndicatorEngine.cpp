@@ -116,14 +116,18 @@ void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int z
 {
     const int n = workingCount(m_ReadNum, bars.size());
     myCalcZb.setM_nDataNum(n);
-    ensureRecords(m_ReadNum, state.m_ZbData);
+    ensureRecords(m_ReadNum, state);
     if (zbIndex < 0 || zbIndex >= kIndicatorCount)
         return;
 
+    const ZbState::Run run{zbIndex, n};
+    if (state.lastRun != run)
+        from = 0;
     const std::span<const CalcBar> held = bars.first(static_cast<std::size_t>(n));
     formulas::Context context{myCalcZb,         held, state.m_ZbData, state.positionArray, state.sarBeforeLast,
                               std::max(from, 0)};
     kFormulas[static_cast<std::size_t>(zbIndex)](context);
+    state.lastRun = run;
 
     if (zbIndex == kSarIndex && n < 4)
         return;

@@ -35,6 +35,15 @@ struct ZbState {
         float acceleration = 0;
         bool falling = false;
     } sarBeforeLast;
+    // The indicator and bar count of the last run while its records are all
+    // held: only a run of that indicator over as many bars resumes from a
+    // later bar; any other starts from bar 0. The volume averages likewise.
+    struct Run {
+        int zbIndex = -1;
+        int bars = -1;
+        bool operator==(const Run&) const = default;
+    } lastRun;
+    int lastVolumeRunBars = -1;
 };
 
 // The indicator engine: computes indicator zbIndex (0..20) over the bars held
@@ -42,7 +51,8 @@ struct ZbState {
 // the first min(m_ReadNum, bars.size()) bars. `from` is the first bar that
 // changed since the last call with the same indicator over the same number of
 // bars: MACD and SAR recompute from there (the same values as a run over
-// every bar), the others every bar.
+// every bar), the others every bar. After any other call, or once the records
+// were replaced, it runs from bar 0 whatever `from` says.
 void calZB(CalcZb& myCalcZb, std::span<const CalcBar> bars, int m_ReadNum, int zbIndex, const ZbWindow& window,
            ZbState& state, int from = 0);
 

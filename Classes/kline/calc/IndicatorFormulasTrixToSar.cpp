@@ -129,8 +129,11 @@ void SAR(Context& c)
 {
     const int n = c.n();
     ZbState::SarStep& beforeLast = c.sarBeforeLast;
-    // A change of the last bar alone: one step from where the last run stood before it.
-    const bool lastOnly = c.from >= n - 1 && beforeLast.bar == n - 1 && c.positionArray.size() == std::size_t(n);
+    // A change of the last bar alone: one step from where the last run stood
+    // before it. Bar -1 means the last run stood nowhere (too few bars), which
+    // a series of no bars must not take for its own last bar.
+    const bool lastOnly = beforeLast.bar >= 0 && c.from >= n - 1 && beforeLast.bar == n - 1
+        && c.positionArray.size() == std::size_t(n);
     ZbState::SarStep at;
     int first = n - 1;
     if (lastOnly) {

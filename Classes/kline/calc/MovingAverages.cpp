@@ -10,10 +10,13 @@ int workingCount(int m_ReadNum, std::size_t barsHeld)
     return static_cast<int>(std::clamp<int64_t>(m_ReadNum, 0, static_cast<int64_t>(barsHeld)));
 }
 
-void ensureRecords(int m_ReadNum, std::vector<zb_Unit>& m_ZbData)
+void ensureRecords(int m_ReadNum, ZbState& state)
 {
-    if (m_ReadNum > 0 && m_ZbData.size() < static_cast<std::size_t>(m_ReadNum))
-        m_ZbData.assign(static_cast<std::size_t>(m_ReadNum), zb_Unit{});
+    if (m_ReadNum <= 0 || state.m_ZbData.size() >= static_cast<std::size_t>(m_ReadNum))
+        return;
+    state.m_ZbData.assign(static_cast<std::size_t>(m_ReadNum), zb_Unit{});
+    state.lastRun = {};
+    state.lastVolumeRunBars = -1;
 }
 
 void calMA(std::span<CalcBar> bars, int m_ReadNum, int from)
@@ -34,12 +37,14 @@ void calMA(std::span<CalcBar> bars, int m_ReadNum, int from)
         bars[i].maTwn = i >= 19 ? (bars[i].maTen + bars[i - 10].maTen) * 0.5f : 1e-05f;
 }
 
-void calVol(std::span<const CalcBar> bars, int m_ReadNum, std::vector<zb_Unit>& m_ZbData, int from)
+void calVol(std::span<const CalcBar> bars, int m_ReadNum, ZbState& state, int from)
 {
-    ensureRecords(m_ReadNum, m_ZbData);
+    ensureRecords(m_ReadNum, state);
+    std::vector<zb_Unit>& m_ZbData = state.m_ZbData;
     const int n = std::min(workingCount(m_ReadNum, bars.size()), static_cast<int>(m_ZbData.size()));
     auto volume = [&](int i) { return static_cast<float>(bars[i].volumn); };
-    from = std::max(from, 0);
+    from = state.lastVolumeRunBars == n ? std::max(from, 0) : 0;
+    state.lastVolumeRunBars = n;
     for (int i = from; i < n; ++i) {
         if (i < 4) {
             m_ZbData[i].vol_Five = volume(i);
