@@ -150,8 +150,8 @@ void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int
     state.counters["packet_bytes"] = double(packet.size());
 }
 
-// What an answer at the bounds costs the main thread when it is read on the
-// worker: its column widths alone, every cell distinct, the cache cold.
+// What measuring the columns of an answer at the bounds costs the worker that
+// reads it: every cell distinct, the cache cold.
 void BM_AnswerColumnsMeasured(benchmark::State& state)
 {
     benchsupport::installFontMeasurer();
@@ -165,7 +165,7 @@ void BM_AnswerColumnsMeasured(benchmark::State& state)
         state.PauseTiming();
         platform::TextWidthCache::instance().clear();
         state.ResumeTiming();
-        answer.measureColumns();
+        answer.measureColumns(platform::TextWidthCache::instance());
     }
 }
 
@@ -220,7 +220,7 @@ BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_distinct_cold_cache, false, distinctCe
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerColumnsMeasured)->Args({kBoundRows, kBoundColumns})->Unit(benchmark::kMillisecond);
 // The most columns an answer is read with, as many rows as the cell bound
-// leaves: every title measured. Goal: under 50 ms.
+// leaves: every title measured.
 BENCHMARK(BM_AnswerColumnsMeasured)
     ->Args({int(ParseRecv::kMaxCells / ParseRecv::kMaxColumns) - 3, ParseRecv::kMaxColumns})
     ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
 #include "platform/TextCodec.h"
+#include "platform/TextWidthCache.h"
 #include "platform/Wipe.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ quint64 ParseRecv::decodedPackets() { return decoded.load(std::memory_order_rela
 int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
     readPacket(packet, key);
-    measureColumns();
+    measureColumns(platform::TextWidthCache::instance());
     return 0;
 }
 
@@ -180,12 +181,12 @@ void ParseRecv::readPacket(QByteArrayView packet, const BodyKey& key)
     platform::wipe(*text);
 }
 
-void ParseRecv::measureColumns()
+void ParseRecv::measureColumns(platform::TextWidthCache& widths)
 {
     for (RecvField& column : sFieldColstr)
-        column.maxwidth = state::gridTextWidth(column.m_sFieldName);
+        column.maxwidth = state::gridTextWidth(column.m_sFieldName, widths);
     // A login answer's cells are never shown in a grid; measured, they would
-    // stay in the shared width cache.
+    // stay in the width cache.
     if (carriesSecrets())
         return;
     // A text shared by the cells of a column is looked at once.
@@ -198,7 +199,7 @@ void ParseRecv::measureColumns()
                 continue;
             lastSeen[size_t(i)] = cell.constData();
             RecvField& column = sFieldColstr[i];
-            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
+            column.maxwidth = state::widerGridWidth(column.maxwidth, cell, widths);
         }
     }
 }

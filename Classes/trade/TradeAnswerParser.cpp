@@ -1,6 +1,7 @@
 #include "Classes/trade/TradeAnswerParser.h"
 
 #include "Classes/trade/BodyKey.h"
+#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,14 +46,19 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
 {
     if (std::max(received.rawLength, qint64(received.packet.size())) <= kReadAtOnce) {
         ParseRecv answer = read(received, reqIndex, key);
-        answer.measureColumns();
+        answer.measureColumns(platform::TextWidthCache::instance());
         done(answer);
         return;
     }
     done_ = std::move(done);
     const quint64 generation = ++generation_;
-    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key)] {
+    // The worker's widths are the task's alone, so that they go with it, on
+    // the worker, as the fonts they measured with were made there.
+    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key),
+                   widths = std::make_shared<platform::TextWidthCache>(
+                       platform::TextWidthCache::instance().forAnotherThread())] {
         ParseRecv answer = read(received, reqIndex, *key);
+        answer.measureColumns(*widths);
         // Moved, so that the last copy to go, the one that wipes a login
         // answer's cells, is on this object's thread.
         QMetaObject::invokeMethod(
@@ -70,7 +76,6 @@ void TradeAnswerParser::finish(quint64 generation, ParseRecv answer)
 {
     if (generation != generation_)
         return;
-    answer.measureColumns();
     // done may start the next answer, which brings its own.
     const Done done = std::exchange(done_, nullptr);
     done(answer);

@@ -10,11 +10,12 @@
 
 class BodyKey;
 
-// Reads trade answers for the thread that made it. A long answer is decoded
-// and read on a worker thread, one at a time, and handed back on a later turn
-// with its columns measured on this thread: an answer at the bounds costs this
-// thread only its widths. A short one, every day's answer, is read at once:
-// that costs less than the hop. Knows no socket.
+// Reads trade answers for the thread that made it. A long answer is decoded,
+// read and its columns measured on a worker thread, one at a time, and handed
+// back on a later turn: however long its texts, it costs this thread only the
+// hand-over. The worker measures through widths of its own, made as this
+// thread's, so the widths are the same. A short one, every day's answer, is
+// read and measured at once: that costs less than the hop. Knows no socket.
 class TradeAnswerParser : public QObject {
 public:
     using Done = std::function<void(ParseRecv& answer)>;

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+std::unique_ptr<TextMeasurer> FontTextMeasurer::another() const { return std::make_unique<FontTextMeasurer>(); }
+
 double FontTextMeasurer::width(const QString& text, const QString& fontFamily, double pointSize) const
 {
     if (!metrics_ || family_ != fontFamily || pointSize_ != pointSize) {
