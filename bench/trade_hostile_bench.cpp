@@ -28,19 +28,47 @@ constexpr int kTimerMs = 10;
 constexpr int kRequestEveryMs = 5;
 constexpr uint16_t kPageRequest = 1001;
 
-// An answer of this many columns and as many rows as fit just inside the
-// cell and row bounds (the column titles take three bars each), every title
-// and cell distinct, so that no width is measured once for two texts.
-QByteArray answerText(int columns)
+// One answer's shape: its columns, rows and the text of each cell.
+struct AnswerShape {
+    int columns;
+    int rows;
+    QString (*cell)(int row, int column);
+};
+
+// A cell that no other cell of the answer repeats, so that no width is
+// measured once for two texts.
+QString distinctCell(int r, int c)
 {
-    const int rows = int(ParseRecv::kMaxCells) / columns - 3;
+    return QStringLiteral("%1X%2").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+}
+
+// Distinct cells of as many rows as fit just inside the cell bound (the
+// column titles take three bars each).
+constexpr AnswerShape distinctCells(int columns)
+{
+    return {columns, int(ParseRecv::kMaxCells) / columns - 3, distinctCell};
+}
+
+// A cell as long as an answer can carry: its status line, title and bars
+// take a few dozen bytes of the largest Raw-Length.
+QString longestCell(int, int) { return QString(qsizetype(kMaxAnswerLength) - 64, u'A'); }
+
+// A hundred characters, distinct, drawn narrower than the sum of their
+// characters ("AV" kerns), so that no bound spares measuring one.
+QString kernedCell(int r, int c)
+{
+    return QStringLiteral("%1").arg(r * 10 + c, 7, 10, QLatin1Char('0')) + QStringLiteral("AV").repeated(46) + u'A';
+}
+
+QByteArray answerText(const AnswerShape& shape)
+{
     QString text = QStringLiteral("0\r\n");
-    for (int c = 0; c < columns; ++c)
+    for (int c = 0; c < shape.columns; ++c)
         text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
     text += QStringLiteral("\r\n");
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            text += QStringLiteral("%1X%2|").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+    for (int r = 0; r < shape.rows; ++r) {
+        for (int c = 0; c < shape.columns; ++c)
+            text += shape.cell(r, c) + u'|';
         text += QStringLiteral("\r\n");
     }
     return platform::TextCodec::encodeGb18030(text);
@@ -85,9 +113,9 @@ bool writeAll(int fd, const QByteArray& bytes)
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, int columns, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
+    HostileServer(bool unasked, const AnswerShape& shape, uint16_t objIndex) : unasked_(unasked), objIndex_(objIndex)
     {
-        const QByteArray plain = answerText(columns);
+        const QByteArray plain = answerText(shape);
         rawLength_ = plain.size();
         body_ = answerBody(plain);
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -209,7 +237,7 @@ double residentMiB()
 // Ten seconds of the real connection against the server, with a 10-ms timer
 // on the main thread whose worst lateness is reported, and the growth of
 // resident memory over the run.
-void BM_HostileServer(benchmark::State& state, bool unasked, int columns)
+void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
 {
     benchsupport::installFontMeasurer();
     if (!benchsupport::applicationFontsInPlace()) {
@@ -226,7 +254,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked, int columns)
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
-        HostileServer server(unasked, columns, uint16_t(objIndex));
+        HostileServer server(unasked, shape, uint16_t(objIndex));
         hub.site = state::TradeSite{};
         hub.site->ip = QStringLiteral("127.0.0.1");
         hub.site->nport = server.port();
@@ -278,12 +306,25 @@ void BM_HostileServer(benchmark::State& state, bool unasked, int columns)
 }
 
 // Long answers: ten columns of about 20,000 rows.
-BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true, 10)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false, 10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true, distinctCells(10))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false, distinctCells(10))->Iterations(1)->Unit(benchmark::kSecond);
 // Wide answers: 50,000 columns of one row, and the most columns an answer is
 // read with.
-BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_wide, false, 50000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, ParseRecv::kMaxColumns)
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_wide, false, distinctCells(50000))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, distinctCells(ParseRecv::kMaxColumns))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Texts whose widths cost the most to measure: one cell as long as an answer
+// carries, and 100,000 distinct cells of a hundred kerned characters.
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_longest_cell, false, AnswerShape{1, 1, longestCell})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
+                  AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
