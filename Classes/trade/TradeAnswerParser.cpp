@@ -52,13 +52,15 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
     }
     done_ = std::move(done);
     const quint64 generation = ++generation_;
-    // The worker's widths are the task's alone, so that they go with it, on
-    // the worker, as the fonts they measured with were made there.
     worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key),
                    widths = std::make_shared<platform::TextWidthCache>(
-                       platform::TextWidthCache::instance().forAnotherThread())] {
+                       platform::TextWidthCache::instance().forAnotherThread())]() mutable {
         ParseRecv answer = read(received, reqIndex, *key);
         answer.measureColumns(*widths);
+        // The widths go on the worker, where their fonts were made, and before
+        // the hand-over: the texts they keep are the answer's cells, and two
+        // threads freeing those at once each wait on the other.
+        widths.reset();
         // Moved, so that the last copy to go, the one that wipes a login
         // answer's cells, is on this object's thread.
         QMetaObject::invokeMethod(
