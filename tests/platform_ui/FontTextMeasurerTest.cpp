@@ -37,6 +37,20 @@ TEST(FontTextMeasurer, MeasuresAtTheSizeTheScreensDraw)
                 << size << " " << text.toStdString();
 }
 
+// A text too long for Qt's fixed-point sum of advances is measured in pieces,
+// each of whole characters: as wide as its pieces, never wrapped round.
+TEST(FontTextMeasurer, AVeryLongTextIsAsWideAsItsPieces)
+{
+    platform::setUpFonts();
+    const platform::FontTextMeasurer measurer;
+    const auto width = [&](const QString& text) { return measurer.width(text, u"Arial"_qs, 200); };
+    const qsizetype many = 300000; // some 40 million pixels
+    EXPECT_EQ(width(QString(many, u'A')), double(many) * width(u"A"_qs));
+    const QString pair = QString::fromUcs4(U"\U00020BB7");
+    const QString head(65535, u'A');
+    EXPECT_EQ(width(head + pair), width(head) + width(pair));
+}
+
 // Long answers are measured on a worker thread: a measurer made for it
 // measures there exactly as this thread's does.
 TEST(FontTextMeasurer, AnotherMeasuresAlikeOnAnotherThread)
