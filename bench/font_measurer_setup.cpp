@@ -5,6 +5,7 @@
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -44,5 +45,7 @@ void install()
 void installFontMeasurer() { install<QGuiApplication>(); }
 
 void installWidgetApplication() { install<QApplication>(); }
+
+bool applicationFontsInPlace() { return QFontInfo(platform::arial(20)).family() == QLatin1String("Liberation Sans"); }
 
 } // namespace benchsupport

@@ -11,4 +11,8 @@ void installFontMeasurer();
 // screen benchmark. A run installs one of the two.
 void installWidgetApplication();
 
+// "Arial" is drawn with the font the client draws it with: without it every
+// width is another font's, and a run says nothing of the client's.
+bool applicationFontsInPlace();
+
 } // namespace benchsupport

@@ -20,22 +20,49 @@ namespace {
 constexpr const char* kPhrase = "Sim#Trade$001";
 constexpr int kRunMs = 10000;
 constexpr int kRequestEveryMs = 5;
-// The answers' shape: just inside 200,000 cells and 20,000 rows (the column
-// titles take three bars each).
-constexpr int kColumns = 10;
-constexpr int kRows = 200000 / kColumns - 3;
 constexpr uint16_t kPageRequest = 1001;
 
-// Every cell distinct, so that no width is measured once for two cells.
-QByteArray answerText()
+// One answer's shape: its columns, rows and the text of each cell.
+struct AnswerShape {
+    int columns;
+    int rows;
+    QString (*cell)(int row, int column);
+};
+
+// A cell that no other cell of the answer repeats, so that no width is
+// measured once for two texts.
+QString distinctCell(int r, int c)
+{
+    return QStringLiteral("%1X%2").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+}
+
+// Distinct cells of as many rows as fit just inside the cell bound (the
+// column titles take three bars each).
+constexpr AnswerShape distinctCells(int columns)
+{
+    return {columns, int(ParseRecv::kMaxCells) / columns - 3, distinctCell};
+}
+
+// A cell as long as an answer can carry: its status line, title and bars
+// take a few dozen bytes of the largest Raw-Length.
+QString longestCell(int, int) { return QString(qsizetype(kMaxAnswerLength) - 64, u'A'); }
+
+// A hundred characters, distinct, drawn narrower than the sum of their
+// characters ("AV" kerns), so that no bound spares measuring one.
+QString kernedCell(int r, int c)
+{
+    return QStringLiteral("%1").arg(r * 10 + c, 7, 10, QLatin1Char('0')) + QStringLiteral("AV").repeated(46) + u'A';
+}
+
+QByteArray answerText(const AnswerShape& shape)
 {
     QString text = QStringLiteral("0\r\n");
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < shape.columns; ++c)
         text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
     text += QStringLiteral("\r\n");
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c)
-            text += QStringLiteral("%1X%2|").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+    for (int r = 0; r < shape.rows; ++r) {
+        for (int c = 0; c < shape.columns; ++c)
+            text += shape.cell(r, c) + u'|';
         text += QStringLiteral("\r\n");
     }
     return platform::TextCodec::encodeGb18030(text);
@@ -64,7 +91,10 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, uint16_t objIndex) : HostileServer(unasked, objIndex, answerText()) {}
+    HostileServer(bool unasked, const AnswerShape& shape, uint16_t objIndex)
+        : HostileServer(unasked, objIndex, answerText(shape))
+    {
+    }
     quint16 port() const { return server_.port(); }
     int answersWritten() const { return written_; }
 
@@ -136,9 +166,13 @@ public:
 // Ten seconds of the real connection against the server, with a 10-ms timer
 // on the main thread whose worst lateness is reported, and the growth of
 // resident memory over the run.
-void BM_HostileServer(benchmark::State& state, bool unasked)
+void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
 {
     benchsupport::installFontMeasurer();
+    if (!benchsupport::applicationFontsInPlace()) {
+        state.SkipWithError("the client's fonts are not installed: widths would not cost what they cost the client");
+        return;
+    }
     // Dropped and refused answers log; the lines are not the point here.
     const QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -149,7 +183,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked)
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
-        HostileServer server(unasked, uint16_t(objIndex));
+        HostileServer server(unasked, shape, uint16_t(objIndex));
         hub.pointAt(server.port());
         conn.tradeLoginFlag = true;
         if (conn.connect(false, true) != 1) {
@@ -179,7 +213,27 @@ void BM_HostileServer(benchmark::State& state, bool unasked)
     qInstallMessageHandler(previous);
 }
 
-BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false)->Iterations(1)->Unit(benchmark::kSecond);
+// Long answers: ten columns of about 20,000 rows.
+BENCHMARK_CAPTURE(BM_HostileServer, unasked_back_to_back, true, distinctCells(10))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms, false, distinctCells(10))->Iterations(1)->Unit(benchmark::kSecond);
+// Wide answers: 50,000 columns of one row, and the most columns an answer is
+// read with.
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_wide, false, distinctCells(50000))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, distinctCells(ParseRecv::kMaxColumns))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Texts whose widths cost the most to measure: one cell as long as an answer
+// carries, and 100,000 distinct cells of a hundred kerned characters.
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_longest_cell, false, AnswerShape{1, 1, longestCell})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
+                  AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeAnswerParser.h"
 #include "Classes/trade/TradeWire.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/TextCodec.h"
@@ -102,19 +103,20 @@ QString distinctCell(int r, int c)
     return QStringLiteral("%1X%2").arg(r, 7, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
 }
 
-// A zlib-compressed, enciphered answer packet with its Raw-Length.
-std::pair<QByteArray, int> answerPacket(int rows, int columns, QString (*cellText)(int, int) = cell)
+// The status and column line of a successful answer, its titles title(c).
+QString answerHead(int columns, QString (*title)(int))
 {
     QString text = QStringLiteral("0\r\n");
     for (int c = 0; c < columns; ++c)
-        text += QStringLiteral("%1|列%2|1|").arg(120 + c).arg(c);
-    text += QStringLiteral("\r\n");
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            text += cellText(r, c) + u'|';
-        text += QStringLiteral("\r\n");
-    }
-    const QByteArray plain = platform::TextCodec::encodeGb18030(text);
+        text += QStringLiteral("%1|%2|1|").arg(120 + c).arg(title(c));
+    return text + QStringLiteral("\r\n");
+}
+
+QString plainTitle(int c) { return QStringLiteral("列%1").arg(c); }
+
+// A zlib-compressed, enciphered answer packet of the GB 18030 text, with its Raw-Length.
+std::pair<QByteArray, int> answerPacket(const QByteArray& plain)
+{
     uLongf size = compressBound(uLong(plain.size()));
     QByteArray compressed(qsizetype(size), '\0');
     compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
@@ -122,6 +124,17 @@ std::pair<QByteArray, int> answerPacket(int rows, int columns, QString (*cellTex
     compressed.truncate(qsizetype(size));
     QByteArray packet("\x00\x01\x01\x01\x00\xE8\x03\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00|\r\n", 20);
     return {packet + BodyKey(kPhrase).enciphered(compressed), int(plain.size())};
+}
+
+std::pair<QByteArray, int> answerPacket(int rows, int columns, QString (*cellText)(int, int) = cell)
+{
+    QString text = answerHead(columns, plainTitle);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            text += cellText(r, c) + u'|';
+        text += QStringLiteral("\r\n");
+    }
+    return answerPacket(platform::TextCodec::encodeGb18030(text));
 }
 
 void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int, int) = cell)
@@ -150,8 +163,8 @@ void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int
     state.counters["packet_bytes"] = double(packet.size());
 }
 
-// What an answer at the bounds costs the main thread when it is read on the
-// worker: its column widths alone, every cell distinct, the cache cold.
+// What measuring the columns of an answer at the bounds costs the worker that
+// reads it: every cell distinct, the cache cold.
 void BM_AnswerColumnsMeasured(benchmark::State& state)
 {
     benchsupport::installFontMeasurer();
@@ -165,7 +178,7 @@ void BM_AnswerColumnsMeasured(benchmark::State& state)
         state.PauseTiming();
         platform::TextWidthCache::instance().clear();
         state.ResumeTiming();
-        answer.measureColumns();
+        answer.measureColumns(platform::TextWidthCache::instance());
     }
 }
 
@@ -219,5 +232,84 @@ BENCHMARK_CAPTURE(BM_AnswerDecode, bounds_distinct_cold_cache, false, distinctCe
     ->Args({kBoundRows, kBoundColumns})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerColumnsMeasured)->Args({kBoundRows, kBoundColumns})->Unit(benchmark::kMillisecond);
+// The most columns an answer is read with, as many rows as the cell bound
+// leaves: every title measured.
+BENCHMARK(BM_AnswerColumnsMeasured)
+    ->Args({int(ParseRecv::kMaxCells / ParseRecv::kMaxColumns) - 3, ParseRecv::kMaxColumns})
+    ->Unit(benchmark::kMillisecond);
+
+// The answers read on the main thread are at most kReadAtOnce long. The
+// shapes whose widths cost the most per byte: texts measured whole, each
+// distinct. Cells follow the titles, columns of a row in turn, while they fit.
+struct ShortAnswerShape {
+    int columns;
+    QString (*title)(int column);
+    QString (*cell)(int index); // index counts the cells
+};
+
+QString aCell(int) { return QString(TradeAnswerParser::kReadAtOnce - 64, u'A'); }
+// Narrower than their characters apart: no bound spares measuring them.
+QString kernedCell(int i) { return QStringLiteral("AVAV%1").arg(i); }
+QString longKernedCell(int i)
+{
+    return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')) + QStringLiteral("AV").repeated(47);
+}
+// Cyrillic has no bound: every cell is measured.
+QString cyrillicCell(int i) { return QStringLiteral("Д%1").arg(i); }
+// Latin and Chinese in turn: the font changes at every character.
+QString mixedCell(int) { return QStringLiteral("A中").repeated(int(TradeAnswerParser::kReadAtOnce / 3) - 32); }
+QString kernedTitle(int c)
+{
+    return QStringLiteral("%1").arg(c, 3, 10, QLatin1Char('0')) + QStringLiteral("AV").repeated(26);
+}
+QString noCell(int) { return {}; }
+
+std::pair<QByteArray, int> shortAnswerPacket(const ShortAnswerShape& shape)
+{
+    QByteArray plain = platform::TextCodec::encodeGb18030(answerHead(shape.columns, shape.title));
+    for (int i = 0, column = 0;; ++i, column = (column + 1) % shape.columns) {
+        const QByteArray cell = platform::TextCodec::encodeGb18030(shape.cell(i)) + '|';
+        const QByteArray end = column + 1 == shape.columns ? "\r\n" : "";
+        if (cell.size() == 1 || plain.size() + cell.size() + end.size() + 2 > TradeAnswerParser::kReadAtOnce)
+            break;
+        plain += cell + end;
+    }
+    return answerPacket(plain + "\r\n");
+}
+
+// What the main thread spends on the costliest short answers, read and
+// measured, the cache cold. Goal: well under 50 ms.
+void BM_ShortAnswerRead(benchmark::State& state, ShortAnswerShape shape)
+{
+    benchsupport::installFontMeasurer();
+    const auto [packet, rawlen] = shortAnswerPacket(shape);
+    const BodyKey key(kPhrase);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::TextWidthCache::instance().clear();
+        state.ResumeTiming();
+        ParseRecv answer;
+        answer.rawlen = rawlen;
+        answer.parseit(packet, key);
+        if (!answer.bsucflag)
+            state.SkipWithError("answer did not parse");
+        state.counters["cells"] = answer.nrownum * answer.ncolnum;
+    }
+    state.counters["text_bytes"] = rawlen;
+}
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, one_long_cell, ShortAnswerShape{1, plainTitle, aCell})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, mixed_script_cell, ShortAnswerShape{1, plainTitle, mixedCell})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, kerned_cells, ShortAnswerShape{1, plainTitle, kernedCell})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, long_kerned_cells, ShortAnswerShape{1, plainTitle, longKernedCell})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, cyrillic_cells, ShortAnswerShape{1, plainTitle, cyrillicCell})
+    ->Unit(benchmark::kMillisecond);
+// As many titles of 55 characters as fit.
+BENCHMARK_CAPTURE(BM_ShortAnswerRead, kerned_titles,
+                  ShortAnswerShape{int(TradeAnswerParser::kReadAtOnce / 64), kernedTitle, noCell})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,16 @@ TextWidthCache& TextWidthCache::instance()
     return cache;
 }
 
+TextWidthCache TextWidthCache::forAnotherThread() const
+{
+    TextWidthCache cache;
+    if (measurer_) {
+        cache.ownMeasurer_ = measurer_->another();
+        cache.measurer_ = cache.ownMeasurer_.get();
+    }
+    return cache;
+}
+
 void TextWidthCache::setMeasurer(const TextMeasurer* measurer)
 {
     measurer_ = measurer;

@@ -12,15 +12,19 @@
 
 namespace platform {
 
-// The process-wide widths of texts, measured once per (font, size, text)
-// through the installed measurer, and of single characters, for bounds that
-// spare measuring a text. Bounded: emptied when it passes kMaxTexts texts.
-// Main thread only.
+// Widths of texts, measured once per (font, size, text) through the
+// installed measurer, and of single characters, for bounds that spare
+// measuring a text. Bounded: emptied when it passes kMaxTexts texts. One
+// thread uses one cache: instance() is the main thread's, process-wide.
 class TextWidthCache {
 public:
     static constexpr qsizetype kMaxTexts = 100000;
 
     static TextWidthCache& instance();
+
+    // An empty cache measuring as this one does, through a measurer of its
+    // own (none when this one has none), for another thread.
+    TextWidthCache forAnotherThread() const;
 
     // Installs the measurer (not owned; nullptr for none) and empties the cache.
     void setMeasurer(const TextMeasurer* measurer);
@@ -65,6 +69,7 @@ private:
     CharacterWidths& characterWidths(const QString& fontFamily, double pointSize);
     double characterWidth(CharacterWidths& font, char16_t c);
 
+    std::unique_ptr<const TextMeasurer> ownMeasurer_;
     const TextMeasurer* measurer_ = nullptr;
     QHash<Key, double> widths_;
     std::vector<std::unique_ptr<CharacterWidths>> characterWidths_;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform {
+class TextWidthCache;
+} // namespace platform
+
 namespace state {
 
 // The column widths of a grid answer, which the client state's cached-row
@@ -15,12 +19,14 @@ public:
 };
 
 // How wide a grid cell's text draws: every grid measures in Arial 20 and
-// counts whole points.
+// counts whole points. Through the given widths, or the main thread's.
+int gridTextWidth(const QString& text, platform::TextWidthCache& widths);
 int gridTextWidth(const QString& text);
 
 // The wider of width and gridTextWidth(text). The text is measured only when
 // the sum of its characters' widths passes width: a column's many narrower
 // texts cost a sum each, not a measure.
+int widerGridWidth(int width, const QString& text, platform::TextWidthCache& widths);
 int widerGridWidth(int width, const QString& text);
 
 } // namespace state

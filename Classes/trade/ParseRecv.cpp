@@ -7,6 +7,7 @@
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
 #include "platform/TextCodec.h"
+#include "platform/TextWidthCache.h"
 #include "platform/Wipe.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ namespace {
 
 void warnPastBounds()
 {
-    qCWarning(lcTrade) << "trade answer: its text passes the cell or row bound; nothing is built";
+    qCWarning(lcTrade) << "trade answer: its text passes the cell, row or column bound; nothing is built";
 }
 
 bool withinBounds(QByteArrayView bytes)
@@ -162,7 +163,7 @@ quint64 ParseRecv::decodedPackets() { return decoded.load(std::memory_order_rela
 int ParseRecv::parseit(QByteArrayView packet, const BodyKey& key)
 {
     readPacket(packet, key);
-    measureColumns();
+    measureColumns(platform::TextWidthCache::instance());
     return 0;
 }
 
@@ -180,12 +181,12 @@ void ParseRecv::readPacket(QByteArrayView packet, const BodyKey& key)
     platform::wipe(*text);
 }
 
-void ParseRecv::measureColumns()
+void ParseRecv::measureColumns(platform::TextWidthCache& widths)
 {
     for (RecvField& column : sFieldColstr)
-        column.maxwidth = state::gridTextWidth(column.m_sFieldName);
+        column.maxwidth = state::gridTextWidth(column.m_sFieldName, widths);
     // A login answer's cells are never shown in a grid; measured, they would
-    // stay in the shared width cache.
+    // stay in the width cache.
     if (carriesSecrets())
         return;
     // A text shared by the cells of a column is looked at once.
@@ -198,7 +199,7 @@ void ParseRecv::measureColumns()
                 continue;
             lastSeen[size_t(i)] = cell.constData();
             RecvField& column = sFieldColstr[i];
-            column.maxwidth = state::widerGridWidth(column.maxwidth, cell);
+            column.maxwidth = state::widerGridWidth(column.maxwidth, cell, widths);
         }
     }
 }
@@ -313,14 +314,19 @@ void ParseRecv::readTable(QStringView text)
         start = end + 2;
         if (line == 0)
             continue;  // the status line
-        if (line == 1 && breaks >= 2)
-            readColumns(content);
-        else
+        if (line == 1 && breaks >= 2) {
+            if (!readColumns(content)) {
+                warnPastBounds();
+                generror();
+                return;
+            }
+        } else {
             readRow(content, cells);
+        }
     }
 }
 
-void ParseRecv::readColumns(QStringView line)
+bool ParseRecv::readColumns(QStringView line)
 {
     sFieldColstr.clear();
     coldict.clear();
@@ -331,10 +337,12 @@ void ParseRecv::readColumns(QStringView line)
         for (QStringView& part : parts) {
             const qsizetype bar = line.indexOf(u'|', at);
             if (bar < 0)
-                return;  // an incomplete triple ends the line
+                return true;  // an incomplete triple ends the line
             part = line.sliced(at, bar - at);
             at = bar + 1;
         }
+        if (ncolnum == kMaxColumns)
+            return false;
         RecvField field;
         field.index = ncolnum++;
         field.m_dwFieldId = state::leadingInt(parts[0]);

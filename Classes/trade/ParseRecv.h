@@ -16,6 +16,10 @@
 class BodyKey;
 class CellTexts;
 
+namespace platform {
+class TextWidthCache;
+} // namespace platform
+
 namespace state {
 struct ZjgfInfoClass;
 } // namespace state
@@ -32,18 +36,21 @@ struct AccountContext {
 // answer table. A value: copies share their containers. Made and filled once,
 // by parseit() (or readPacket()) or by its maker's own fields, never parsed
 // twice. The cells of a login or relogin answer carry the relogin token: the
-// last copy to go wipes them, and none of them is measured into the shared
-// width cache.
+// last copy to go wipes them, and none of them is measured into a width
+// cache.
 class ParseRecv {
 public:
     // Bounds of one answer's text, beyond which it builds nothing and is the
     // client's own failure "S" "-104". The inflated text is bounded by the
     // largest Raw-Length, kMaxAnswerLength. A page holds at most 600 rows and
     // the longest list a customer fetches a few thousand rows of a dozen or
-    // two fields: the bounds leave several times that, and keep what one
-    // answer can cost the main thread small.
+    // two fields, and no screen shows more than a few dozen columns: the
+    // bounds leave several times that, and keep small what one answer costs
+    // to read and measure (each column's title is measured) and what a
+    // screen is handed.
     static constexpr qsizetype kMaxCells = 200000; // "|" in the text
     static constexpr qsizetype kMaxRows = 20000;   // line breaks in the text
+    static constexpr int kMaxColumns = 1000;       // titles on the column line
 
     ParseRecv() = default;
     ParseRecv(const ParseRecv&) = default;
@@ -74,15 +81,15 @@ public:
 
     // Decodes an answer packet (20-byte head and payload), deciphering with
     // the key, reads its text and measures its columns: readPacket, then
-    // measureColumns. Always 0.
+    // measureColumns through the main thread's widths. Always 0.
     int parseit(QByteArrayView packet, const BodyKey& key);
     // Decodes an answer packet and reads its text; undecodable answers and
     // answers beyond the bounds become the client's own "S" "-104" failure.
     // Touches nothing shared: any thread may read an answer of its own.
     void readPacket(QByteArrayView packet, const BodyKey& key);
-    // The columns' widths from their titles and cells, through the shared
-    // width cache: main thread only.
-    void measureColumns();
+    // The columns' widths from their titles and cells, through the widths of
+    // the calling thread.
+    void measureColumns(platform::TextWidthCache& widths);
 
     // Packets parseit() or readPacket() has decoded in this process.
     static quint64 decodedPackets();
@@ -152,7 +159,8 @@ private:
     std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
     void readText(QStringView text);
     void readTable(QStringView text);
-    void readColumns(QStringView line);
+    // false past kMaxColumns.
+    bool readColumns(QStringView line);
     void readRow(QStringView line, CellTexts& texts);
     void readFailure(QStringView text);
     void setOwnFailure(const QString& message);

@@ -1,6 +1,7 @@
 #include "Classes/trade/TradeAnswerParser.h"
 
 #include "Classes/trade/BodyKey.h"
+#include "platform/TextWidthCache.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,14 +46,21 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
 {
     if (std::max(received.rawLength, qint64(received.packet.size())) <= kReadAtOnce) {
         ParseRecv answer = read(received, reqIndex, key);
-        answer.measureColumns();
+        answer.measureColumns(platform::TextWidthCache::instance());
         done(answer);
         return;
     }
     done_ = std::move(done);
     const quint64 generation = ++generation_;
-    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key)] {
+    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key),
+                   widths = std::make_shared<platform::TextWidthCache>(
+                       platform::TextWidthCache::instance().forAnotherThread())]() mutable {
         ParseRecv answer = read(received, reqIndex, *key);
+        answer.measureColumns(*widths);
+        // The widths go on the worker, where their fonts were made, and before
+        // the hand-over: the texts they keep are the answer's cells, and two
+        // threads freeing those at once each wait on the other.
+        widths.reset();
         // Moved, so that the last copy to go, the one that wipes a login
         // answer's cells, is on this object's thread.
         QMetaObject::invokeMethod(
@@ -70,7 +78,6 @@ void TradeAnswerParser::finish(quint64 generation, ParseRecv answer)
 {
     if (generation != generation_)
         return;
-    answer.measureColumns();
     // done may start the next answer, which brings its own.
     const Done done = std::exchange(done_, nullptr);
     done(answer);

@@ -10,16 +10,19 @@
 
 class BodyKey;
 
-// Reads trade answers for the thread that made it. A long answer is decoded
-// and read on a worker thread, one at a time, and handed back on a later turn
-// with its columns measured on this thread: an answer at the bounds costs this
-// thread only its widths. A short one, every day's answer, is read at once:
-// that costs less than the hop. Knows no socket.
+// Reads trade answers for the thread that made it. A long answer is decoded,
+// read and its columns measured on a worker thread, one at a time, and handed
+// back on a later turn: however long its texts, it costs this thread only the
+// hand-over. The worker measures through widths of its own, made as this
+// thread's, so the widths are the same. A short one, every day's answer, is
+// read and measured at once: that costs less than the hop. Knows no socket.
 class TradeAnswerParser : public QObject {
 public:
     using Done = std::function<void(ParseRecv& answer)>;
-    // Packet or Raw-Length at most this long: read at once.
-    static constexpr qint64 kReadAtOnce = 64 * 1024;
+    // Packet or Raw-Length at most this long: read at once. Its widths cost
+    // the most per byte when the font changes at every character (Latin and
+    // Chinese in turn): about 1 us a byte in the client's fonts, some 15 ms.
+    static constexpr qint64 kReadAtOnce = 16 * 1024;
 
     explicit TradeAnswerParser(QObject* parent = nullptr);
     // Waits for an answer being read; its result is never handed back.

@@ -2,7 +2,22 @@
 
 #include "platform/ui/Fonts.h"
 
+#include <QChar>
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+// Qt lays a text out whole, some 30 bytes a character, and sums its advances
+// in 26.6 fixed point, which passes 2^31 / 64 pixels near 2.5 million "A"s at
+// 20 pixels: a longer text is measured in pieces of this many characters,
+// each ending between two whole characters, and their widths summed.
+constexpr qsizetype kPiece = 65536;
+
+} // namespace
+
+std::unique_ptr<TextMeasurer> FontTextMeasurer::another() const { return std::make_unique<FontTextMeasurer>(); }
 
 double FontTextMeasurer::width(const QString& text, const QString& fontFamily, double pointSize) const
 {
@@ -18,7 +33,15 @@ double FontTextMeasurer::width(const QString& text, const QString& fontFamily, d
         family_ = fontFamily;
         pointSize_ = pointSize;
     }
-    return metrics_->horizontalAdvance(text);
+    double width = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(text.size(), at + kPiece);
+        if (end < text.size() && QChar::isLowSurrogate(text[end].unicode()))
+            --end;
+        width += metrics_->horizontalAdvance(text.mid(at, end - at));
+        at = end;
+    }
+    return width;
 }
 
 } // namespace platform

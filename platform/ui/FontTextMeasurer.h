@@ -8,9 +8,11 @@
 namespace platform {
 
 // Widths through QFontMetricsF, in the fonts the views draw with ("Arial" is
-// Liberation Sans). Needs a QGuiApplication.
+// Liberation Sans); a text of millions of characters as the sum of its
+// pieces. Needs a QGuiApplication; any one thread may use it.
 class FontTextMeasurer final : public TextMeasurer {
 public:
+    std::unique_ptr<TextMeasurer> another() const override;
     double width(const QString& text, const QString& fontFamily, double pointSize) const override;
 
 private:

@@ -7,12 +7,13 @@
 #include "tools/sim/TradeSimAnswer.h"
 
 #include <QList>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A table of rows by columns whose cells name their place; the last row's
-// cells are the widest.
+// A table of rows by columns whose cells name their place after a kerned
+// pair; the last row's cells are the widest.
 QByteArray tableText(int rows, int columns)
 {
     QByteArray text = "0\r\n";
@@ -21,7 +22,7 @@ QByteArray tableText(int rows, int columns)
     text += "\r\n";
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            text += QByteArray::number(r) + (r == rows - 1 ? "-widest" : "") + "x" + QByteArray::number(c) + "|";
+            text += "AV" + QByteArray::number(r) + (r == rows - 1 ? "-widest" : "") + "x" + QByteArray::number(c) + "|";
         text += "\r\n";
     }
     return text;
@@ -86,6 +87,45 @@ TEST(TradeAnswerParser, EveryAnswerIsReadAsTheAnswerObjectReadsItLongOnesOnALate
         EXPECT_FALSE(parser.busy());
         EXPECT_TRUE(*handed == readOf(expected));
         EXPECT_GT(handed->widths.first(), 0);
+    }
+}
+
+// A long answer's widths are measured on the worker, by the kind of measurer
+// this thread has, nothing of them here, and come out as this thread measures
+// them; a short one's are measured here. A login answer's cells are measured
+// nowhere.
+TEST(TradeAnswerParser, ALongAnswerIsMeasuredOnTheWorkerAsThisThreadMeasuresIt)
+{
+    const BodyKey key(tradeaccount::kPassPhrase);
+    const struct Row {
+        const char* name;
+        int rows;
+        int16_t reqIndex;
+        bool measuredHere;
+    } rows[] = {{"a page", 20, 1001, true},
+                {"a long list", 5000, 1001, false},
+                {"a long login answer", 5000, 1, false}};
+    TradeAnswerParser parser;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TradeAnswerAssembler::Answer received = answerOf(tableText(row.rows, 6), uint16_t(row.reqIndex));
+        ParseRecv expected;
+        expected.rawlen = int(received.rawLength);
+        expected.nreqindex = row.reqIndex;
+        {
+            const testkit::FakeTextMeasurer measurer(10.7, 4.5);
+            expected.parseit(received.packet, key);
+        }
+        ASSERT_EQ(expected.nrownum, row.rows);
+
+        const testkit::FakeTextMeasurer measurer(10.7, 4.5);
+        std::optional<Read> handed;
+        parser.start(received, row.reqIndex, key, [&](ParseRecv& answer) { handed = readOf(answer); });
+        ASSERT_TRUE(testkit::waitUntil([&] { return handed.has_value(); }));
+        EXPECT_TRUE(*handed == readOf(expected));
+        const QList<QThread*> threads = measurer.threads();
+        ASSERT_EQ(threads.size(), 1);
+        EXPECT_EQ(threads.first() == QThread::currentThread(), row.measuredHere);
     }
 }
 

@@ -198,6 +198,44 @@ TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
     }
 }
 
+// Up to the column bound an answer is read whole, each column as wide as its
+// widest text; one column more and it fails with nothing built and nothing
+// measured. A row's cells and an incomplete triple are no columns.
+TEST(TradeParseRecv, AnswersPastTheColumnBoundBuildNothing)
+{
+    const auto titles = [](int count) {
+        QString line;
+        for (int c = 0; c < count; ++c)
+            line += u"%1|列%2|1|"_qs.arg(120 + c).arg(c);
+        return line;
+    };
+    const testkit::FakeTextMeasurer measurer(10.7);
+    const QString cells = u"ABCDEFGHIJ|"_qs.repeated(3 * ParseRecv::kMaxColumns + 3);
+
+    const ParseRecv past = parsed(u"0\r\n"_qs + titles(ParseRecv::kMaxColumns + 1) + u"\r\n"_qs + cells);
+    expectFailure(past, "S", "-104", kUndecodable);
+    EXPECT_TRUE(past.sFieldColstr.isEmpty());
+    EXPECT_TRUE(past.coldict.isEmpty());
+    EXPECT_TRUE(past.sData.isEmpty());
+    EXPECT_EQ(measurer.measured(), 0);
+
+    const ParseRecv atBound = parsed(u"0\r\n"_qs + titles(ParseRecv::kMaxColumns) + u"130|x|\r\n"_qs + cells);
+    ASSERT_TRUE(atBound.bsucflag);
+    ASSERT_EQ(atBound.ncolnum, ParseRecv::kMaxColumns);
+    EXPECT_EQ(atBound.sFieldColstr.size(), ParseRecv::kMaxColumns);
+    EXPECT_EQ(atBound.coldict.size(), ParseRecv::kMaxColumns);
+    EXPECT_EQ(atBound.sData.value(0).size(), 3 * ParseRecv::kMaxColumns + 3);
+    for (const RecvField& column : atBound.sFieldColstr) {
+        const int title = int(10.7 * double(column.m_sFieldName.size()));
+        EXPECT_EQ(column.maxwidth, std::max(title, 107)) << column.m_sFieldName.toStdString();
+    }
+
+    const ParseRecv oneRow = parsed(u"0\r\n"_qs + cells);
+    ASSERT_TRUE(oneRow.bsucflag);
+    EXPECT_EQ(oneRow.ncolnum, 0);
+    EXPECT_EQ(oneRow.sData.value(0).size(), 3 * ParseRecv::kMaxColumns + 3);
+}
+
 QByteArray readFixture(const QString& name)
 {
     return testkit::readSourceFile(QStringLiteral("tests/fixtures/trade/") + name);

@@ -7,6 +7,7 @@ namespace {
 // Counts its calls; width = size × characters.
 class CountingMeasurer final : public platform::TextMeasurer {
 public:
+    std::unique_ptr<platform::TextMeasurer> another() const override { return std::make_unique<CountingMeasurer>(); }
     double width(const QString& text, const QString&, double pointSize) const override
     {
         ++calls;
@@ -84,6 +85,24 @@ TEST_F(TextWidthCacheTest, TextsWhoseCharactersChangeInCompanyHaveNoBound)
     const QString simple[] = {u"-1,234.56%"_qs, u"浦发银行"_qs, u"ＡＢＣ１２３，。"_qs, u"AVTo fi·—"_qs};
     for (const QString& text : simple)
         EXPECT_EQ(cache.widthBound(text, u"Arial"_qs, 20), 20.0 * double(text.size())) << text.toStdString();
+}
+
+// Another thread's cache measures the same widths through its own measurer,
+// from empty, and leaves this one's as it was.
+TEST_F(TextWidthCacheTest, ACacheForAnotherThreadMeasuresAlikeThroughItsOwnMeasurer)
+{
+    cache.width(u"abc"_qs, u"Arial"_qs, 20);
+    platform::TextWidthCache other = cache.forAnotherThread();
+    ASSERT_NE(other.measurer(), nullptr);
+    EXPECT_NE(other.measurer(), &measurer);
+    EXPECT_EQ(other.size(), 0);
+    EXPECT_EQ(other.width(u"abc"_qs, u"Arial"_qs, 20), 60);
+    EXPECT_EQ(other.widthBound(u"abcd"_qs, u"Arial"_qs, 12), 48);
+    EXPECT_EQ(measurer.calls, 1);
+    EXPECT_EQ(cache.size(), 1);
+
+    cache.setMeasurer(nullptr);
+    EXPECT_EQ(cache.forAnotherThread().measurer(), nullptr);
 }
 
 TEST_F(TextWidthCacheTest, NoMeasurerMeasuresNothing)

@@ -4,7 +4,10 @@
 #include "platform/ui/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QList>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,45 @@ TEST(FontTextMeasurer, MeasuresAtTheSizeTheScreensDraw)
             EXPECT_EQ(measurer.width(text, u"Arial"_qs, size),
                       QFontMetricsF(platform::arial(size)).horizontalAdvance(text))
                 << size << " " << text.toStdString();
+}
+
+// A text too long for Qt's fixed-point sum of advances is measured in pieces,
+// each of whole characters: as wide as its pieces, never wrapped round.
+TEST(FontTextMeasurer, AVeryLongTextIsAsWideAsItsPieces)
+{
+    platform::setUpFonts();
+    const platform::FontTextMeasurer measurer;
+    const auto width = [&](const QString& text) { return measurer.width(text, u"Arial"_qs, 200); };
+    const qsizetype many = 300000; // some 40 million pixels
+    EXPECT_EQ(width(QString(many, u'A')), double(many) * width(u"A"_qs));
+    const QString pair = QString::fromUcs4(U"\U00020BB7");
+    const QString head(65535, u'A');
+    EXPECT_EQ(width(head + pair), width(head) + width(pair));
+}
+
+// Long answers are measured on a worker thread: a measurer made for it
+// measures there exactly as this thread's does.
+TEST(FontTextMeasurer, AnotherMeasuresAlikeOnAnotherThread)
+{
+    platform::setUpFonts();
+    const platform::FontTextMeasurer measurer;
+    const QString texts[] = {u"10.25"_qs,           u"资金账号"_qs, u"AVTo 600000"_qs,
+                             u"中国平安 601318"_qs, u"e\u0301"_qs,  QStringLiteral("AV").repeated(500)};
+    std::unique_ptr<platform::TextMeasurer> other = measurer.another();
+    QList<double> there;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        for (const double size : {13.0, 20.0})
+            for (const QString& text : texts)
+                there << other->width(text, u"Arial"_qs, size);
+        other.reset();
+    }));
+    thread->start();
+    thread->wait();
+    QList<double> here;
+    for (const double size : {13.0, 20.0})
+        for (const QString& text : texts)
+            here << measurer.width(text, u"Arial"_qs, size);
+    EXPECT_EQ(there, here);
 }
 
 // The grids skip measuring a text whose characters' widths, summed, cannot
