@@ -3,6 +3,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/hub/showBodyDelegate.h"
 #include "Classes/shell/EUMainView.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -53,11 +54,10 @@ bool MyWindowController::mouseDown(QMouseEvent* event)
 void MyWindowController::setMenuBar(QMenuBar* bar)
 {
     menuBar_ = bar;
-    // What the layout needs, but never more than the screen leaves free.
-    QSize least = mainView_->minimumSizeHint() + QSize(0, menuBarHeight());
-    if (const QScreen* screen = window_->screen())
-        least = least.boundedTo(screen->availableSize());
-    window_->setMinimumSize(least);
+    // What the layout needs, but never more than the screen leaves free
+    // within the window's frame.
+    const QSize least = mainView_->minimumSizeHint() + QSize(0, menuBarHeight());
+    window_->setMinimumSize(least.boundedTo(platform::largestContent(window_)));
     windowDidResize();
 }
 

@@ -121,6 +121,14 @@ QRect contentGeometry(const QRect& area, const QSize& content, const QMargins& m
     return keepInside(place(area, frameSize), area).marginsRemoved(margins);
 }
 
+QSize largestContent(QWidget* window)
+{
+    const QRect area = availableArea();
+    if (area.isEmpty())
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return area.size().shrunkBy(knownMargins(window));
+}
+
 void placeByFrame(QWidget* window, const FramePlacement& place)
 {
     const QMargins margins = knownMargins(window);

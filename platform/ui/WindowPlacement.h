@@ -37,6 +37,11 @@ QRect keepInside(const QRect& frame, const QRect& area);
 QRect contentGeometry(const QRect& area, const QSize& content, const QMargins& margins,
                       const FramePlacement& place);
 
+// The largest content a window can have with its frame, as known now, inside
+// the main screen's available area; unbounded without a screen. A minimum
+// size beyond it would push the frame off the screen.
+QSize largestContent(QWidget* window);
+
 // Places a top-level window so in the main screen's available area, with the
 // frame margins known now: its own, else those of another visible window.
 // A window manager frames a window only once it is shown, so the window is

@@ -154,12 +154,13 @@ TEST(MainWindowController, TheWindowKeepsRoomForThePanelTheStatusBarAndAFewGridR
     const int bar = barHeight(f);
     // The status bar's four indexes and tip want 1120 points (the trade
     // panel's buttons and title 739), more than this screen's 800: the
-    // minimum takes the screen's width. Above the status bar and the panel,
-    // 150 points of quotes.
+    // minimum takes the content width the screen leaves within the frame.
+    // Above the status bar and the panel, 150 points of quotes.
     EXPECT_EQ(f.mainView().minimumSizeHint().width(), 1120);
-    EXPECT_EQ(window.minimumSize(), QSize(800, bar + 20 + 285 + 150));
+    const int widest = contentOverAvailableArea(f).width();
+    EXPECT_EQ(window.minimumSize(), QSize(widest, bar + 20 + 285 + 150));
     window.resize(400, 300);
-    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(800, 455); }));
+    ASSERT_TRUE(testkit::waitUntil([&] { return f.mainView().size() == QSize(widest, 455); }));
     EXPECT_EQ(window.size(), window.minimumSize());
 }
 
