@@ -146,17 +146,28 @@ opengl_driver_mapped() { grep -qE 'libGLX_|_dri\.so|libLLVM' "/proc/$1/maps"; }
 # window, then in the main window the last menu (帮助, reached by going left
 # from the first) and its first entry (软件操作向导); then waits until the
 # page is painted. Menus are retried: a key may come before its menu opens.
+# A visible window named so, once one shows. Searches again where a window
+# closed during the search, which ends xdotool with an X error.
+visible_window() {
+  local deadline=$((SECONDS + 60)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 open_web_page() {
   local client login main attempt
   client="$(client_of_demo)" || fail "no client process"
   note_session "$client"
   DISPLAY="$(env_of "$client" DISPLAY)" XAUTHORITY="$(env_of "$client" XAUTHORITY)"
   export DISPLAY XAUTHORITY
-  login="$(timeout 60 xdotool search --sync --onlyvisible --name "Qelmar" | head -n 1)"
+  login="$(visible_window "Qelmar")"
   [ -n "$login" ] || fail "no login window"
   # The centre of "独立行情" in the login window.
   xdotool mousemove --window "$login" 329 94 click 1
-  main="$(timeout 60 xdotool search --sync --onlyvisible --name "沪深" | head -n 1)"
+  main="$(visible_window "沪深")"
   [ -n "$main" ] || fail "no main window after 独立行情"
   ! opengl_driver_mapped "$client" || fail "the client mapped an OpenGL driver before its first web page"
   for attempt in 1 2 3 4 5; do
