@@ -142,33 +142,26 @@ sys.exit(0 if bpp == 32 and all(pixel(width * a // 8, height * b // 8) for a, b 
 # DRI driver, or the LLVM of Mesa's software renderer without a graphics
 # card): the client makes no OpenGL context before its first web page.
 opengl_driver_mapped() { grep -qE 'libGLX_|_dri\.so|libLLVM' "/proc/$1/maps"; }
+# Whether a visible window is named so; it goes into $window. Polled rather
+# than searched with --sync: a window closing during the search ends xdotool
+# with an X error.
+visible_window() { window="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)"; [ -n "$window" ]; }
 # Does what a customer does to see a web page: "独立行情" in the login
 # window, then in the main window the last menu (帮助, reached by going left
 # from the first) and its first entry (软件操作向导); then waits until the
 # page is painted. Menus are retried: a key may come before its menu opens.
-# A visible window named so, once one shows. Searches again where a window
-# closed during the search, which ends xdotool with an X error.
-visible_window() {
-  local deadline=$((SECONDS + 60)) found
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 open_web_page() {
-  local client login main attempt
+  local client login main attempt window
   client="$(client_of_demo)" || fail "no client process"
   note_session "$client"
   DISPLAY="$(env_of "$client" DISPLAY)" XAUTHORITY="$(env_of "$client" XAUTHORITY)"
   export DISPLAY XAUTHORITY
-  login="$(visible_window "Qelmar")"
-  [ -n "$login" ] || fail "no login window"
+  wait_until 60 visible_window "Qelmar" || fail "no login window"
+  login="$window"
   # The centre of "独立行情" in the login window.
   xdotool mousemove --window "$login" 329 94 click 1
-  main="$(visible_window "沪深")"
-  [ -n "$main" ] || fail "no main window after 独立行情"
+  wait_until 60 visible_window "沪深" || fail "no main window after 独立行情"
+  main="$window"
   ! opengl_driver_mapped "$client" || fail "the client mapped an OpenGL driver before its first web page"
   for attempt in 1 2 3 4 5; do
     xdotool mousemove --window "$main" 20 8 click 1 sleep 1 key Left sleep 0.5 key Return
