@@ -5,6 +5,7 @@
 #include "Classes/hub/SSLDelegate.h"
 #include "Classes/hub/TradeRequestSender.h"
 #include "Classes/trade/NuvT2EE.h"
+#include "tests/core/hub_test_seam.h"
 #include "tests/core/tradeconn_support.h"
 #include "tests/support/LogCapture.h"
 
@@ -393,10 +394,12 @@ TEST_F(HandshakeExchange, KeysAreWipedAndTheLogoutGoesBackToTheConfiguredPhrase)
         EXPECT_FALSE(line.contains(skey)) << line.toStdString();
         EXPECT_FALSE(line.contains(sessionText)) << line.toStdString();
     }
+    // The request log is written off the main thread: read the files once it is.
+    EGetDataTestSeam::waitForRequestLog(*hub);
     QDirIterator files(folder.applicationFolder(), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         EXPECT_FALSE(file.readAll().contains(kPhrase)) << file.fileName().toStdString();
     }
 }
