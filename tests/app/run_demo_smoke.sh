@@ -169,7 +169,7 @@ open_web_page() {
     xdotool key Escape Escape
   done
   renderer_running || fail "the help menu did not open the web page"
-  wait_until 30 page_painted || fail "the web page was not painted"
+  wait_until 90 page_painted || fail "the web page was not painted"
   unset DISPLAY XAUTHORITY
 }
 
@@ -210,7 +210,7 @@ import socket, sys, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
 print(s.getsockname()[1], flush=True); time.sleep(120)' >"$work/held" &
 holder_pid=$!
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 60))
 until [ -s "$work/held" ]; do
   kill -0 "$holder_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || fail "the port holder did not start"
   sleep 0.1

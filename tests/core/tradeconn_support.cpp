@@ -1,9 +1,9 @@
 #include "tests/core/tradeconn_support.h"
+
 #include "tests/core/hub_test_seam.h"
+#include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace tradeconntest {
 
@@ -24,15 +24,7 @@ state::TradeSite simSite(const sim::TradeSimServer& server)
 
 bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        scheduler.runPending();
-    }
-    return true;
+    return testkit::pumpUntil(scheduler, pred, timeoutMs);
 }
 
 void settle(testkit::ManualScheduler& scheduler, int ms)

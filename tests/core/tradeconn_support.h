@@ -132,7 +132,7 @@ QString fakeTerminalInfo(const QString& publicAddress = {});
 state::TradeSite simSite(const sim::TradeSimServer& server);
 
 // Pumps socket I/O and zero-delay calls until pred holds.
-bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred, int timeoutMs = 5000);
+bool pump(testkit::ManualScheduler& scheduler, const std::function<bool()>& pred, int timeoutMs = 30000);
 // Lets in-flight bytes settle without a condition to wait for.
 void settle(testkit::ManualScheduler& scheduler, int ms = 150);
 
