@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ui/Geometry.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,15 @@ const QString kLoadedTip = QStringLiteral("页面加载完成");
 
 void EUWebView::prepareEngine()
 {
+    // The engine needs the OpenGL context every context shares with, which
+    // Qt makes only at the application's start and only when asked before
+    // it; without it the engine cannot start. The pane's view draws with Qt
+    // Quick's software renderer, so that the client's windows stay raster
+    // windows: composed through OpenGL, the main window would be made anew
+    // at the first page and drawn through the OpenGL renderer (a software
+    // one without a graphics card) at every repaint.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QT_QUICK_BACKEND", "software");
     // The engine's sandbox cannot start as root (CI and the demo machine run as root).
     if (::geteuid() != 0)
         return;

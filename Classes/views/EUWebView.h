@@ -24,9 +24,9 @@ public:
     static constexpr int kTipClearMs = 500;
     static inline const QString kNoEngineTip = QStringLiteral("未安装网页组件,无法显示网页");
 
-    // Call before the application object exists: the engine runs without its
-    // sandbox when the program runs as root. (The OpenGL context it shares
-    // is made by the module's loader at the first page.)
+    // Call before the application object exists: what the engine needs of
+    // the application at its start (see the definition), and no sandbox when
+    // the program runs as root.
     static void prepareEngine();
     // http or https with a host.
     static bool isWebAddress(const QUrl& url);

@@ -4,8 +4,7 @@ class WebEngineModule;
 
 // Finds and loads the web engine module once: the file named by the
 // environment variable QELMAR_WEB_MODULE, else kFileName beside the
-// executable. The OpenGL context the engine shares with the client's windows
-// is made then, just before the module loads, not at start. Main thread only.
+// executable. Main thread only.
 class WebEngineLoader {
 public:
     static constexpr const char* kFileName = "qelmar_web.so";

@@ -30,13 +30,21 @@ QMargins marginsOf(const QWidget* window)
 }
 
 // The window's own frame margins once its platform window knows them, else
-// those of another window already framed.
+// those of another window already framed. A window without a parent widget
+// gets its platform window here, which some platforms frame at once; one
+// with a parent (a sheet) does not: winId() marks a window native, and Qt
+// then gives every child of its parent widget a native window of its own
+// (the main window's menu bar and view), which the window's composition for
+// a web page does not paint.
 QMargins knownMargins(QWidget* window)
 {
-    (void)window->winId();
-    const QMargins own = window->windowHandle()->frameMargins();
-    if (!own.isNull())
-        return own;
+    if (!window->parentWidget())
+        (void)window->winId();
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins own = handle->frameMargins();
+        if (!own.isNull())
+            return own;
+    }
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other != window && other->isVisible()) {
             const QMargins margins = marginsOf(other);
@@ -44,7 +52,7 @@ QMargins knownMargins(QWidget* window)
                 return margins;
         }
     }
-    return own;
+    return {};
 }
 
 void apply(QWidget* window, const FramePlacement& place, const QMargins& margins)
@@ -53,21 +61,32 @@ void apply(QWidget* window, const FramePlacement& place, const QMargins& margins
 }
 
 // Places the window again on its first exposure when the frame it got
-// differs from the one assumed; lives on the platform window.
+// differs from the one assumed. It watches the platform window, which a
+// window gets when it is shown; until then it waits for the window's show.
 class FrameCheck final : public QObject {
 public:
     FrameCheck(QWidget* window, FramePlacement place, const QMargins& assumed)
-        : QObject(window->windowHandle()), window_(window), place_(std::move(place)), assumed_(assumed)
+        : QObject(window), window_(window), place_(std::move(place)), assumed_(assumed)
     {
         setObjectName(kFrameCheckName);
-        parent()->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+        else
+            window->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == window_) {
+            if (event->type() == QEvent::Show && window_->windowHandle()) {
+                window_->removeEventFilter(this);
+                window_->windowHandle()->installEventFilter(this);
+            }
+            return false;
+        }
         auto* handle = static_cast<QWindow*>(watched);
         if (event->type() == QEvent::Expose && handle->isExposed()) {
-            parent()->removeEventFilter(this);
+            handle->removeEventFilter(this);
             const QMargins framed = handle->frameMargins();
             if (framed != assumed_)
                 apply(window_, place_, framed);
@@ -133,9 +152,9 @@ void placeByFrame(QWidget* window, const FramePlacement& place)
 {
     const QMargins margins = knownMargins(window);
     apply(window, place, margins);
-    QWindow* handle = window->windowHandle();
-    delete handle->findChild<QObject*>(kFrameCheckName, Qt::FindDirectChildrenOnly);
-    if (!handle->isExposed())
+    delete window->findChild<QObject*>(kFrameCheckName, Qt::FindDirectChildrenOnly);
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->isExposed())
         new FrameCheck(window, place, margins);
 }
 

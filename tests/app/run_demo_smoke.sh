@@ -3,8 +3,9 @@
 # ports, the client finishes its launch, and after Ctrl-C, or after the client
 # ends by itself, no process the demo started is left: neither the client,
 # the web engine's processes, the simulators and the X server, nor the session
-# bus with the keyring and accessibility daemons it starts. The client maps
-# no OpenGL driver before its first web page, which still shows. Without debug
+# bus with the keyring and accessibility daemons it starts. The web page
+# shows, and the main window's menu row stays painted whether the settings
+# and status sheets came before the page or after it. Without debug
 # logging the web engine, the bus and those daemons keep their messages out of
 # the terminal, and no start warns of a missing runtime folder. A taken port
 # stops everything with a message naming it.
@@ -124,34 +125,81 @@ start_daemons() {
 
 # The web engine's processes run from the client's window: every renderer.
 renderer_running() { described | grep -q -- "--type=renderer"; }
-# Whether the screen is white at the middle and lower right of the web area,
-# as the page (black text on white) paints it; the quote grid is black there.
-page_painted() {
+# Whether the screen's pixels at the given points ("x,y" each: pixels, or
+# fractions of the screen's width and height where written with a point) are
+# all white (white) or none black (painted).
+screen_is() {
+  local want="$1"; shift
   xwd -root -silent | python3 -c '
 import struct, sys
+want, points = sys.argv[1], [p.split(",") for p in sys.argv[2:]]
 d = sys.stdin.buffer.read()
 h = struct.unpack(">25I", d[:100])
 size, width, height, order, bpp, line, masks, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[14:17], h[19]
 def pixel(x, y):
     at = size + 12 * ncolors + y * line + x * bpp // 8
     v = int.from_bytes(d[at:at + bpp // 8], "little" if order == 0 else "big")
-    return all(v & m == m for m in masks)
-sys.exit(0 if bpp == 32 and all(pixel(width * a // 8, height * b // 8) for a, b in ((4, 4), (6, 6))) else 1)'
+    return [v & m for m in masks]
+def at(v, size):
+    return int(size * float(v)) if "." in v else int(v)
+def ok(x, y):
+    p = pixel(at(x, width), at(y, height))
+    return all(c == m for c, m in zip(p, masks)) if want == "white" else any(p)
+sys.exit(0 if bpp == 32 and all(ok(x, y) for x, y in points) else 1)' "$want" "$@"
 }
-# An OpenGL driver among the client's mappings (a vendor's GLX library, a
-# DRI driver, or the LLVM of Mesa's software renderer without a graphics
-# card): the client makes no OpenGL context before its first web page.
-opengl_driver_mapped() { grep -qE 'libGLX_|_dri\.so|libLLVM' "/proc/$1/maps"; }
+# The web area's middle and lower right are white, as the page (black text on
+# white) paints them; the quote grid is black there.
+page_painted() { screen_is white 0.5,0.5 0.75,0.75; }
+# The main window's menu row, across the window, is painted: not black.
+menu_row_painted() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)" || return 1
+  local points=() percent
+  for percent in 5 25 50 75 95; do points+=("$((X + WIDTH * percent / 100)),$((Y + 8))"); done
+  screen_is painted "${points[@]}"
+}
 # Whether a visible window is named so; it goes into $window. Polled rather
 # than searched with --sync: a window closing during the search ends xdotool
 # with an X error.
 visible_window() { window="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)"; [ -n "$window" ]; }
-# Does what a customer does to see a web page: "独立行情" in the login
-# window, then in the main window the last menu (帮助, reached by going left
-# from the first) and its first entry (软件操作向导); then waits until the
-# page is painted. Menus are retried: a key may come before its menu opens.
-open_web_page() {
-  local client login main attempt window
+window_gone() { ! visible_window "$1"; }
+# The main window's menu at the given index (0 "系统"; -1 the last, 帮助, reached
+# by going left from the first, which opens it on its first entry), then its
+# entry at the given index. Retried: a key may come before its menu opens. The
+# rest: what shows that it was chosen.
+choose() {
+  local menu="$1" entry="$2" attempt keys=() downs i
+  shift 2
+  downs=$((entry + 1))
+  if [ "$menu" -lt 0 ]; then
+    keys+=(key Left sleep 0.5)
+    downs="$entry"
+  fi
+  for ((i = 0; i < downs; i++)); do keys+=(key Down); done
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove --window "$main" 20 8 click 1 sleep 1 "${keys[@]}" key Return
+    wait_until 20 "$@" && return 0
+    xdotool key Escape Escape
+  done
+  return 1
+}
+# The settings and the status sheets over the main window, each opened from
+# "系统" and closed with Escape.
+open_sheets() {
+  choose 0 0 visible_window "系统设置" || fail "系统设置… did not open"
+  xdotool key Escape
+  wait_until 20 window_gone "系统设置" || fail "系统设置 did not close on Escape"
+  choose 0 1 visible_window "系统状态" || fail "系统状态… did not open"
+  xdotool key Escape
+  wait_until 20 window_gone "系统状态" || fail "系统状态 did not close on Escape"
+}
+# Does what a customer does: "独立行情" in the login window, then in the main
+# window the settings and status sheets before the first web page (with
+# "sheets first") or after it, and the help menu's page; then waits until the
+# page is painted, and checks that the menu row is painted with a menu open
+# and after it closed.
+use_client() {
+  local order="$1" client login window
   client="$(client_of_demo)" || fail "no client process"
   note_session "$client"
   DISPLAY="$(env_of "$client" DISPLAY)" XAUTHORITY="$(env_of "$client" XAUTHORITY)"
@@ -162,14 +210,16 @@ open_web_page() {
   xdotool mousemove --window "$login" 329 94 click 1
   wait_until 60 visible_window "沪深" || fail "no main window after 独立行情"
   main="$window"
-  ! opengl_driver_mapped "$client" || fail "the client mapped an OpenGL driver before its first web page"
-  for attempt in 1 2 3 4 5; do
-    xdotool mousemove --window "$main" 20 8 click 1 sleep 1 key Left sleep 0.5 key Return
-    wait_until 20 renderer_running && break
-    xdotool key Escape Escape
-  done
-  renderer_running || fail "the help menu did not open the web page"
+  [ "$order" = "sheets first" ] && open_sheets
+  choose -1 0 renderer_running || fail "the help menu did not open the web page"
   wait_until 90 page_painted || fail "the web page was not painted"
+  [ "$order" = "sheets first" ] || open_sheets
+  wait_until 20 menu_row_painted || fail "the menu row is black after the web page ($order)"
+  xdotool mousemove --window "$main" 20 8 click 1 sleep 1
+  menu_row_painted || fail "the menu row is black with a menu open ($order)"
+  xdotool key Escape
+  sleep 1
+  menu_row_painted || fail "the menu row is black after a menu closed ($order)"
   unset DISPLAY XAUTHORITY
 }
 
@@ -177,7 +227,8 @@ open_web_page() {
 # then reports its start.
 start_demo QT_LOGGING_RULES="qelmar.ui.debug=true"
 wait_for "launch finished" 60 || fail "the client did not finish its launch"
-open_web_page
+use_client "page first"
+for gl in "makeCurrent" "QRhiGles2"; do logged "$gl" && fail "the terminal shows \"$gl\""; done
 wait_for "qt.webenginecontext" 30 || fail "the web engine's start is not reported with debug logging on"
 start_daemons
 kill -INT "$demo_pid"
@@ -192,14 +243,15 @@ nothing_marked || fail "left running 10 s after Ctrl-C: $(described)"
 # The client ends by itself; without debug logging.
 start_demo -u QT_LOGGING_RULES
 wait_until 60 client_has_bus || fail "the client did not start"
-open_web_page
+use_client "sheets first"
 start_daemons
 kill -TERM "$(client_of_demo)"
 wait_until 10 demo_gone || fail "left running 10 s after the client ended: $(described)"
 wait "$demo_pid"
 demo_pid=""
 for chatter in "XDG_RUNTIME_DIR" "dbus-daemon[" "gnome-keyring" "discover_other_daemon" "** Message" \
-               "qt.webenginecontext" "Init Parameters" "GL Type" ":ERROR:" ":WARNING:"; do
+               "qt.webenginecontext" "Init Parameters" "GL Type" ":ERROR:" ":WARNING:" \
+               "makeCurrent" "QRhiGles2" "OpenGL"; do
   logged "$chatter" && fail "the terminal shows \"$chatter\""
 done
 

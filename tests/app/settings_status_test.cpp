@@ -102,6 +102,31 @@ TEST(Settings, TheSheetOpensOnTheWindowWhoseMenuWasChosen)
     EXPECT_TRUE(sheet.isVisible());
 }
 
+// A native child window of the main window (its menu bar, its view) is not
+// painted once a web page has been shown there: the bar turned black.
+TEST(Settings, ASheetMakesNoWindowOfItsParentNative)
+{
+    LaunchedApp f;
+    f.launch();
+    f.app->loginMenuBar()->actions().first()->menu()->actions().at(0)->trigger();
+    settings(f).cancelButton()->click();
+    f.app->afterInit();
+    QMenu* system = f.app->menuBar()->actions().first()->menu();
+    for (int round = 0; round < 2; ++round) {
+        system->actions().at(0)->trigger();
+        settings(f).cancelButton()->click();
+        system->actions().at(1)->trigger();
+        f.app->closeSysStat();
+    }
+    for (QWidget* window : {&f.loginWindow(), &f.mainWindow()}) {
+        for (const QWidget* child : window->findChildren<QWidget*>()) {
+            if (!child->isWindow()) {
+                EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->metaObject()->className();
+            }
+        }
+    }
+}
+
 TEST(Settings, TheRefreshAndLockFieldsKeepTheirMinimaAndSaveOnConfirmation)
 {
     SettingsFixture s;

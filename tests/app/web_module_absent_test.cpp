@@ -1,13 +1,12 @@
 // The client without its web engine module: the market side starts and runs,
-// the engine's libraries are never mapped, no OpenGL context is made for it,
-// and the web pane says what is missing.
+// the engine's libraries are never mapped, and the web pane says what is
+// missing.
 #include "Classes/views/EUGrid.h"
 #include "Classes/views/EUWebView.h"
 #include "tests/app/app_support.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QOpenGLContext>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -40,7 +39,6 @@ TEST(WithoutTheWebModule, TheMarketSideRunsAndTheWebPaneSaysTheEngineIsMissing)
     EXPECT_EQ(web->webView(), nullptr);
     EXPECT_EQ(web->tipField()->text(), EUWebView::kNoEngineTip);
     EXPECT_FALSE(engineMapped());
-    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     // Back on the quote grid, the next page comes from the market server.
     view.getHQProcess(QString(), -1, 6004, -1, -1);
