@@ -18,6 +18,7 @@
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/QsConfig.h"
 #include "platform/AlertService.h"
+#include "platform/ui/MenuBarEscape.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QActionGroup>
@@ -106,6 +107,7 @@ QMenuBar* nuvMacAppDelegate::makeSystemMenuBar(QWidget* window, bool withExit)
     // In the window, not the desktop's global bar, which not every Linux desktop has. The main window's
     // controller gives it its own room; over the login window it covers only background.
     bar->setNativeMenuBar(false);
+    platform::closeMenusOnEscapeLikeAClick(bar);
     QMenu* system = bar->addMenu(QStringLiteral("系统"));
     connect(system->addAction(QStringLiteral("系统设置…")), &QAction::triggered, this,
             [this, window] { sysConfig(window); });
