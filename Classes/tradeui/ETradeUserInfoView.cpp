@@ -127,19 +127,20 @@ void ETradeUserInfoView::initRightMenu()
     rightMenu_->addAction(QStringLiteral("相关资讯"), this, [this] { rightMenu(3); });
 }
 
-void ETradeUserInfoView::openRowMenu(int /*row*/, const QPoint& globalPos)
+void ETradeUserInfoView::openRowMenu(int row, const QPoint& globalPos)
 {
     // The table selected the row already.
-    if (tag_ == 6)
-        rightMenu_->popup(globalPos);
+    if (tag_ != 6)
+        return;
+    menuCode_ = codeOfRow(row);
+    rightMenu_->popup(globalPos);
 }
 
 void ETradeUserInfoView::rightMenu(int tag)
 {
-    const int row = myTableView_->selectedRow();
-    if (row < 0 || !operProcessDelegate())
+    if (!menuCode_ || !operProcessDelegate())
         return;
-    const QString code = codeOfRow(row);
+    const QString code = *menuCode_;
     if (tag == 0 || tag == 1)
         operProcessDelegate()->getTradeProcess(code, -1, kOrderForm, tag, -1, QString());
     else if (tag == 3)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ParseRecv;
 class QMenu;
@@ -73,6 +74,8 @@ private:
     void rightMenu(int tag);
     void singleClick(int row);
     void doubleClick(int row);
+    // The menu acts on the code of the row it was opened on, whatever answer
+    // the grid shows by the time an entry is chosen.
     void openRowMenu(int row, const QPoint& globalPos);
     QString codeOfRow(int row) const;
     // Frames of bar and table for the tool bar on or off; the bar set up for the kind.
@@ -119,4 +122,5 @@ private:
     TradeGridTable* myTableView_ = nullptr;
     ETradeFuncBarView* barView_ = nullptr;
     QMenu* rightMenu_ = nullptr;
+    std::optional<QString> menuCode_;  // the code of the row the menu was last opened on
 };

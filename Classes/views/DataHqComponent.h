@@ -69,9 +69,11 @@ public:
     QColor statisticsColour(int row, int column) const;
     // A click on a book row (−1: none): the selection bar moves there.
     void singleClick(int row);
-    // The table's delayed report of the press: the trade menu at the press point.
+    // The table's delayed report of the press: the trade menu at the press
+    // point, for the security and the row's price shown then.
     void getClick(const MouseDown& event) override;
-    // A trade-menu entry chosen, by tag.
+    // A trade-menu entry chosen, by tag: for what the menu was opened on,
+    // whatever a refresh has shown since; without a menu, for what is shown.
     void rightMenu(int tag);
     // The price text a trade entry passes for the row: empty without a price.
     QString levelPriceText(int row) const;
@@ -86,7 +88,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a trade entry passes on: the security and the book row's price text.
+    struct TradeChoice {
+        QString gpcode;
+        int32_t setcode = 0;
+        QString price;
+    };
+
     bool isIndex() const { return currInfo_ && currInfo_->zsflag; }
+    // The book row the trade menu is about: the pressed one, else the selected one.
+    int menuRow() const { return clickedRow_ >= 0 ? clickedRow_ : selectIndex_; }
+    std::optional<TradeChoice> shownChoice() const;
     QString priceText(float value) const;
     // The level's price and volume (0 beyond the book).
     float levelPrice(int row) const;
@@ -109,5 +121,6 @@ private:
     QRectF viewRect_;
     int selectIndex_ = -1;
     int clickedRow_ = -1;  // the book row of the last press, −1 for none
+    std::optional<TradeChoice> menuChoice_;  // taken when the menu opened, until an entry is chosen
     OperZXGDelegate* zxgDelegate_ = nullptr;
 };

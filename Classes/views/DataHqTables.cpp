@@ -272,12 +272,23 @@ void DataHqComponent::singleClick(int row)
 
 void DataHqComponent::getClick(const MouseDown& event)
 {
+    menuChoice_ = shownChoice();
     hqMenu_->popup(myTableView_->viewport()->mapToGlobal(event.position.toPoint()));
+}
+
+std::optional<DataHqComponent::TradeChoice> DataHqComponent::shownChoice() const
+{
+    if (!currInfo_)
+        return std::nullopt;
+    return TradeChoice{currInfo_->gpcode, currInfo_->setcode, levelPriceText(menuRow())};
 }
 
 void DataHqComponent::rightMenu(int tag)
 {
-    const int row = clickedRow_ >= 0 ? clickedRow_ : selectIndex_;
+    // The refresh goes on while the menu is open: an order goes out at the
+    // price the customer saw, not at whatever the book shows when the entry is chosen.
+    const std::optional<TradeChoice> choice = menuChoice_ ? menuChoice_ : shownChoice();
+    menuChoice_.reset();
     if (!eGetData() || !eGetData()->tradeLoginFlag()) {
         platform::runAlert(QStringLiteral("交易系统尚未登录!不能使用此功能"));
         return;
@@ -285,10 +296,10 @@ void DataHqComponent::rightMenu(int tag)
     OperProcessDelegate* main = operProcessDelegate();
     if (!main)
         return;
-    if (tag >= 0 && tag <= 3 && currInfo_) {
+    if (tag >= 0 && tag <= 3 && choice) {
         const int side = tag % 2;
-        main->getTradeProcess(currInfo_->gpcode, currInfo_->setcode, tag < 2 ? kQuickOrder : kOrderEntry, side, -1,
-                              levelPriceText(row));
+        main->getTradeProcess(choice->gpcode, choice->setcode, tag < 2 ? kQuickOrder : kOrderEntry, side, -1,
+                              choice->price);
     } else if (tag == 4) {
         main->getTradeProcess(QString(), -1, kCancelGrid, kCancellable, -1, QString());
     }

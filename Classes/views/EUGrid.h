@@ -91,9 +91,9 @@ public:
     void OnMouseWheel(bool previous) override;
     void singleClick(int row);
     void doubleClick(int row);
-    // The context menu over the row under the pointer (-1: none).
+    // The context menu over the row under the pointer; its choice acts on the
+    // security of that row, wherever a refresh has moved it meanwhile.
     void openRightMenu(EuTableView* table, const QPoint& viewportPos);
-    void setRightClickRow(int32_t row) { rightRow_ = row; }
     void rightMenu(int tag);
     void domainMenu(int32_t tag);
     void clearAllButton();
@@ -116,6 +116,13 @@ private:
         bool operator==(const PageKey&) const = default;
     };
 
+    // A row's security as a command keeps it: the row, and the watch-list
+    // entry it stands for where its code names nothing.
+    struct RowSecurity {
+        state::SinHqInfo row;
+        QString entry;
+    };
+
     bool isWatchList() const { return gridInfo_.grid_domain == kWatchList; }
     // The rows and, formatted once for every paint after, their texts.
     void setRows(QList<state::SinHqInfo> rows);
@@ -129,8 +136,14 @@ private:
     void lightButtons();
     void reloadTables();
     bool hasSelectedRow() const;
+    RowSecurity securityOfRow(int32_t row) const;
+    // The shown row of the security now; -1 when no row shows it.
+    int32_t rowOf(const RowSecurity& security) const;
     void followRow(int32_t row);
     void openSelectedRow();
+    void openSecurity(const state::SinHqInfo& row);
+    void addToWatchList(const RowSecurity& security);
+    void deleteFromWatchList(const RowSecurity& security);
     void moveSelection(int step);
     void markSortColumn(int column);
     // The first column whose click sorts by coltype; -1 for none.
@@ -158,7 +171,7 @@ private:
     QComboBox* sortButton_ = nullptr;
     std::array<QPushButton*, 5> buttons_{};
     QMenu* rightMenu_ = nullptr;
-    int32_t rightRow_ = -1;
+    std::optional<RowSecurity> rightSecurity_;  // none when the menu opened on no row
     bool moveFlag_ = false;
     int oriColumnIndex_ = -1;
     int desColumnIndex_ = -1;

@@ -112,24 +112,32 @@ void EUGrid::dealRightMenu()
 
 void EUGrid::openRightMenu(EuTableView* table, const QPoint& viewportPos)
 {
-    rightRow_ = table->rowAt(viewportPos.y());
+    const int row = table->rowAt(viewportPos.y());
+    rightSecurity_.reset();
+    if (row >= 0 && row < shownRows())
+        rightSecurity_ = securityOfRow(row);
     rightMenu_->popup(table->viewport()->mapToGlobal(viewportPos));
 }
 
 void EUGrid::rightMenu(int tag)
 {
-    if (rightRow_ < 0)
+    if (!rightSecurity_)
         return;
-    selectIndex_ = rightRow_;
-    followRow(selectIndex_);
-    update();
+    // A refresh may have sorted the rows anew while the menu was open.
+    const RowSecurity security = *rightSecurity_;
+    const int32_t row = rowOf(security);
+    if (row >= 0) {
+        selectIndex_ = row;
+        followRow(row);
+        update();
+    }
     switch (tag) {
     case Open:
-        openSelectedRow();
+        openSecurity(security.row);
         break;
     case CompanyData:
         if (operProcessDelegate())
-            operProcessDelegate()->getHQProcess(gpcode(), setcode(), kOpenF10, -1, -1);
+            operProcessDelegate()->getHQProcess(security.row.gpcode, security.row.setcode, kOpenF10, -1, -1);
         break;
     case PreviousPage:
         showPrePage();
@@ -138,10 +146,10 @@ void EUGrid::rightMenu(int tag)
         showNextPage();
         break;
     case AddToList:
-        addZixuan();
+        addToWatchList(security);
         break;
     case DeleteFromList:
-        delZixuan();
+        deleteFromWatchList(security);
         break;
     default:
         break;
@@ -213,14 +221,35 @@ void EUGrid::singleClick(int row)
 
 void EUGrid::doubleClick(int row)
 {
-    if (row < 0 || row >= shownRows())
-        return;
-    const state::SinHqInfo& shown = gridArray_.at(row);
+    if (row >= 0 && row < shownRows())
+        openSecurity(gridArray_.at(row));
+}
+
+void EUGrid::openSecurity(const state::SinHqInfo& row)
+{
     if (operProcessDelegate())
-        operProcessDelegate()->getHQProcess(shown.gpcode, shown.setcode, kOpenStock, -1, -1);
+        operProcessDelegate()->getHQProcess(row.gpcode, row.setcode, kOpenStock, -1, -1);
 }
 
 bool EUGrid::hasSelectedRow() const { return selectIndex_ >= 0 && selectIndex_ < shownRows(); }
+
+EUGrid::RowSecurity EUGrid::securityOfRow(int32_t row) const
+{
+    const state::SinHqInfo& shown = gridArray_.at(row);
+    return {shown, usableCode(shown.gpcode) ? QString() : entryOfRow(row)};
+}
+
+int32_t EUGrid::rowOf(const RowSecurity& security) const
+{
+    for (int32_t row = 0; row < shownRows(); ++row) {
+        const state::SinHqInfo& shown = gridArray_.at(row);
+        if (usableCode(security.row.gpcode) ? shown.gpcode == security.row.gpcode
+                                                  && shown.setcode == security.row.setcode
+                                            : !usableCode(shown.gpcode) && entryOfRow(row) == security.entry)
+            return row;
+    }
+    return -1;
+}
 
 void EUGrid::openSelectedRow()
 {
@@ -230,35 +259,44 @@ void EUGrid::openSelectedRow()
 
 void EUGrid::addZixuan()
 {
-    if (!hasSelectedRow() || !operZXGDelegate())
-        return;
-    const state::SinHqInfo row = gridArray_.at(selectIndex_);
-    if (addStockToWatchList(*operZXGDelegate(), row.gpcode, row.setcode, shownName(row.gpname)))
+    if (hasSelectedRow())
+        addToWatchList(securityOfRow(selectIndex_));
+}
+
+void EUGrid::addToWatchList(const RowSecurity& security)
+{
+    const state::SinHqInfo& row = security.row;
+    if (operZXGDelegate() && addStockToWatchList(*operZXGDelegate(), row.gpcode, row.setcode, shownName(row.gpname)))
         reloadTables();
 }
 
 void EUGrid::delZixuan()
 {
-    if (!hasSelectedRow() || !operZXGDelegate())
+    if (hasSelectedRow())
+        deleteFromWatchList(securityOfRow(selectIndex_));
+}
+
+void EUGrid::deleteFromWatchList(const RowSecurity& security)
+{
+    if (!operZXGDelegate())
         return;
-    const int32_t selected = selectIndex_;
-    const state::SinHqInfo row = gridArray_.at(selected);
-    const QString name = shownName(row.gpname);
+    const state::SinHqInfo& row = security.row;
     // A row whose code names nothing is deleted through the entry it stands for.
-    WatchListStore::Security security{row.setcode, row.gpcode};
-    QString shown = QStringLiteral("%1(%2)").arg(name, row.gpcode);
+    WatchListStore::Security stock{row.setcode, row.gpcode};
+    QString shown = QStringLiteral("%1(%2)").arg(shownName(row.gpname), row.gpcode);
     if (!usableCode(row.gpcode)) {
-        const std::optional<WatchListStore::Security> entry = WatchListStore::splitEntry(entryOfRow(selected));
+        const std::optional<WatchListStore::Security> entry = WatchListStore::splitEntry(security.entry);
         if (!entry)
             return;
-        security = *entry;
+        stock = *entry;
         shown = entry->gpcode;
     }
     if (platform::runAlert(QStringLiteral("是否删除自选股") + shown, {kOk, kCancel}) != 1)
         return;
-    if (!hasSelectedRow() || !operZXGDelegate())
+    // The alert ran the event loop: the screen may have been left meanwhile.
+    if (!operZXGDelegate())
         return;
-    if (!operZXGDelegate()->deleteStock(security.gpcode, security.market)) {
+    if (!operZXGDelegate()->deleteStock(stock.gpcode, stock.market)) {
         platform::runAlert(QStringLiteral("自选股%1删除失败").arg(shown));
         return;
     }

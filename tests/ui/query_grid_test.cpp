@@ -596,6 +596,22 @@ TEST_F(QueryGrid, TheRightClickMenuOfPositionsActsOnItsRow)
     EXPECT_FALSE(menu.isVisible());
 }
 
+TEST_F(QueryGrid, TheRightClickMenuActsOnItsRowAfterTheAnswerIsShownAgainInAnotherOrder)
+{
+    showCodes(6, {QStringLiteral("600000"), QStringLiteral("000001")});
+    QWidget* viewport = f.grid->table().viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, cellCentre(1), viewport->mapToGlobal(cellCentre(1)));
+    QCoreApplication::sendEvent(viewport, &click);
+    QMenu& menu = f.grid->rightMenu();
+    menu.hide();
+    answer(6 + 1004, {{140, QStringLiteral("证券代码")}, {141, QStringLiteral("证券名称")}},
+           {{QStringLiteral("000001"), QStringLiteral("名称")}, {QStringLiteral("600000"), QStringLiteral("名称")}});
+    ASSERT_EQ(f.grid->table().rows().text(1, 0), QStringLiteral("600000"));
+    f.main.calls.clear();
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(f.main.calls, QStringList{QStringLiteral("getTradeProcess \"000001\" -1 6101 0 -1 \"\"")});
+}
+
 TEST_F(QueryGrid, AClickOnNoRowCallsNothingAndKeepsTheSelection)
 {
     showCodes(11, {QStringLiteral("600000")});

@@ -281,6 +281,87 @@ TEST(QuoteGridWatchList, DeleteAsksFirstAndAsksForThePageAgain)
     EXPECT_EQ(f.grid->gridInfo().startxh, 0);
 }
 
+// A page of three rows, shown again in another order by a refresh between a
+// context menu's opening and its choice.
+struct ResortFixture : CommandFixture {
+    ResortFixture()
+    {
+        grid->keepRoutedAnswers = true;
+        show(rows);
+    }
+    void show(const QList<QByteArray>& page)
+    {
+        grid->deliver(4604, grid->currentRequest(), uitest::pageAnswer(page, int16_t(page.size())));
+    }
+    void openMenuOn(int row)
+    {
+        EuTableView* table = grid->fixTableView();
+        grid->openRightMenu(table, table->visualRect(table->model()->index(row, 1)).center());
+        grid->contextMenu()->hide();
+    }
+    const QList<QByteArray> rows = {uitest::quoteRecord(1, "600000", QStringLiteral("浦发银行")),
+                                    uitest::quoteRecord(0, "002142", QStringLiteral("宁波银行")),
+                                    uitest::quoteRecord(1, "600061", QStringLiteral("国投资本"))};
+};
+
+TEST(QuoteGridCommands, AContextMenuChoiceActsOnTheSecurityItWasOpenedOnAfterARefreshResorts)
+{
+    struct Case {
+        const char* title;
+        const char* call;
+        int alerts;
+    };
+    const QList<Case> cases = {
+        {"打开\t\tF5", "getHQProcess \"002142\" 0 6001 -1 -1", 0},
+        {"基本资料", "getHQProcess \"002142\" 0 6006 -1 -1", 0},
+        {"加入自选\tCtrl+Z", "addStock \"002142\" 0", 1},
+    };
+    for (const Case& c : cases) {
+        ResortFixture f;
+        f.openMenuOn(1);
+        f.show({f.rows[2], f.rows[0], f.rows[1]});
+        ASSERT_EQ(f.row(1).gpcode, QStringLiteral("600000"));
+        f.main.clearCalls();
+        for (int i = 0; i < c.alerts; ++i)
+            f.app.alerts.expect(1);
+        trigger(f.grid->contextMenu(), QString::fromUtf8(c.title));
+        EXPECT_TRUE(f.main.calls().filter(QStringLiteral("600000")).isEmpty()) << c.title;
+        EXPECT_TRUE(f.main.calls().contains(QString::fromUtf8(c.call))) << c.title;
+        EXPECT_EQ(f.grid->selectIndex(), 2) << "selected where it is now: " << c.title;
+    }
+
+    // Gone from the page, it is still the one acted on; the selection stays.
+    ResortFixture f;
+    f.grid->singleClick(0);
+    f.openMenuOn(1);
+    f.show({f.rows[0], f.rows[2]});
+    f.main.clearCalls();
+    trigger(f.grid->contextMenu(), QStringLiteral("基本资料"));
+    EXPECT_EQ(f.lastOpen(), QStringLiteral("getHQProcess \"002142\" 0 6006 -1 -1"));
+    EXPECT_EQ(f.grid->selectIndex(), 0);
+}
+
+TEST(QuoteGridWatchList, DeleteFromTheContextMenuDeletesTheSecurityItWasOpenedOn)
+{
+    PufaFixture f({QStringLiteral("1600000"), QStringLiteral("1600004")});
+    f.grid->deliver(4603, f.grid->currentRequest(),
+                    uitest::listAnswer({uitest::quoteRecord(1, "600000", QStringLiteral("浦发银行")),
+                                        uitest::quoteRecord(1, "600004", QStringLiteral("白云机场"))}));
+    EuTableView* table = f.grid->fixTableView();
+    f.grid->openRightMenu(table, table->visualRect(table->model()->index(1, 1)).center());
+    f.grid->contextMenu()->hide();
+    f.grid->deliver(4603, f.grid->currentRequest(),
+                    uitest::listAnswer({uitest::quoteRecord(1, "600004", QStringLiteral("白云机场")),
+                                        uitest::quoteRecord(1, "600000", QStringLiteral("浦发银行"))}));
+    f.app.alerts.expect(1);
+    f.app.alerts.expect(1);
+    trigger(f.grid->contextMenu(), QStringLiteral("删除自选\tDel"));
+    EXPECT_EQ(f.texts(), QStringList({QStringLiteral("是否删除自选股白云机场(600004)"),
+                                      QStringLiteral("自选股白云机场(600004)已成功删除")}));
+    EXPECT_TRUE(f.main.stockIsIn(QStringLiteral("600000"), 1));
+    EXPECT_FALSE(f.main.stockIsIn(QStringLiteral("600004"), 1));
+}
+
 TEST(QuoteGridWatchList, ARefusedDeletionSaysSo)
 {
     PufaFixture f({QStringLiteral("1600000")});

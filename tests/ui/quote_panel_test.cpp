@@ -412,6 +412,31 @@ TEST_F(QuotePanel, TradeItemsPassTheLevelsPriceWhenLoggedIn)
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
+TEST_F(QuotePanel, TheTradeMenuPassesTheSecurityAndPriceShownWhenItOpened)
+{
+    EGetDataTestSeam::tradeLoginFlag(hub) = true;
+    for (const char* item : {"闪电买入\t21", "普通卖出\t223"}) {
+        state::SinHqInfo q = stockQuote();
+        q.dataPre = 2;
+        panel->showBase(q);
+        clickRow(4);
+        scheduler.advance(100);
+        ASSERT_TRUE(panel->hqMenu()->isVisible());
+        // The refresh while the menu is open: the book moves, then another security.
+        q.sellP.replace(0, q.sellP.value(0) + 0.07f);
+        panel->showBase(q);
+        state::SinHqInfo other = stockQuote();
+        other.gpcode = QStringLiteral("600004");
+        panel->showBase(other);
+        panel->hqMenu()->hide();
+        main.clearCalls();
+        choose(QString::fromUtf8(item));
+        const QString side = QString::fromUtf8(item).startsWith(QStringLiteral("闪电")) ? "6100 0" : "6101 1";
+        EXPECT_EQ(main.calls(), QStringList{QStringLiteral("getTradeProcess \"600000\" 1 %1 -1 \"10.51\"").arg(side)})
+            << item;
+    }
+}
+
 TEST_F(QuotePanel, WithoutATradeLoginEveryItemOnlyWarns)
 {
     panel->showBase(stockQuote());
