@@ -6,8 +6,11 @@
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +35,37 @@ int decimalsFor(float step, int least)
     while (decimals < kMostDecimals && double(step) * std::pow(10.0, decimals) < 0.999)
         ++decimals;
     return decimals;
+}
+
+// The grid rows, counted 1 … kRows from the bottom, of the previous close and
+// of the lowest price label; the volume labels stand on the rows below.
+constexpr int kCloseRow = 10;
+constexpr int kFirstPriceRow = 6;
+
+// Which grid rows (1 … kRows from the bottom; 1 … 5 volume, 6 … 15 price)
+// carry their labels when the rows may stand closer than a label is high:
+// the previous close's and the first and last price rows always, then the
+// other price rows from the close outwards, then the volume rows from the
+// bottom, each where it overlaps no label kept before it.
+std::array<bool, DataZstComponent::kRows + 1> rowsWithLabels(float pitch, float labelHeight)
+{
+    constexpr int kLastPriceRow = DataZstComponent::kRows;
+    std::array<bool, DataZstComponent::kRows + 1> kept{};
+    const auto fits = [&](int row) {
+        for (int other = 1; other <= DataZstComponent::kRows; ++other)
+            if (kept[size_t(other)] && float(std::abs(other - row)) * pitch < labelHeight)
+                return false;
+        return true;
+    };
+    for (int row : {kCloseRow, kLastPriceRow, kFirstPriceRow})
+        kept[size_t(row)] = true;
+    for (int distance = 1; distance < kLastPriceRow - kCloseRow; ++distance)
+        for (int row : {kCloseRow - distance, kCloseRow + distance})
+            if (row > kFirstPriceRow && row < kLastPriceRow && fits(row))
+                kept[size_t(row)] = true;
+    for (int row = 1; row < kFirstPriceRow; ++row)
+        kept[size_t(row)] = fits(row);
+    return kept;
 }
 
 } // namespace
@@ -126,7 +160,14 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
     for (int i = 0; i < timeTitleArray_.size(); ++i)
         labels.time.append({timeTitleArray_.at(i), colours::Up, QRectF(kAxis + 2 * i * perSecWidth_ - 20, 0, 50, 17)});
 
-    for (int i = 1; i <= 5; ++i) {
+    // Where the pane is too low for every label, labels are left out rather than overlapped.
+    const std::optional<QFont> font = platform::getAttributes(platform::ArialName, kLabelSize, colours::Flat, 0).font;
+    const std::array<bool, kRows + 1> shown =
+        rowsWithLabels(perSecHeight_, float(QFontMetricsF(font.value_or(QFont())).height()));
+
+    for (int i = 1; i < kFirstPriceRow; ++i) {
+        if (!shown[size_t(i)])
+            continue;
         const QString text = volumeText(m_lVolStep_ * i);
         const float y = dateHeight_ + float(i) * perSecHeight_ - 15;
         labels.volume.append({text, colours::Yellow, QRectF(0, y, 58, 25)});
@@ -140,8 +181,10 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
     const float percentStep = close > 0 ? rowStep * 100 / close : 0;
     const int priceDecimals = decimalsFor(rowStep, index ? 0 : currInfo_.dataPre == 2 ? 2 : 3);
     const int percentDecimals = decimalsFor(percentStep, index || currInfo_.dataPre == 2 ? 2 : 3);
-    const float closeRow = dateHeight_ + 10 * perSecHeight_ - 15;
+    const float closeRow = dateHeight_ + float(kCloseRow) * perSecHeight_ - 15;
     const auto row = [&](int rows, const QColor& colour) {
+        if (!shown[size_t(kCloseRow + rows)])
+            return;
         const float y = closeRow + float(rows) * perSecHeight_;
         const float price = close + float(rows) * rowStep;
         // Below the close the percentage carries its minus sign; the close row is a plain 0.

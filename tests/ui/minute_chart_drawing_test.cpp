@@ -1,9 +1,12 @@
 // The minute chart's drawing: grid pixels, series, and the texts, colours
 // and places of its labels.
 #include "Classes/widgets/CrossView.h"
+#include "platform/ui/TextStyle.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/price_colours.h"
 
+#include <QDir>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -169,6 +172,62 @@ TEST_F(MinuteChartDrawing, PriceAndPercentageLabelsStepOneGridRowFromTheClose)
             EXPECT_EQ(labels.percent[i].rect.x(), 945);
         }
     }
+}
+
+TEST_F(MinuteChartDrawing, WhereThePaneIsTooLowLabelsAreLeftOutRatherThanOverlapped)
+{
+    // The text's height in the labels' font: a label's text hangs from the top of its 25-point box.
+    const qreal textHeight = QFontMetricsF(*platform::getAttributes(platform::ArialName, 12, kWhite, 0).font).height();
+    const auto overlaps = [&](const ViewLabel& a, const ViewLabel& b) {
+        const qreal aTop = a.rect.y() + a.rect.height();
+        const qreal bTop = b.rect.y() + b.rect.height();
+        return std::abs(aTop - bTop) < textHeight;
+    };
+    // 475 is the stock screen's height in a 1,120 x 475 window with the trade panel shown.
+    for (int height : {600, 400, 300, 250, 200, 175, 150}) {
+        SCOPED_TRACE(height);
+        parent.resize(1000, height);
+        chart->setFrame(QRectF(0, 0, 1000, height));
+        chart->showMinute(ChartFixture::points(10, 10, 10, 100), ChartFixture::stock(10));
+        chart->setM_dMaxPrice(10.30f);
+        (void)grab();
+        const DataZstComponent::Labels& labels = chart->lastLabels();
+        for (const QList<ViewLabel>* column : {&labels.price, &labels.percent, &labels.volume}) {
+            for (qsizetype i = 0; i < column->size(); ++i) {
+                for (qsizetype j = i + 1; j < column->size(); ++j) {
+                    if (column->at(i).rect.x() == column->at(j).rect.x()) {
+                        EXPECT_FALSE(overlaps(column->at(i), column->at(j)))
+                            << column->at(i).text.toStdString() << " and " << column->at(j).text.toStdString();
+                    }
+                }
+            }
+        }
+        // The volume labels share the axis columns with the price and percentage labels.
+        for (const ViewLabel& volume : labels.volume) {
+            for (const QList<ViewLabel>* column : {&labels.price, &labels.percent}) {
+                for (const ViewLabel& other : *column) {
+                    if (volume.rect.x() == other.rect.x()) {
+                        EXPECT_FALSE(overlaps(volume, other)) << volume.text.toStdString();
+                    }
+                }
+            }
+        }
+        // The previous close, the lowest and the highest price always stand.
+        const QStringList prices = texts(labels.price);
+        for (const char* kept : {"10.00", "9.76", "10.30"})
+            EXPECT_TRUE(prices.contains(QString::fromUtf8(kept))) << kept;
+        const QStringList percents = texts(labels.percent);
+        for (const char* kept : {"0.00%", "-2.40%", "3.00%"})
+            EXPECT_TRUE(percents.contains(QString::fromUtf8(kept))) << kept;
+        if (chart->perSecHeight() >= textHeight) {
+            EXPECT_EQ(prices.size(), 10);
+            EXPECT_EQ(labels.volume.size(), 10);
+        } else {
+            EXPECT_LT(prices.size(), 10);
+        }
+    }
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(grab().save(QStringLiteral(QELMAR_SCREENS_DIR "/minute-chart-low-pane.png")));
 }
 
 TEST_F(MinuteChartDrawing, TheAxisLabelsDifferOnEveryScaleTheChartComputes)
