@@ -162,8 +162,6 @@ CProfileAccess::~CProfileAccess()
 {
     Lock();
     for (ProfileFile& profile : MRUProfile)
-        SaveProfile(profile);
-    for (ProfileFile& profile : MRUProfile)
         profile = ProfileFile{};
     Unlock();
     CriticalSectionDestroy(&m_criticalSection);
@@ -178,16 +176,10 @@ ProfileFile* CProfileAccess::OpenProfile(const std::string& path, bool create)
     const auto cached = std::find_if(MRUProfile.begin(), MRUProfile.end(),
                                      [&](const ProfileFile& profile) { return !profile.path.empty() && profile.path == path; });
     if (cached != MRUProfile.end()) {
-        if (cached != MRUProfile.begin()) {
-            SaveProfile(*cached);
-            std::rotate(MRUProfile.begin(), cached, cached + 1);
-        }
+        std::rotate(MRUProfile.begin(), cached, cached + 1);
         ProfileFile& front = MRUProfile.front();
-        if (stampOfPath(path) == front.stamp)
+        if (!create && stampOfPath(path) == front.stamp)
             return &front;
-        SaveProfile(front);
-        if (front.changed)
-            return &front; // unsaved changes stay until a save succeeds
         front = ProfileFile{};
     }
 
@@ -211,20 +203,11 @@ ProfileFile* CProfileAccess::OpenProfile(const std::string& path, bool create)
 
 ProfileFile& CProfileAccess::keepRead(ProfileFile read)
 {
-    // An empty slot, else the least recently used one whose changes are
-    // saved: a profile that cannot be saved keeps its changes and its slot,
-    // and must not turn every other profile away.
+    // An empty slot, else the least recently used one.
     auto slot = std::find_if(MRUProfile.begin(), MRUProfile.end(),
                              [](const ProfileFile& profile) { return profile.path.empty(); });
-    if (slot == MRUProfile.end()) {
-        const auto saved = std::find_if(MRUProfile.rbegin(), MRUProfile.rend(),
-                                        [this](ProfileFile& profile) { return SaveProfile(profile); });
-        if (saved == MRUProfile.rend()) {
-            m_uncached = std::move(read);
-            return m_uncached;
-        }
-        slot = std::prev(saved.base());
-    }
+    if (slot == MRUProfile.end())
+        slot = MRUProfile.end() - 1;
     *slot = std::move(read);
     std::rotate(MRUProfile.begin(), slot, slot + 1);
     return MRUProfile.front();

@@ -13,7 +13,8 @@
 
 // The INI profile store: read and write keys of INI files through a cache of
 // the 10 most recently used files, under one recursive lock. Every write
-// saves at once, atomically (temporary file and rename), and checks the save.
+// saves at once, atomically (temporary file and rename), and checks the save;
+// between calls the cache holds no unsaved change.
 namespace nuvbase {
 
 struct ProfileKey {
@@ -41,7 +42,7 @@ struct ProfileStamp {
 };
 
 struct ProfileFile {
-    int32_t changed = 0; // 1 while a modification is not saved
+    int32_t changed = 0; // 1 from a modification to its save, within one call
     std::vector<ProfileSection> sections;
     std::string path;    // empty while the slot is empty
     ProfileStamp stamp;
@@ -50,7 +51,6 @@ struct ProfileFile {
 class CProfileAccess {
 public:
     CProfileAccess();
-    // Saves every changed profile.
     virtual ~CProfileAccess();
     CProfileAccess(const CProfileAccess&) = delete;
     CProfileAccess& operator=(const CProfileAccess&) = delete;
@@ -63,7 +63,9 @@ public:
     // The cached profile of the path, read again when the file changed; or
     // null when the file can be neither read nor (with create) made. A
     // profile read from the file takes the place of the least recently used
-    // one that has no unsaved changes.
+    // one. A write (create) always reads the file again: it holds the file's
+    // lock, so what it reads is the file's current version, whereas the
+    // cache's stamp can miss a quick rewrite that reused an inode.
     ProfileFile* OpenProfile(const std::string& path, bool create);
     // Finds (or with create adds) a key; with append a new key is always added.
     // New names are kept without the white space around them.
@@ -74,7 +76,8 @@ public:
     static int32_t SetProfileEntry(ProfileFile& profile, const char* section, const char* key, const char* value,
                                    bool append);
     // Writes a changed profile; false (the profile stays changed, the file
-    // as it was) when the file could not be written whole.
+    // as it was) when the file could not be written whole. The caller then
+    // drops the profile, so that no later call saves the change.
     bool SaveProfile(ProfileFile& profile);
     // The names (and values) of a section's keys as a NUL-separated list ended
     // by one more NUL; its length before that NUL.
@@ -88,17 +91,17 @@ private:
 
     CriticalSection m_criticalSection;
     std::array<ProfileFile, 10> MRUProfile; // the most recently used first
-    // A profile read while every slot holds changes that cannot be saved:
-    // served without a slot, its changes saved by the call that made them or
-    // not at all.
-    ProfileFile m_uncached;
 };
 
 // The profile functions. A relative file name is taken relative to the
 // program's folder; the WinIni forms use "win.ini". Names match ignoring
 // ASCII case and surrounding white space. A write holds the file's lock
 // between processes (FileLock) from its reading of the file to the save, so
-// writers in several processes lose none of each other's keys.
+// writers in several processes lose none of each other's keys. It waits for
+// that lock at most kFileLockWait, before it takes the store's lock (reads
+// and writes of other files go on meanwhile), and then returns 0 with errno
+// ETIMEDOUT. A write that returns 0 wrote nothing and never will: the cache
+// forgets a change whose save failed (errno tells why).
 int32_t ProfileReadString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
                           const char* file);
 int32_t WinIniReadString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size);

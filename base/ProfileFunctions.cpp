@@ -40,23 +40,30 @@ private:
 // it cannot be opened). A path that the 259-character limit would cut names
 // another file: it counts as one that cannot be opened. A write (create)
 // also holds the file's lock between processes, so that no other process
-// saves the file between this one's reading and saving it.
+// saves the file between this one's reading and saving it; it waits for
+// that lock before it takes the store's, which other threads need meanwhile.
 template <typename Result, typename Body>
 Result withProfile(const char* file, bool create, Result failure, Body body)
 {
     CProfileAccess* store = TheProfileAccess();
     if (!store)
         return failure;
-    ProfileLock lock(*store);
     return ResultOrFailure<Result>(failure, [&] {
         bool cut = false;
         const std::string path = CompleteModulePath(file ? file : kWinIni, &cut);
-        if (cut)
-            return body(*store, nullptr);
         std::optional<FileLock> writing;
-        if (create && !writing.emplace(path, true).locked())
+        const bool usable = !cut && (!create || writing.emplace(path, true).locked());
+        ProfileLock lock(*store);
+        if (!usable)
             return body(*store, nullptr);
-        return body(*store, store->OpenProfile(path, create));
+        ProfileFile* profile = store->OpenProfile(path, create);
+        const Result result = ResultOrFailure<Result>(failure, [&] { return body(*store, profile); });
+        // A change the call did not save is forgotten, not saved by a later
+        // call: the caller was told it failed, and a later save, from this
+        // copy, would undo what other processes wrote meanwhile.
+        if (profile && profile->changed)
+            store->DropProfile(*profile);
+        return result;
     });
 }
 
@@ -152,11 +159,12 @@ int32_t listSectionNames(const std::vector<ProfileSection>& sections, char* buff
     return int32_t(at);
 }
 
-// Saves the profile and forgets it; a profile that cannot be saved stays.
-int32_t saveAndDrop(const char* file)
+// Forgets the file's profile (no change is ever left to save), so that the
+// next call reads the file again.
+int32_t forgetProfile(const char* file)
 {
     return withProfile<int32_t>(file, true, 0, [](CProfileAccess& store, ProfileFile* profile) {
-        if (profile && store.SaveProfile(*profile))
+        if (profile)
             store.DropProfile(*profile);
         return 0;
     });
@@ -218,7 +226,7 @@ int32_t WinIniReadInt(const char* section, const char* key, int32_t defaultValue
 int32_t ProfileWriteString(const char* section, const char* key, const char* value, const char* file)
 {
     if (!section && !key && !value)
-        return saveAndDrop(file);
+        return forgetProfile(file);
     if (!section || !isWritableEntry(section, key, value))
         return 0;
     return withProfile<int32_t>(file, true, 0, [&](CProfileAccess& store, ProfileFile* profile) {
@@ -244,7 +252,7 @@ int32_t WinIniWriteString(const char* section, const char* key, const char* valu
 int32_t ProfileWriteStruct(const char* section, const char* key, const void* data, int32_t count, const char* file)
 {
     if (!section && !key && !data)
-        return saveAndDrop(file);
+        return forgetProfile(file);
     return ResultOrFailure<int32_t>(0, [&] {
         if (count <= 0 || !data)
             return ProfileWriteString(section, key, "00", file);
@@ -307,7 +315,7 @@ int32_t WinIniReadSection(const char* section, char* buffer, uint32_t size)
 int32_t ProfileWriteSection(const char* section, const char* list, const char* file)
 {
     if (!section && !list)
-        return saveAndDrop(file);
+        return forgetProfile(file);
     if (!section || !isWritableSectionName(section) || !isWritableList(list))
         return 0;
     return withProfile<int32_t>(file, true, 0, [&](CProfileAccess& store, ProfileFile* profile) {

@@ -1,5 +1,6 @@
 #include "BaseTestSupport.h"
 
+#include "base/FileLock.h"
 #include "base/FileSystem.h"
 #include "base/ProfileAccess.h"
 #include "base/StartUp.h"
@@ -7,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -364,29 +369,81 @@ rlim_t limitFileSize(rlim_t bytes)
     return previous;
 }
 
-TEST_F(Profiles, AFailedSaveKeepsTheFileAndTheChangeUntilExit)
+// One byte at a time between a test and its child process.
+class Baton {
+public:
+    Baton()
+    {
+        if (pipe(m_ends) != 0)
+            m_ends[0] = m_ends[1] = -1;
+    }
+    ~Baton()
+    {
+        close(m_ends[0]);
+        close(m_ends[1]);
+    }
+    Baton(const Baton&) = delete;
+    Baton& operator=(const Baton&) = delete;
+
+    void give(char byte) const { (void)!write(m_ends[1], &byte, 1); }
+    // The byte given, or -1 when none came within 30 s: the other side
+    // failed before it could give it.
+    int take() const
+    {
+        pollfd ready{m_ends[0], POLLIN, 0};
+        char byte = 0;
+        return poll(&ready, 1, 30000) == 1 && read(m_ends[0], &byte, 1) == 1 ? byte : -1;
+    }
+
+private:
+    int m_ends[2];
+};
+
+TEST_F(Profiles, AWriteThatFailedNeverLandsLater)
 {
     nuvbase::StartBaseLibrary();
     const std::string path = file("limited.ini");
     WriteFileBytes(path, "[s]\r\nk=old\r\n");
-    const std::string longValue(200, 'v');
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlim_t unlimited = limitFileSize(100);
-        const bool refused = nuvbase::ProfileWriteString("s", "k", longValue.c_str(), path.c_str()) == 0;
-        const bool intact = ReadFileBytes(path) == "[s]\r\nk=old\r\n";
-        const bool noTemporary = basetest::FolderSnapshot(m_folder.path()).size() == 1;
-        if (!refused || !intact || !noTemporary)
-            _exit(10 + (refused ? 0 : 1) + (intact ? 0 : 2) + (noTemporary ? 0 : 4));
-        limitFileSize(unlimited);
-        std::exit(0); // the clean-up saves the pending change
+    std::vector<std::string> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(file("other" + std::to_string(i) + ".ini"));
+        WriteFileBytes(others.back(), "[s]\r\nk=other\r\n");
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=" + longValue + "\r\n");
+    const std::string longValue(200, 'v');
+    Baton failed;
+    Baton othersWrote;
+    const pid_t child = basetest::StartChild([&] {
+        const rlim_t unlimited = limitFileSize(100);
+        errno = 0;
+        const bool refused = nuvbase::ProfileWriteString("s", "k", longValue.c_str(), path.c_str()) == 0;
+        const bool told = errno == EFBIG;
+        const bool intact = ReadFileBytes(path) == "[s]\r\nk=old\r\n"
+                            && basetest::FolderSnapshot(m_folder.path()).size() == 1 + others.size();
+        const bool forgotten = readString("s", "k", nullptr, path, nullptr, 256) == "old";
+        limitFileSize(unlimited);
+        failed.give(char((refused ? 0 : 1) + (told ? 0 : 2) + (intact ? 0 : 4) + (forgotten ? 0 : 8)));
+        if (othersWrote.take() != 0)
+            return 2;
+        // Each later call that once saved the failed change from a stale
+        // copy: a read, a write, the loss of its slot, the program's end.
+        if (readString("s", "k", nullptr, path, nullptr, 256) != "old" || readString("s", "p49", nullptr, path) != "49")
+            return 3;
+        if (nuvbase::ProfileWriteString("s", "later", "1", path.c_str()) != 1)
+            return 4;
+        for (const std::string& other : others)
+            readString("s", "k", nullptr, other);
+        std::exit(0); // runs the store's clean-up
+    });
+    EXPECT_EQ(failed.take(), 0) << "1: not refused, 2: errno not EFBIG, 4: the file or folder changed, 8: read back";
+    std::string expected = "[s]\r\nk=old\r\n";
+    for (int i = 0; i < 50; ++i) {
+        const std::string key = "p" + std::to_string(i);
+        EXPECT_EQ(nuvbase::ProfileWriteString("s", key.c_str(), std::to_string(i).c_str(), path.c_str()), 1);
+        expected += key + "=" + std::to_string(i) + "\r\n";
+    }
+    othersWrote.give(0);
+    EXPECT_EQ(basetest::ExitStatusOf(child), 0);
+    EXPECT_EQ(ReadFileBytes(path), expected + "later=1\r\n") << "the other process's keys all stay";
 }
 
 TEST_F(Profiles, AProfileTheCallerMayNotWriteStaysAsItWas)
@@ -461,8 +518,8 @@ TEST_F(Profiles, AProfileThatCannotBeSavedTurnsNoOtherAway)
         if (nuvbase::ProfileWriteString("s", "k", "new", others[0].c_str()) != 1
             || ReadFileBytes(others[0]) != "[s]\r\nk=new\r\n")
             return 3;
-        // With every slot holding a change that cannot be saved, a profile
-        // is still read and written, without a slot.
+        // After as many failed saves as there are slots, a profile is still
+        // read and written.
         for (int i = 0; i < 10; ++i) {
             if (nuvbase::ProfileWriteString("s", "k", longValue.c_str(), file("full" + std::to_string(i) + ".ini").c_str()) != 0)
                 return 6;
@@ -471,12 +528,8 @@ TEST_F(Profiles, AProfileThatCannotBeSavedTurnsNoOtherAway)
             || nuvbase::ProfileWriteString("s", "k", "newer", others[2].c_str()) != 1
             || ReadFileBytes(others[2]) != "[s]\r\nk=newer\r\n")
             return 7;
-        // The unsaved change stays until a save succeeds.
         limitFileSize(unlimited);
-        if (readString("s", "k", nullptr, limited, nullptr, 256) != longValue)
-            return 4;
-        nuvbase::ProfileWriteString(nullptr, nullptr, nullptr, limited.c_str());
-        return ReadFileBytes(limited) == "[s]\r\nk=" + longValue + "\r\n" ? 0 : 5;
+        return readString("s", "k", nullptr, limited) == "old" ? 0 : 4;
     });
     EXPECT_EQ(status, 0);
 }
@@ -506,6 +559,87 @@ TEST_F(Profiles, WritersInTwoProcessesKeepEachOthersKeys)
             found += readString("s", keyOf(process, i).c_str(), nullptr, path) == keyOf(process, i) ? 1 : 0;
     }
     EXPECT_EQ(found, 400);
+}
+
+// Another process that holds a file's lock until the test lets it go.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path)
+    {
+        m_child = basetest::StartChild([&] {
+            const nuvbase::FileLock lock(path, false);
+            m_holding.give(lock.locked() ? 1 : 0);
+            return lock.locked() && m_release.take() == 0 ? 0 : 3;
+        });
+        m_held = m_holding.take() == 1;
+    }
+    ~LockHolder() { letGo(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return m_held; }
+    // 0 when the holder held the lock until now; 3 when it never held it or
+    // let go by itself, after 30 s.
+    int letGo()
+    {
+        if (m_child > 0) {
+            m_release.give(0);
+            m_status = basetest::ExitStatusOf(m_child);
+            m_child = -1;
+        }
+        return m_status;
+    }
+
+private:
+    Baton m_holding;
+    Baton m_release;
+    pid_t m_child = -1;
+    bool m_held = false;
+    int m_status = -1;
+};
+
+TEST_F(Profiles, AWriteBesideAHolderThatNeverLetsGoFailsAfterTheWait)
+{
+    const std::string path = file("held.ini");
+    WriteFileBytes(path, "[s]\r\nk=held\r\n");
+    LockHolder holder(path);
+    ASSERT_TRUE(holder.held());
+    errno = 0;
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "k", "new", path.c_str()), 0);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(ReadFileBytes(path), "[s]\r\nk=held\r\n");
+    EXPECT_EQ(readString("s", "k", nullptr, path), "held");
+    EXPECT_EQ(holder.letGo(), 0);
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "k", "new", path.c_str()), 1) << "once let go, the file takes writes";
+}
+
+TEST_F(Profiles, AWriteWaitingForAFileHoldsUpNoOtherFile)
+{
+    const std::string held = file("held.ini");
+    const std::string read = file("read.ini");
+    const std::string written = file("written.ini");
+    WriteFileBytes(held, "[s]\r\nk=held\r\n");
+    WriteFileBytes(read, "[s]\r\nk=read\r\n");
+    LockHolder holder(held);
+    ASSERT_TRUE(holder.held());
+    // The waiting writer opens the held file to lock it: the watch tells
+    // when it has got that far.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, held.c_str(), IN_OPEN), 0);
+    std::atomic<int32_t> result{-1};
+    std::thread writer([&] { result = nuvbase::ProfileWriteString("s", "k", "new", held.c_str()); });
+    pollfd opened{watch, POLLIN, 0};
+    EXPECT_EQ(poll(&opened, 1, 30000), 1) << "the writer never opened the file";
+    EXPECT_EQ(readString("s", "k", nullptr, read), "read");
+    EXPECT_EQ(nuvbase::ProfileWriteString("s", "k", "written", written.c_str()), 1);
+    // Let go only now: had the other calls waited for the writer, its wait
+    // would have run out before.
+    EXPECT_EQ(holder.letGo(), 0);
+    writer.join();
+    close(watch);
+    EXPECT_EQ(result, 1) << "the other calls were held up until the writer gave up";
+    EXPECT_EQ(ReadFileBytes(held), "[s]\r\nk=new\r\n");
 }
 
 TEST(ProfileStartUp, TwoStartsRegisterOneCleanUp)
