@@ -3,6 +3,7 @@
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
+#include "Classes/tradeui/TradeGridTable.h"
 #include "bench/font_measurer_setup.h"
 #include "platform/TextWidthCache.h"
 
@@ -120,5 +121,31 @@ void BM_NextPageToPaint(benchmark::State& state)
         state.SkipWithError("the grid did not turn the page");
 }
 BENCHMARK(BM_NextPageToPaint)->Unit(benchmark::kMillisecond);
+
+// A cell of a million characters as the grid keeps it, the font changing at
+// every character: Latin and Han in turn, or eight scripts in turn.
+QString longCell(bool scripts)
+{
+    const QString turn = scripts ? QStringLiteral("A浦اאकกあЖ") : QStringLiteral("A浦");
+    return turn.repeated(1000000 / turn.size());
+}
+
+// One repaint of the grid with that cell in view: the goal is a frame, 16 ms.
+void BM_RepaintLongCell(benchmark::State& state, bool scripts)
+{
+    benchsupport::installWidgetApplication();
+    QWidget window;
+    window.resize(797, 243);
+    TradeGridTable table(&window);
+    table.resize(797, 243);
+    table.reload({{QStringLiteral("证券代码"), 60}, {QStringLiteral("证券名称"), 100000}},
+                 QList<DisplayItems>{{QStringLiteral("600000"), longCell(scripts), TextColour::White}});
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        table.viewport()->repaint();
+}
+BENCHMARK_CAPTURE(BM_RepaintLongCell, latin_and_han, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepaintLongCell, eight_scripts, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

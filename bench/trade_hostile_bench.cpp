@@ -1,7 +1,11 @@
+#include "Classes/hq/EComm.h"
+#include "Classes/hub/EGetData.h"
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
+#include "Classes/tradeui/ETradeUserInfoView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/hostile_peer.h"
 #include "platform/TextCodec.h"
@@ -10,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -21,12 +27,16 @@ constexpr const char* kPhrase = "Sim#Trade$001";
 constexpr int kRunMs = 10000;
 constexpr int kRequestEveryMs = 5;
 constexpr uint16_t kPageRequest = 1001;
+// A repaint of the shown grid, as a click or an arrow key brings one.
+constexpr int kRepaintEveryMs = 100;
 
-// One answer's shape: its columns, rows and the text of each cell.
+// One answer's shape: its columns, rows and the text of each cell; shown, it
+// goes on to the holdings grid, which paints it and repaints it.
 struct AnswerShape {
     int columns;
     int rows;
     QString (*cell)(int row, int column);
+    bool shown = false;
 };
 
 // A cell that no other cell of the answer repeats, so that no width is
@@ -52,6 +62,17 @@ QString longestCell(int, int) { return QString(qsizetype(kMaxAnswerLength) - 64,
 QString kernedCell(int r, int c)
 {
     return QStringLiteral("%1").arg(r * 10 + c, 7, 10, QLatin1Char('0')) + QStringLiteral("AV").repeated(46) + u'A';
+}
+
+// A holding whose name holds as many characters as an answer carries, Latin
+// and Han in turn: the font changes at every character, the costliest text to
+// lay out. Three GB 18030 bytes a pair; the rest of the answer takes a few
+// dozen bytes.
+QString longNameHolding(int, int c)
+{
+    if (c == 1)
+        return QStringLiteral("A浦").repeated((qsizetype(kMaxAnswerLength) - 256) / 3);
+    return c == 0 ? QStringLiteral("600000") : QStringLiteral("12.50");
 }
 
 QByteArray answerText(const AnswerShape& shape)
@@ -151,16 +172,47 @@ private:
     benchsupport::LoopbackServer server_; // last: its thread ends first
 };
 
+// Takes every request and answers none: the screen's own requests go nowhere.
+class SilentTrade : public TradeConnection {
+public:
+    void reconnect() override {}
+};
+
+// The holdings grid in its window, over a hub with a client state.
+struct HoldingsScreen {
+    static constexpr int32_t kHoldings = 6;
+    HoldingsScreen()
+    {
+        hub.InitClientInfo();
+        window.resize(797, 243);
+        view.setToolbarShowFlag(true);
+        view.setTag(kHoldings);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    EComm comm;
+    SilentTrade trade;
+    EGetData hub{&comm, &trade};
+    QWidget window;
+    ETradeUserInfoView view{QRectF(0, 0, 797, 243), &hub, 2, &window};
+};
+
 class CountingReceiver : public QObject, public TradeAnswerReceiver {
 public:
     bool OnReceiveData(int32_t, ParseRecv& answer) override
     {
         ++answers;
         cells += answer.sData.size() * answer.ncolnum;
+        if (screen) {
+            // As the first page of the holdings, then its first paint.
+            screen->view.OnReceiveData(HoldingsScreen::kHoldings + ETradeUserInfoView::kFirstPage, answer);
+            screen->view.table().viewport()->repaint();
+        }
         return true;
     }
     int answers = 0;
     qint64 cells = 0;
+    HoldingsScreen* screen = nullptr;
 };
 
 // Ten seconds of the real connection against the server, with a 10-ms timer
@@ -168,7 +220,7 @@ public:
 // resident memory over the run.
 void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
 {
-    benchsupport::installFontMeasurer();
+    benchsupport::installWidgetApplication();
     if (!benchsupport::applicationFontsInPlace()) {
         state.SkipWithError("the client's fonts are not installed: widths would not cost what they cost the client");
         return;
@@ -178,7 +230,9 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state) {
         benchsupport::LoopbackHub hub;
+        const std::unique_ptr<HoldingsScreen> screen = shape.shown ? std::make_unique<HoldingsScreen>() : nullptr;
         CountingReceiver receiver;
+        receiver.screen = screen.get();
         ETradeComm conn;
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
@@ -200,8 +254,14 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
                          [&] { conn.AsyncSendData(body, int32_t(body.size()), objIndex, int16_t(kPageRequest)); });
         if (!unasked)
             requests.start(kRequestEveryMs);
+        QTimer repaints;
+        if (screen) {
+            QObject::connect(&repaints, &QTimer::timeout, [&] { screen->view.table().viewport()->repaint(); });
+            repaints.start(kRepaintEveryMs);
+        }
         const benchsupport::MainThreadWatch watch = benchsupport::watchMainThread(kRunMs);
         requests.stop();
+        repaints.stop();
 
         state.counters["worst_late_ms"] = double(watch.worstLateMs);
         state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
@@ -209,6 +269,8 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         state.counters["answers_handled"] = receiver.answers;
         state.counters["cells_built"] = double(receiver.cells);
         state.counters["link_up"] = conn.hasSocket() ? 1 : 0;
+        if (screen)
+            state.counters["rows_shown"] = screen->view.table().rows().rowCount();
     }
     qInstallMessageHandler(previous);
 }
@@ -229,6 +291,12 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, distinct
 // Texts whose widths cost the most to measure: one cell as long as an answer
 // carries, and 100,000 distinct cells of a hundred kerned characters.
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_longest_cell, false, AnswerShape{1, 1, longestCell})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// The holdings answered with one name as long as an answer carries, shown in
+// the holdings grid and repainted every 100 ms.
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_long_name_shown, false,
+                  AnswerShape{3, 1, longNameHolding, true})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,

@@ -9,6 +9,7 @@
 #include "Classes/trade/ParseRecv.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
+#include "platform/ShownText.h"
 
 NSReconnObject::NSReconnObject(EGetData* hub, QObject* parent) : QObject(parent), eGetData(hub)
 {
@@ -166,7 +167,8 @@ bool NSReconnObject::OnReceiveData(int32_t reqIndex, ParseRecv& parser)
             // The customer meets the login window next: it says why.
             eGetData->setSessionEndTip(parser.psErrorData.isEmpty()
                                            ? QStringLiteral("交易会话已结束,请重新登录")
-                                           : QStringLiteral("交易会话已结束:%1").arg(parser.psErrorData));
+                                           : QStringLiteral("交易会话已结束:%1")
+                                                 .arg(platform::shownText(parser.psErrorData)));
             later(0, &NSReconnObject::switchUser);
             return true;
         }

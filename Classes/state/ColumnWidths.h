@@ -19,7 +19,9 @@ public:
 };
 
 // How wide a grid cell's text draws: every grid measures in Arial 20 and
-// counts whole points. Through the given widths, or the main thread's.
+// counts whole points. What is measured is what a cell shows of the text
+// (platform::shownText), so that a column is as wide as its longest shown
+// text. Through the given widths, or the main thread's.
 int gridTextWidth(const QString& text, platform::TextWidthCache& widths);
 int gridTextWidth(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "Classes/state/RecordList.h"
 #include "Classes/state/SaveDate.h"
 #include "platform/KeyedArchive.h"
+#include "platform/ShownText.h"
 
 namespace state {
 
@@ -49,10 +50,15 @@ void YhxxInfo::releaseyhmxs()
     savedate.reset();
 }
 
+QString Yhxxmx::pickerText() const
+{
+    return QStringLiteral("%1  %2").arg(platform::shownText(yhdm), platform::shownText(yhmc));
+}
+
 std::optional<Yhxxmx> YhxxInfo::GetYhmxFromYhmc(const QString& text) const
 {
     for (const auto& yh : yhmxs)
-        if (yh.yhdm + QStringLiteral("  ") + yh.yhmc == text)
+        if (yh.pickerText() == text)
             return yh;
     return std::nullopt;
 }

@@ -25,6 +25,9 @@ struct Yhxxmx {
     int32_t nyemmflag = 0;   // rule of the bank balance query
 
     QString GetBzStr() const { return currencyName(nbz); }
+    // The bank as the pickers list it: "<yhdm>  <yhmc>" (two blanks), each
+    // as a screen shows a server's text.
+    QString pickerText() const;
 
     QVariantMap encodeWithCoder() const;
     static Yhxxmx initWithCoder(const QVariant& record);
@@ -40,7 +43,7 @@ public:
     bool bqueryyhflag = false;           // the list is known in this login; not archived
 
     void releaseyhmxs();
-    // The bank whose picker text "<yhdm>  <yhmc>" (two blanks) equals text.
+    // The bank whose picker text equals text.
     std::optional<Yhxxmx> GetYhmxFromYhmc(const QString& text) const;
 
     QVariantMap encodeWithCoder() const;

@@ -6,6 +6,7 @@
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
+#include "platform/ShownText.h"
 #include "platform/TextCodec.h"
 #include "platform/TextWidthCache.h"
 #include "platform/Wipe.h"
@@ -72,6 +73,14 @@ private:
 
 std::atomic<quint64> decoded{0};
 
+// What an answer keeps of one of its texts.
+QStringView keptPart(QStringView text)
+{
+    return platform::leadingCharacters(text, ParseRecv::kMaxTextLength);
+}
+
+QString kept(QStringView text) { return keptPart(text).toString(); }
+
 } // namespace
 
 // The texts of one answer's cells. A text that comes again in its column (a
@@ -85,6 +94,7 @@ public:
 
     QString text(qsizetype column, QStringView cell)
     {
+        cell = keptPart(cell);
         if (slots_.empty())
             return cell.toString();
         Slot& slot = slots_[qHash(cell, size_t(column)) % kSlots];
@@ -349,7 +359,7 @@ bool ParseRecv::readColumns(QStringView line)
         field.m_bvisible = !isHidden(field.m_dwFieldId);
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
-        field.m_sFieldName = parts[1].toString();
+        field.m_sFieldName = kept(parts[1]);
         field.m_cFieldType = state::leadingInt(parts[2]);
         coldict.insert(field.m_dwFieldId, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
@@ -379,9 +389,9 @@ void ParseRecv::readFailure(QStringView text)
         return;
     }
     const qsizetype third = text.indexOf(u'|', second + 1);
-    psErrorSign = text.first(first).toString();
-    psErrorNum = text.sliced(first + 1, second - first - 1).toString();
-    psErrorData = (third < 0 ? text.sliced(second + 1) : text.sliced(second + 1, third - second - 1)).toString();
+    psErrorSign = kept(text.first(first));
+    psErrorNum = kept(text.sliced(first + 1, second - first - 1));
+    psErrorData = kept(third < 0 ? text.sliced(second + 1) : text.sliced(second + 1, third - second - 1));
 }
 
 void ParseRecv::generror()

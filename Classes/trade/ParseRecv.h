@@ -51,6 +51,11 @@ public:
     static constexpr qsizetype kMaxCells = 200000; // "|" in the text
     static constexpr qsizetype kMaxRows = 20000;   // line breaks in the text
     static constexpr int kMaxColumns = 1000;       // titles on the column line
+    // UTF-16 units kept of one cell, title or failure text; the rest of a
+    // longer one is dropped. No real one comes near (the longest, a
+    // handshake's key text, runs to a few thousand), and a text as long as
+    // the whole answer is then not held twice while it is read.
+    static constexpr qsizetype kMaxTextLength = 65536;
 
     ParseRecv() = default;
     ParseRecv(const ParseRecv&) = default;

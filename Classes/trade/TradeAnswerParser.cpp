@@ -3,6 +3,8 @@
 #include "Classes/trade/BodyKey.h"
 #include "platform/TextWidthCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -61,6 +63,12 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
         // the hand-over: the texts they keep are the answer's cells, and two
         // threads freeing those at once each wait on the other.
         widths.reset();
+        // The answer's text is freed by now; of a text of several MiB the
+        // allocator would keep tens of MiB for later: they go back to the
+        // system. Shorter answers come often, and would then fault their
+        // memory in again each time.
+        if (std::max(received.rawLength, qint64(received.packet.size())) >= kGiveBackFrom)
+            malloc_trim(0);
         // Moved, so that the last copy to go, the one that wipes a login
         // answer's cells, is on this object's thread.
         QMetaObject::invokeMethod(

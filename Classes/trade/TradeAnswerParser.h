@@ -23,6 +23,9 @@ public:
     // the most per byte when the font changes at every character (Latin and
     // Chinese in turn): about 1 us a byte in the client's fonts, some 15 ms.
     static constexpr qint64 kReadAtOnce = 16 * 1024;
+    // Packet or Raw-Length at least this long: once read, the memory the
+    // allocator keeps goes back to the system.
+    static constexpr qint64 kGiveBackFrom = 4 * 1024 * 1024;
 
     explicit TradeAnswerParser(QObject* parent = nullptr);
     // Waits for an answer being read; its result is never handed back.

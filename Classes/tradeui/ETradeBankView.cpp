@@ -9,6 +9,7 @@
 #include "Classes/widgets/customTextFieldFormatter.h"
 #include "platform/AlertService.h"
 #include "platform/Scheduler.h"
+#include "platform/ShownText.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
@@ -141,7 +142,7 @@ void ETradeBankView::fillBankBox()
     if (!banks)
         return;
     for (const state::Yhxxmx& bank : *banks) {
-        xzyhComboBox_->addItem(QStringLiteral("%1  %2").arg(bank.yhdm, bank.yhmc));
+        xzyhComboBox_->addItem(bank.pickerText());
         if (m_pyhmx_ && sameAccount(bank, *m_pyhmx_))
             xzyhComboBox_->setCurrentIndex(xzyhComboBox_->count() - 1);
     }
@@ -543,13 +544,14 @@ void ETradeBankView::onBalanceAnswer(const ParseRecv& parser)
 {
     if (parser.bsucflag && !TradeScreenSupport::endedByConnection(parser)) {
         clearPasswords();
-        yhyeText_->setText(parser.getFieldData(0, 1109));
+        yhyeText_->setText(platform::shownText(parser.getFieldData(0, 1109)));
         QString message = parser.getFieldData(0, 149);
         message.replace(QLatin1String("\\r\\n"), QLatin1String("\r"));
         if (!message.isEmpty())
             alert(message, kBankTag);
     } else if (parser.btipflag || TradeScreenSupport::endedByConnection(parser)) {
-        yhyeText_->setText(parser.psErrorData.isEmpty() ? QStringLiteral("查询失败") : parser.psErrorData);
+        yhyeText_->setText(parser.psErrorData.isEmpty() ? QStringLiteral("查询失败")
+                                                        : platform::shownText(parser.psErrorData));
     }
     stopanimate();
 }
@@ -557,7 +559,7 @@ void ETradeBankView::onBalanceAnswer(const ParseRecv& parser)
 void ETradeBankView::onPollAnswer(const ParseRecv& parser)
 {
     if (parser.bsucflag && parser.getFieldData(0, 113) != QLatin1String("1")) {
-        yhyeText_->setText(parser.getFieldData(0, 1109));
+        yhyeText_->setText(platform::shownText(parser.getFieldData(0, 1109)));
         endPoll();
         return;
     }

@@ -179,7 +179,7 @@ void ETradeFuncBarView::fillBanks()
     const QSignalBlocker quiet(bankComboBox_);
     bankComboBox_->clear();
     for (const state::Yhxxmx& bank : banks)
-        bankComboBox_->addItem(QStringLiteral("%1  %2").arg(bank.yhdm, bank.yhmc));
+        bankComboBox_->addItem(bank.pickerText());
     if (banks.isEmpty())
         return;
     // A choice no longer in the list falls back to the first row.

@@ -10,6 +10,7 @@
 #include "Classes/widgets/CustonTextField.h"
 #include "Classes/widgets/customTextFieldFormatter.h"
 #include "Classes/widgets/iTableColumnHeaderCell.h"
+#include "platform/ShownText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -501,13 +502,13 @@ void ETradeWTView::dealPKArray(const ParseRecv& parser)
     pkShowArray_->removeRows(0, pkShowArray_->rowCount());
     int row = 0;
     for (const Level& level : levels) {
-        const QString price = parser.getFieldData(0, level.price);
+        const QString price = platform::shownText(parser.getFieldData(0, level.price));
         auto* priceItem = new QStandardItem(price);
         const double value = parser.number(0, level.price);
         priceItem->setForeground(value > currClose_   ? platform::colours::Up
                                  : value < currClose_ ? platform::colours::Down
                                                       : QColor(Qt::black));
-        auto* volumeItem = new QStandardItem(parser.getFieldData(0, level.volume));
+        auto* volumeItem = new QStandardItem(platform::shownText(parser.getFieldData(0, level.volume)));
         volumeItem->setForeground(row < 5 ? platform::colours::Blue : platform::colours::Up);
         pkShowArray_->appendRow({new QStandardItem(QString::fromUtf8(level.name)), priceItem, volumeItem});
         ++row;

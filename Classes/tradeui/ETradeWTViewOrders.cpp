@@ -13,6 +13,7 @@
 #include "platform/AlertService.h"
 #include "platform/Logging.h"
 #include "platform/Scheduler.h"
+#include "platform/ShownText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -146,8 +147,8 @@ void ETradeWTView::onNameAndFunds(const ParseRecv& parser)
     if (!eGetData()->clientinfos())
         return;
     if (parser.bsucflag) {
-        gpnameLabel_->setText(parser.getFieldData(0, 141));
-        const QString funds = parser.getFieldData(0, 301);
+        gpnameLabel_->setText(platform::shownText(parser.getFieldData(0, 141)));
+        const QString funds = platform::shownText(parser.getFieldData(0, 301));
         moneynumText_->setText(funds.isEmpty() ? QStringLiteral("0.00") : funds);
     }
     if (m_bzyck_ || m_bzyrk_) {
@@ -173,7 +174,7 @@ void ETradeWTView::onBook(const ParseRecv& parser)
                 price = parser.getFieldData(0, field);
                 break;
             }
-        gppriceText_->setText(price);
+        gppriceText_->setText(platform::shownText(price));
     }
     const float close = float(parser.number(0, 946));
     if (showType_ > 0) {
@@ -238,7 +239,7 @@ void ETradeWTView::OnGpMaxBuySell()
 void ETradeWTView::onMaximum(const ParseRecv& parser)
 {
     if (parser.bsucflag)
-        maxbuysellLabel_->setText(parser.getFieldData(0, 201));
+        maxbuysellLabel_->setText(platform::shownText(parser.getFieldData(0, 201)));
     if (maxbuysellLabel_->text().isEmpty())
         maxbuysellLabel_->setText(QStringLiteral("0"));
 }
@@ -256,8 +257,9 @@ void ETradeWTView::onPositions(const ParseRecv& parser)
             m_gdmx_ = account;
             showAccount();
         }
-    maxbuysellLabel_->setText(m_gdmx_ ? hub->GetKmsl(&parser, code, m_gdmx_->gddm, m_gdmx_->xwdm, m_gdmx_->zjzh)
-                                      : hub->GetKmsl(&parser, code, QString(), QString(), QString()));
+    maxbuysellLabel_->setText(platform::shownText(
+        m_gdmx_ ? hub->GetKmsl(&parser, code, m_gdmx_->gddm, m_gdmx_->xwdm, m_gdmx_->zjzh)
+                : hub->GetKmsl(&parser, code, QString(), QString(), QString())));
 }
 
 bool ETradeWTView::OnReceiveData(int32_t reqIndex, ParseRecv& parser)

@@ -1,5 +1,6 @@
 #include "Classes/tradeui/TradeGridTable.h"
 
+#include "platform/ShownText.h"
 #include "platform/ui/Colours.h"
 
 #include <QContextMenuEvent>
@@ -40,6 +41,23 @@ protected:
     }
 };
 
+// A grid keeps of each text what a cell shows of it: a paint lays out a
+// cell's whole text, and the answer that brought a longer one can go.
+void keepShownTexts(QList<DisplayItems>& rows)
+{
+    for (DisplayItems& row : rows)
+        for (DisplayItem& item : row)
+            if (QString* text = std::get_if<QString>(&item))
+                platform::cutToShown(*text);
+}
+
+void keepShownTexts(QList<state::CacheRow>& rows)
+{
+    for (state::CacheRow& row : rows)
+        for (QString& text : row.texts)
+            platform::cutToShown(text);
+}
+
 bool isNavigationKey(int key)
 {
     switch (key) {
@@ -63,6 +81,8 @@ void TradeGridModel::reset(QList<TradeGridColumn> columns, TradeGridRows rows)
 {
     beginResetModel();
     columns_ = std::move(columns);
+    for (TradeGridColumn& column : columns_)
+        platform::cutToShown(column.title);
     // Codes, dates, times and numbers of orders or accounts are read as names, not compared as amounts.
     static const QStringList kIdentifiers = {QStringLiteral("代码"), QStringLiteral("日期"), QStringLiteral("时间"),
                                              QStringLiteral("号")};
@@ -71,6 +91,7 @@ void TradeGridModel::reset(QList<TradeGridColumn> columns, TradeGridRows rows)
         namedColumns_.append(std::any_of(kIdentifiers.cbegin(), kIdentifiers.cend(),
                                          [&](const QString& word) { return column.title.contains(word); }));
     rows_ = std::move(rows);
+    std::visit([](auto& list) { keepShownTexts(list); }, rows_);
     endResetModel();
 }
 

@@ -21,7 +21,8 @@ struct TradeGridColumn {
 using TradeGridRows = std::variant<QList<DisplayItems>, QList<state::CacheRow>>;
 
 // The trade grids' row model: columns map to row elements by position; a cell
-// outside a row is empty.
+// outside a row is empty. Titles and texts are kept as a cell shows them
+// (platform::shownText).
 class TradeGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;

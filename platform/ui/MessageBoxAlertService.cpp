@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBoxAlertService.h"
 
+#include "platform/ShownText.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -37,6 +39,21 @@ void fitTextAndTitle(QMessageBox& box, const QString& title)
     buttons->setMinimumWidth(titleWidth - margins.left() - margins.right());
 }
 
+// An alert may quote a server's message of any length, and the box lays its
+// text out on every show and resize: a long text shows its start and its end
+// (where an alert's own closing words stand) around "…", as many characters
+// as a screen shows of one text.
+QString shownAlertText(const QString& text)
+{
+    if (text.size() <= kMaxShownText)
+        return text;
+    const qsizetype half = kMaxShownText / 2;
+    QString shown = leadingCharacters(text, half - 1).toString();
+    shown += QChar(0x2026);
+    shown += trailingCharacters(text, half);
+    return shown;
+}
+
 // Alerts mark line breaks with "\r" (and now and then "\r\n").
 QString withLineBreaks(QString text)
 {
@@ -54,7 +71,7 @@ int MessageBoxAlertService::show(const Alert& alert)
     box.setWindowTitle(alert.title);
     // Texts may come from a server: never read them as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(withLineBreaks(alert.text));
+    box.setText(withLineBreaks(shownAlertText(alert.text)));
 
     // One role for all keeps the buttons in the order given.
     QList<QPushButton*> buttons;

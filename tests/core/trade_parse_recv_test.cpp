@@ -1,5 +1,6 @@
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
+#include "platform/ShownText.h"
 #include "platform/TextCodec.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/SourceFiles.h"
@@ -185,7 +186,7 @@ TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
     const ParseRecv longName = parsedBytes(head + name + "|");
     ASSERT_TRUE(longName.bsucflag);
     EXPECT_EQ(longName.nrownum, 1);
-    EXPECT_EQ(longName.sData[0][0].size(), ParseRecv::kMaxCells + 1);
+    EXPECT_EQ(longName.sData[0].size(), 1);
 
     QByteArray rows;
     for (qsizetype i = 0; i < ParseRecv::kMaxRows; ++i)
@@ -196,6 +197,45 @@ TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
         EXPECT_TRUE(answer.sData.isEmpty());
         EXPECT_TRUE(answer.sFieldColstr.isEmpty());
     }
+}
+
+// An answer keeps of each cell, title and failure text its start, at most
+// kMaxTextLength units and never half a character; shorter ones whole.
+TEST(TradeParseRecv, ALongCellTitleOrMessageKeepsItsStart)
+{
+    const qsizetype bound = ParseRecv::kMaxTextLength;
+    const struct Case {
+        const char* name;
+        QString text;
+        qsizetype kept;
+    } cases[] = {
+        {"at the bound", QString(bound, u'A'), bound},
+        {"one over", QString(bound + 1, u'浦'), bound},
+        {"four times over", u"A浦"_qs.repeated(2 * bound), bound},
+        {"a pair across the bound", QString(bound - 1, u'A') + u"𠮷B"_qs, bound - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kept = c.text.first(c.kept);
+        const ParseRecv table =
+            parsed(u"0\r\n141|"_qs + c.text + u"|1|140|证券代码|1|\r\n"_qs + c.text + u"|600000|\r\n"_qs);
+        ASSERT_EQ(table.nrownum, 1);
+        EXPECT_EQ(table.sFieldColstr[0].m_sFieldName, kept);
+        EXPECT_EQ(table.sData[0], (QStringList{kept, u"600000"_qs}));
+        const ParseRecv failure = parsed(c.text + u'|' + c.text + u'|' + c.text + u'|');
+        EXPECT_FALSE(failure.bsucflag);
+        EXPECT_EQ(failure.psErrorSign, kept);
+        EXPECT_EQ(failure.psErrorNum, kept);
+        EXPECT_EQ(failure.psErrorData, kept);
+    }
+}
+
+// A column is as wide as what a grid cell shows of its longest text.
+TEST(TradeParseRecv, AColumnIsAsWideAsTheShownStartOfALongCell)
+{
+    const testkit::FakeTextMeasurer measurer(10);
+    const ParseRecv answer = parsed(u"0\r\n141|证券名称|1|\r\n"_qs + QString(200000, u'浦') + u"|\r\n"_qs);
+    EXPECT_EQ(answer.sFieldColstr[0].maxwidth, 10 * platform::kMaxShownText);
 }
 
 // Up to the column bound an answer is read whole, each column as wide as its

@@ -1,4 +1,5 @@
 #include "platform/ModalGate.h"
+#include "platform/ShownText.h"
 #include "platform/ui/MessageBoxAlertService.h"
 
 #include <QApplication>
@@ -175,6 +176,35 @@ TEST_F(MessageBoxAlertServiceTest, ANarrowAlertLeavesItsTitleBarRoomForTheWholeT
         // icon and three buttons: openbox needs some 110 points beside the
         // title, and showed "…" over boxes of 104 and 124 around "提示".
         EXPECT_GE(width - QFontMetrics(titleFont).horizontalAdvance(c.title), 110) << c.title.toStdString();
+    }
+}
+
+// A server's message quoted whole shows its start and the alert's own closing
+// words, within what a screen shows of one text; a text within it is shown whole.
+TEST_F(MessageBoxAlertServiceTest, ALongTextShowsItsStartAndItsEnd)
+{
+    const QString opening = QStringLiteral("委托未完成,原因:\r");
+    const QString closing = QStringLiteral("\r\r请在当日委托中查看委托状态!");
+    const QString message = QStringLiteral("A浦").repeated(500000);
+    const QString whole = opening + message.first(platform::kMaxShownText - opening.size() - closing.size()) + closing;
+    const struct Case {
+        const char* name;
+        QString text;
+        bool whole;
+    } cases[] = {{"at the bound", whole, true}, {"a long message", opening + message + closing, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen = {};
+        runWith({QStringLiteral("提示"), c.text, {QStringLiteral("确定")}}, [](QMessageBox* box) { box->close(); });
+        const QString shown = QString(seen.labelText).replace(u'\n', u'\r');
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        EXPECT_LE(shown.size(), platform::kMaxShownText);
+        EXPECT_TRUE(shown.startsWith(opening + QStringLiteral("A浦"))) << shown.left(40).toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("A浦") + closing)) << shown.right(40).toStdString();
+        EXPECT_EQ(shown.count(QChar(0x2026)), 1);
     }
 }
 

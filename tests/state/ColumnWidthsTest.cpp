@@ -1,5 +1,6 @@
 #include "Classes/state/ColumnWidths.h"
 
+#include "platform/ShownText.h"
 #include "tests/support/FakeTextMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,18 @@ TEST(ColumnWidths, TextsThatCannotPassTheWidthAreNotMeasured)
     EXPECT_EQ(measurer.measured(), before + 5); // the characters 6, A, V, T and o, each alone
     EXPECT_EQ(state::widerGridWidth(10, u"AVTo"_qs), 33);
     EXPECT_EQ(measurer.measured(), before + 6);
+}
+
+// A column is as wide as what its cells show of their texts: the start of a
+// long one and an ellipsis.
+TEST(ColumnWidths, ALongTextIsMeasuredAsACellShowsIt)
+{
+    const testkit::FakeTextMeasurer measurer(10.7, 4.5);
+    const QString text = QStringLiteral("AV浦").repeated(100000);
+    const int shown = state::gridTextWidth(text.first(platform::kMaxShownText - 1) + QChar(0x2026));
+    EXPECT_EQ(state::gridTextWidth(text), shown);
+    EXPECT_EQ(state::widerGridWidth(0, text), shown);
+    EXPECT_EQ(state::widerGridWidth(shown + 1, text), shown + 1);
 }
 
 } // namespace

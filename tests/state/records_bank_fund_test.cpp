@@ -2,6 +2,7 @@
 #include "Classes/state/Tradeccf.h"
 #include "Classes/state/YhxxInfo.h"
 #include "Classes/state/ZjgfInfoClass.h"
+#include "platform/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,22 @@ TEST(YhxxInfo, BankPickerTextNeedsTwoBlanks)
         bank.nbz = c.nbz;
         EXPECT_EQ(bank.GetBzStr(), QString::fromUtf8(c.name)) << c.nbz;
     }
+}
+
+// A bank name from a server as long as an answer shows its start in the
+// pickers, and the picker's text still finds the bank.
+TEST(YhxxInfo, ALongBankNameShowsItsStartInThePicker)
+{
+    Yhxxmx bank;
+    bank.yhdm = QStringLiteral("0102");
+    bank.yhmc = QStringLiteral("工商银行").repeated(100000);
+    const QString picked = bank.pickerText();
+    EXPECT_EQ(picked, QStringLiteral("0102  ") + bank.yhmc.first(platform::kMaxShownText - 1) + QChar(0x2026));
+    YhxxInfo info;
+    info.yhmxs = {bank};
+    const std::optional<Yhxxmx> found = info.GetYhmxFromYhmc(picked);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->yhmc, bank.yhmc);
 }
 
 TEST(JjInfo, ProductListBuildsMapsStatusListsAndCounts)

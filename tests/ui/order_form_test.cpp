@@ -3,6 +3,7 @@
 // confirmation texts, the order's results and the quick window's closing.
 #include "Classes/state/ClientInfo.h"
 #include "Classes/widgets/CustonTextField.h"
+#include "platform/ShownText.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageBoxAlertService.h"
@@ -396,6 +397,25 @@ TEST_F(OrderForm, TheChainAsksInTurnAndEachAnswerFillsItsPart)
     form().refreshHqData();
     f.book600000();
     EXPECT_EQ(f.trade.sent, (QList<int16_t>{62, 51, 4, 5, 4}));
+}
+
+// Texts from a server as long as an answer carries show their start in the
+// form's labels, its price field and its book.
+TEST_F(OrderForm, LongServerTextsShowTheirStart)
+{
+    const QString text = QStringLiteral("9浦").repeated(100000);
+    const QString shown = platform::shownText(text);
+    f.show(0, QStringLiteral("600000"));
+    f.answer(62, {{100, QStringLiteral("1")}});
+    f.answer(51, {{141, text}, {301, text}});
+    EXPECT_EQ(form().nameLabel()->text(), shown);
+    EXPECT_EQ(form().fundsLabel()->text(), shown);
+    f.answer(4, {{930, text}, {920, text}, {946, QStringLiteral("10.00")}});
+    EXPECT_EQ(form().priceField()->text(), shown);
+    EXPECT_EQ(form().bookRows()->item(4, 1)->text(), shown);
+    EXPECT_EQ(form().bookRows()->item(4, 2)->text(), shown);
+    f.answer(5, {{201, text}});
+    EXPECT_EQ(form().maximumLabel()->text(), shown);
 }
 
 TEST_F(OrderForm, TheConnectionsOwnAnswersLeaveTheFormAsItWas)
