@@ -1,6 +1,7 @@
 #include "platform/ui/MenuBarEscape.h"
 
 #include <QActionEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (awaitingRelease_ && endsTheEscape(event))
+            return true;
         if (event->type() == QEvent::ActionAdded && watched == parent()) {
             watch(static_cast<QActionEvent*>(event)->action());
         } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -28,6 +31,10 @@ public:
                 // Hidden rather than escaped: the bar forgets its open title
                 // and takes no keyboard focus.
                 menu->hide();
+                // The key's release then goes to the focused view, which
+                // never saw its press (a company-data page would go back).
+                awaitingRelease_ = true;
+                qApp->installEventFilter(this);
                 return true;
             }
         }
@@ -40,6 +47,23 @@ private:
         if (QMenu* menu = action->menu())
             menu->installEventFilter(this);
     }
+
+    // Takes the release of the Escape that closed a menu (and the repeats
+    // of a held one); any other key, or a new press of Escape, means that
+    // release will not come.
+    bool endsTheEscape(QEvent* event)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->isAutoRepeat())
+            return true;
+        awaitingRelease_ = false;
+        qApp->removeEventFilter(this);
+        return key->key() == Qt::Key_Escape && event->type() == QEvent::KeyRelease;
+    }
+
+    bool awaitingRelease_ = false;  // an application filter until then
 };
 
 } // namespace

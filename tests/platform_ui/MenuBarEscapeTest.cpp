@@ -1,6 +1,7 @@
 #include "platform/ui/MenuBarEscape.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The main view: a line edit that counts the releases of Escape it gets.
+class View : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int escapeReleases = 0;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapeReleases;
+        QLineEdit::keyReleaseEvent(event);
+    }
+};
 
 // A window with a bar of two menus (the first with a submenu) over a
 // focused line edit that stands for the main view.
@@ -24,7 +40,7 @@ struct BarWindow {
         sub = first->addMenu(QStringLiteral("沪深分类"));
         sub->addAction(QStringLiteral("上证A股"));
         bar->resize(400, bar->sizeHint().height());
-        view = new QLineEdit(&window);
+        view = new View(&window);
         view->setGeometry(0, 40, 200, 30);
         window.show();
         window.activateWindow();
@@ -46,7 +62,7 @@ struct BarWindow {
     QMenu* first = nullptr;
     QMenu* sub = nullptr;
     QMenu* later = nullptr;
-    QLineEdit* view = nullptr;
+    View* view = nullptr;
     bool ready = false;
 };
 
@@ -65,6 +81,28 @@ TEST(MenuBarEscape, EscapeClosesAMenuAndTheKeysGoBackToTheViewAtOnce)
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("600"));
         EXPECT_EQ(w.view->text(), QStringLiteral("600")) << menu->title().toStdString();
     }
+}
+
+TEST(MenuBarEscape, TheReleaseOfTheEscapeThatClosedAMenuEndsThereToo)
+{
+    BarWindow w;
+    ASSERT_TRUE(w.ready);
+    ASSERT_TRUE(w.open(w.first));
+    // The release goes where the keys go once the menu is gone: the view.
+    QTest::keyPress(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(w.first->isVisible());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(w.view->escapeReleases, 0) << "a company-data page would go back on it";
+    // The next Escape is the view's own.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(w.view->escapeReleases, 1);
+
+    // A release that never comes holds up no later key.
+    ASSERT_TRUE(w.open(w.first));
+    QTest::keyPress(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(w.view->escapeReleases, 2);
 }
 
 TEST(MenuBarEscape, EscapeInASubmenuClosesOnlyTheSubmenu)
