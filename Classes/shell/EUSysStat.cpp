@@ -120,11 +120,22 @@ void EUSysStat::drawRect(QPainter& painter, const QRectF& /*dirty*/)
     }
 }
 
+void EUSysStat::keyPressEvent(QKeyEvent* event)
+{
+    pressedKeys_.press(*event);
+    EUBase::keyPressEvent(event);
+}
+
 void EUSysStat::keyReleaseEvent(QKeyEvent* event)
 {
-    const uint16_t key = platform::toKeyPress(*event).keyCode;
-    if (key == platform::keycode::Return || key == platform::keycode::Escape)
+    if (pressedKeys_.release(*event))
         cancelButtonClick();
     else
         EUBase::keyReleaseEvent(event);
+}
+
+void EUSysStat::focusOutEvent(QFocusEvent* event)
+{
+    pressedKeys_.clear();
+    EUBase::focusOutEvent(event);
 }

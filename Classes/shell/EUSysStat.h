@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/widgets/EUBase.h"
+#include "Classes/widgets/PressedKeys.h"
 #include "Classes/widgets/iTableColumnHeaderCell.h"
 
 #include <QList>
@@ -50,7 +51,12 @@ public:
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirty) override;
+    // Return and Escape close the sheet on their release, only after their
+    // press reached the sheet: the release of the Return that chose
+    // "系统状态…" in a menu must not close the sheet that choice opened.
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // Keys pressed here stay here: the sheet has no main view behind it.
     void keyDown(const platform::KeyPress& /*event*/) override {}
 
@@ -63,4 +69,5 @@ private:
     QStringList titleArray_;
     QList<Column> columns_;
     iTableColumnHeaderCell* header_ = nullptr;
+    PressedKeys pressedKeys_;
 };

@@ -413,11 +413,15 @@ TEST(Status, BeforeAnyConnectionTheSitesAreNotConnected)
     EXPECT_TRUE(view.objectValue(QStringLiteral("other"), 0).isEmpty());
     EXPECT_TRUE(view.objectValue(QStringLiteral("value"), 5).isEmpty());
 
-    // Return and Escape released close it, "a" does not, nor does a press alone.
+    // Return and Escape close it on their release, "a" does not, nor does a
+    // press alone, nor a release whose press the sheet never saw (that of the
+    // Return that chose "系统状态…" in a menu).
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         f.app->sysPara(&f.loginWindow());
-        QTest::keyRelease(&view, Qt::Key_A);
-        EXPECT_TRUE(sheet.isVisible());
+        QTest::keyRelease(&view, key);
+        QTest::keyClick(&view, Qt::Key_A);
+        QTest::keyPress(&view, key);
+        EXPECT_TRUE(sheet.isVisible()) << key;
         QTest::keyRelease(&view, key);
         EXPECT_FALSE(sheet.isVisible()) << key;
     }
