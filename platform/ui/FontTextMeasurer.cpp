@@ -1,9 +1,9 @@
 #include "platform/ui/FontTextMeasurer.h"
 
+#include "platform/ShownText.h"
 #include "platform/ui/Fonts.h"
 
-#include <QChar>
-#include <algorithm>
+#include <QStringView>
 
 namespace platform {
 
@@ -35,11 +35,9 @@ double FontTextMeasurer::width(const QString& text, const QString& fontFamily, d
     }
     double width = 0;
     for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = std::min(text.size(), at + kPiece);
-        if (end < text.size() && QChar::isLowSurrogate(text[end].unicode()))
-            --end;
-        width += metrics_->horizontalAdvance(text.mid(at, end - at));
-        at = end;
+        const QStringView piece = leadingCharacters(QStringView(text).sliced(at), kPiece);
+        width += metrics_->horizontalAdvance(piece.toString());
+        at += piece.size();
     }
     return width;
 }
