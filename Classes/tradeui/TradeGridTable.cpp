@@ -189,6 +189,7 @@ TradeGridTable::TradeGridTable(QWidget* parent) : QTableView(parent)
     setSortingEnabled(false);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(platform::colours::GridLine.name()));
     QHeaderView* rowsHeader = verticalHeader();
     rowsHeader->hide();
@@ -209,9 +210,24 @@ TradeGridTable::TradeGridTable(QWidget* parent) : QTableView(parent)
 void TradeGridTable::reload(const QList<TradeGridColumn>& columns, TradeGridRows rows)
 {
     model_.reset(columns, std::move(rows));
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns[c].width);
+    applyColumnWidths();
     clearSelection();
+}
+
+int TradeGridTable::columnBound() const { return std::max(kLeastColumnBound, width() / 2); }
+
+void TradeGridTable::applyColumnWidths()
+{
+    const int bound = columnBound();
+    const QList<TradeGridColumn>& columns = model_.columns();
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, std::min(columns[c].width, bound));
+}
+
+void TradeGridTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyColumnWidths();
 }
 
 int TradeGridTable::selectedRow() const

@@ -53,16 +53,22 @@ private:
 };
 
 // The table of the trade grids: fixed columns, 22-point row pitch, a 16-point
-// plain header, no sorting, moving, resizing, editing or focus frame. It
-// never selects a row on its own; a click selects one, a click below the
-// rows keeps the selection. Arrows, Page Up/Down, Home and End move the
-// selection; every other key goes on to the parent screen.
+// plain header, no sorting, moving, resizing, editing or focus frame. A
+// column is as wide as the answer measured it, but at most half the grid, so
+// that one long text (a broken or hostile server's) leaves the other columns
+// in view; a text wider than its column ends in "…" at its edge. It never
+// selects a row on its own; a click selects one, a click below the rows keeps
+// the selection. Arrows, Page Up/Down, Home and End move the selection; every
+// other key goes on to the parent screen.
 class TradeGridTable : public QTableView {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 20;
     static constexpr int kRowSpacing = 2;
     static constexpr int kHeaderHeight = 16;
+    // The bound on a column in a grid too narrow for half of it to hold a
+    // code and a short name.
+    static constexpr int kLeastColumnBound = 120;
 
     explicit TradeGridTable(QWidget* parent);
 
@@ -72,6 +78,8 @@ public:
     void reload(const QList<TradeGridColumn>& columns, TradeGridRows rows);
     // The selected row, -1 for none.
     int selectedRow() const;
+    // The widest a column is shown at this grid's width.
+    int columnBound() const;
     void keyboardSearch(const QString& /*search*/) override {}
 
 signals:
@@ -82,10 +90,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applyColumnWidths();
+
     TradeGridModel model_;
 };

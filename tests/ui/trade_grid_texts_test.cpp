@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,34 +57,62 @@ TEST(TradeGridTexts, TheGridKeepsWhatACellShowsOfEachTitleAndText)
 struct TradeGridLongTexts : ::testing::Test {
     testkit::FakeTextMeasurer measurer; // 10 points a UTF-16 unit
     uitest::QueryGridFixture f;
+
+    // The holdings answered with one name as long as a million characters
+    // among the columns a real holdings answer carries.
+    void answerWithALongName()
+    {
+        f.open(kPositions);
+        const querytest::Columns columns{{140, QStringLiteral("证券代码")}, {141, QStringLiteral("证券名称")},
+                                         {200, QStringLiteral("证券数量")}, {201, QStringLiteral("可卖数量")},
+                                         {202, QStringLiteral("成本价")},   {203, QStringLiteral("当前价")},
+                                         {205, QStringLiteral("最新市值")}, {204, QStringLiteral("参考盈亏")}};
+        const uint16_t firstPage = kPositions + ETradeUserInfoView::kFirstPage;
+        ParseRecv answer = querytest::answerOf(
+            querytest::tableText(columns, {{QStringLiteral("600000"), longName(), QStringLiteral("1000"),
+                                            QStringLiteral("1000"), QStringLiteral("10.000"), QStringLiteral("12.50"),
+                                            QStringLiteral("12500.00"), QStringLiteral("2500.00")},
+                                           {QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("200"),
+                                            QStringLiteral("200"), QStringLiteral("11.000"), QStringLiteral("10.80"),
+                                            QStringLiteral("2160.00"), QStringLiteral("-40.00")}}),
+            0, firstPage);
+        f.grid->OnReceiveData(firstPage, answer);
+        f.window.show();
+        QCoreApplication::processEvents();
+    }
+    // Whether the viewport shows the whole cell of row 0 in the column.
+    bool inView(const TradeGridTable& table, int column) const
+    {
+        return table.viewport()->rect().contains(table.visualRect(table.model()->index(0, column)));
+    }
+    // Whether text is drawn in the last few pixels of the cell (row, column):
+    // a text wider than its column runs to the column's edge, ending in "…".
+    static bool inkAtTheRightEdge(const TradeGridTable& table, const QImage& viewport, int row, int column)
+    {
+        const QRect cell = table.visualRect(table.model()->index(row, column)).intersected(viewport.rect());
+        const QColor background = viewport.pixelColor(cell.right() - 1, cell.top() + 1);
+        for (int x = cell.right() - 12; x < cell.right() - 1; ++x)
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                if (viewport.pixelColor(x, y) != background)
+                    return true;
+        return false;
+    }
+    static void save(const QImage& picture, const char* name)
+    {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+        EXPECT_TRUE(picture.save(QStringLiteral(QELMAR_SCREENS_DIR "/") + QString::fromLatin1(name)));
+    }
 };
 
-// The holdings answered with one name as long as a million characters: the
-// grid shows its start in a column as wide as that start, and the row still
+// The grid keeps the start of a million-character name, and the row still
 // gives its code to the order form.
 TEST_F(TradeGridLongTexts, AHoldingWithALongNameShowsItsStartAndOpensTheOrderFormWithItsCode)
 {
-    f.open(kPositions);
-    const QString name = longName();
-    const querytest::Columns columns{{140, QStringLiteral("证券代码")},
-                                     {141, QStringLiteral("证券名称")},
-                                     {204, QStringLiteral("参考盈亏")}};
-    const uint16_t firstPage = kPositions + ETradeUserInfoView::kFirstPage;
-    ParseRecv answer =
-        querytest::answerOf(querytest::tableText(columns, {{QStringLiteral("600000"), name, QStringLiteral("-12.50")}}),
-                            0, firstPage);
-    f.grid->OnReceiveData(firstPage, answer);
+    answerWithALongName();
+    const QString shown = platform::shownText(longName());
+    EXPECT_EQ(f.rowTexts(0).mid(0, 3), (QStringList{QStringLiteral("600000"), shown, QStringLiteral("1000")}));
 
-    EXPECT_EQ(f.rowTexts(0),
-              (QStringList{QStringLiteral("600000"), platform::shownText(name), QStringLiteral("-12.50")}));
     TradeGridTable& table = f.grid->table();
-    EXPECT_EQ(table.columnWidth(1), 10 * platform::shownText(name).size());
-
-    table.scrollTo(table.model()->index(0, 0));
-    const QImage picture = f.window.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
-    EXPECT_TRUE(picture.save(QStringLiteral(QELMAR_SCREENS_DIR "/holdings-long-name.png")));
-
     f.main.calls.clear();
     const QPoint centre = table.visualRect(table.model()->index(0, 0)).center();
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, centre);
@@ -91,6 +120,51 @@ TEST_F(TradeGridLongTexts, AHoldingWithALongNameShowsItsStartAndOpensTheOrderFor
     EXPECT_EQ(f.main.calls,
               (QStringList{QStringLiteral("getHQProcess \"600000\" -1 6001 -1 1"),
                            QStringLiteral("getTradeProcess \"600000\" -1 6101 -1 -1 \"\"")}));
+}
+
+// A long name's column is at most half the grid wide, so the code, the
+// name and other columns are in view together, and the name ends in "…" at
+// the column's edge wherever the grid is scrolled; the columns of short
+// texts keep their measured widths.
+TEST_F(TradeGridLongTexts, ALongNameTakesAtMostHalfTheGridAndEndsAtItsColumnsEdgeAtEveryScrollPosition)
+{
+    answerWithALongName();
+    TradeGridTable& table = f.grid->table();
+    ASSERT_EQ(table.model()->columnCount(), 8);
+    EXPECT_EQ(table.columnBound(), table.width() / 2);
+    EXPECT_EQ(table.columnWidth(1), table.columnBound());
+    EXPECT_EQ(table.columnWidth(0), 10 * 6);  // the fake measurer's width of "600000"
+    EXPECT_EQ(table.textElideMode(), Qt::ElideRight);
+
+    table.horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(table, 0));
+    EXPECT_TRUE(inView(table, 1));
+    EXPECT_TRUE(inView(table, 2));
+    const QImage start = table.viewport()->grab().toImage();
+    EXPECT_TRUE(inkAtTheRightEdge(table, start, 0, 1));
+    // A short name leaves the end of its cell blank.
+    EXPECT_FALSE(inkAtTheRightEdge(table, start, 1, 1));
+    save(f.window.grab().toImage(), "holdings-long-name.png");
+
+    table.horizontalScrollBar()->setValue(table.horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(table, 7));
+    const QImage end = table.viewport()->grab().toImage();
+    for (int column = 2; column < 8; ++column)
+        EXPECT_TRUE(table.visualRect(table.model()->index(0, column)).intersects(table.viewport()->rect())) << column;
+    if (table.visualRect(table.model()->index(0, 1)).right() > 12) {
+        EXPECT_TRUE(inkAtTheRightEdge(table, end, 0, 1));
+    }
+    save(f.window.grab().toImage(), "holdings-long-name-scrolled.png");
+
+    // Narrower, the bound follows; no column is wider than it.
+    f.window.resize(400, f.window.height());
+    f.grid->setFrame(QRectF(0, 0, 400, f.window.height()));
+    QCoreApplication::processEvents();
+    EXPECT_LE(table.columnWidth(1), std::max(TradeGridTable::kLeastColumnBound, table.width() / 2));
+    for (int column = 0; column < 8; ++column)
+        EXPECT_LE(table.columnWidth(column), table.columnBound()) << column;
 }
 
 } // namespace
