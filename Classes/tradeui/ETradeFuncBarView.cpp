@@ -10,6 +10,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -269,6 +270,8 @@ void ETradeFuncBarView::layoutButtons()
     // A small gap keeps the text off the button on its right.
     place(pageInfoLabel_, QRectF(x + kButtonWidth - kPageTextGap - textWidth, 2, textWidth, h - 4));
 }
+
+void ETradeFuncBarView::keyPressEvent(QKeyEvent* event) { event->ignore(); }
 
 void ETradeFuncBarView::drawRect(QPainter& painter, const QRectF& dirty)
 {

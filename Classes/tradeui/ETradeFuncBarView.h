@@ -74,6 +74,9 @@ public:
 
 protected:
     void drawRect(QPainter& painter, const QRectF& dirty) override;
+    // The bar uses no key of its own: a key its controls leave (a menu's
+    // function key typed in a date field) goes on to the grid's screen.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void place(QWidget* control, const QRectF& frame);

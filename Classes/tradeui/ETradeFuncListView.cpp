@@ -82,11 +82,13 @@ std::unique_ptr<Node> makeNode(const QVariantMap& entry, int32_t level, Node* pa
 }
 
 // The outline's own mouse handling: a press on a row that is not selected
-// asks whether it may be selected; every release is the click action.
+// asks whether it may be selected, a press on the selected row whether its
+// function shows; every release is the click action.
 class OutlineView final : public QTreeView {
 public:
     using QTreeView::QTreeView;
     std::function<void(const QModelIndex&)> onPress;
+    std::function<void(const QModelIndex&)> onPressSelected;
     std::function<void()> onRelease;
 
 protected:
@@ -97,6 +99,8 @@ protected:
             selectionModel()->clearSelection();
         else if (!selectionModel()->isSelected(index))
             onPress(index);
+        else
+            onPressSelected(index);
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -196,6 +200,7 @@ ETradeFuncListView::ETradeFuncListView(const QRectF& frame, EGetData* theData, Q
     tree->setIconSize(QSize(16, 16));
     platform::setBottomLeftFrame(tree, QRectF(0, 0, w, h - kSegmentBand));
     tree->onPress = [this](const QModelIndex& index) { shouldSelectItem(index); };
+    tree->onPressSelected = [this](const QModelIndex& index) { showSelectedAgain(index); };
     tree->onRelease = [this] { singleClick(); };
     for (auto signal : {&QTreeView::expanded, &QTreeView::collapsed})
         connect(tree, signal, this, [this](const QModelIndex& index) { model_->textChanged(index); });
@@ -363,6 +368,26 @@ void ETradeFuncListView::shouldSelectItem(const QModelIndex& index)
     toggleGroup(node);
     startFunction(*node);
     selectRow(index);
+}
+
+void ETradeFuncListView::showSelectedAgain(const QModelIndex& index)
+{
+    const Node* node = nodeAt(index);
+    if (!node || node->isGroup || functionShown(*node))
+        return;
+    startFunction(*node);
+}
+
+bool ETradeFuncListView::functionShown(const Node& node) const
+{
+    OperProcessDelegate* dispatcher = operProcessDelegate();
+    if (!dispatcher)
+        return false;
+    if (const TradeFunction* function = functionNamed(node.name))
+        return dispatcher->getTradeCurrFunc() == function->typeID;
+    // A page may have been closed, replaced by another screen or by another
+    // page (the help menu's, a link followed): it is opened again.
+    return false;
 }
 
 void ETradeFuncListView::singleClick()

@@ -17,7 +17,9 @@ class FuncTreeModel;
 // resource "tradeFuncInfo" (its "gp" list) under a one-segment control.
 // Choosing a row starts its function through the main view's dispatchers: a
 // trade function by trade ID and kind, or one of the broker's web pages (view
-// 6007, addresses from the resource's "pages" and the help page). dealSelect
+// 6007, addresses from the resource's "pages" and the help page). A click on
+// the chosen row starts it again where its screen is no longer shown: a page
+// always, a trade function when the body shows another. dealSelect
 // highlights the row of whatever function the dispatcher opens, and starts
 // nothing. The outline never takes the keyboard focus: after a click the
 // panel (its parent) takes it. Main thread only.
@@ -80,6 +82,11 @@ private:
     void selectRow(const QModelIndex& index);
     // The press on a row that is not selected, then the release of every click.
     void shouldSelectItem(const QModelIndex& index);
+    // The press on the selected row: its function starts again where its
+    // screen is no longer shown.
+    void showSelectedAgain(const QModelIndex& index);
+    // Whether the body shows the row's trade function; a page counts as never shown.
+    bool functionShown(const Node& node) const;
     void singleClick();
     void startFunction(const Node& node);
     void openPage(const QString& name);

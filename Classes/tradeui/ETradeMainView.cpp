@@ -291,8 +291,11 @@ void ETradeMainView::setTradeDelegate(TradeDelegate* delegate)
 
 void ETradeMainView::setScreensDelegate(OperProcessDelegate* delegate)
 {
+    // Every screen: the keys that its fields do not use (the menus' function
+    // keys) go on to the main view through it.
     for (EUBase* screen : {static_cast<EUBase*>(funcList_), static_cast<EUBase*>(bodyView_),
                            bodyView_->wtView().widget(), bodyView_->wtCancel().widget(),
-                           bodyView_->userInfo().widget()})
+                           bodyView_->userInfo().widget(), bodyView_->bankView().widget(),
+                           bodyView_->passwordView().widget(), static_cast<EUBase*>(lockScreen_)})
         screen->setOperProcessDelegate(delegate);
 }

@@ -251,7 +251,7 @@ TEST(TradeOutline, ChoosingARowStartsItsFunction)
     EXPECT_EQ(f.main.calls, QStringList{QStringLiteral("getTradeProcess \"\" -1 6102 2 1 \"\"")});
 }
 
-TEST(TradeOutline, AGroupOpensAndClosesByClicksAndASelectedLeafStartsNothingAgain)
+TEST(TradeOutline, AGroupOpensAndClosesByClicksAndASelectedLeafOnViewStartsNothingAgain)
 {
     OutlineFixture f;
     f.click(3);
@@ -262,6 +262,7 @@ TEST(TradeOutline, AGroupOpensAndClosesByClicksAndASelectedLeafStartsNothingAgai
     EXPECT_TRUE(f.main.calls.isEmpty());
 
     f.click(0);
+    f.main.tradeCurrFunc = 6101;
     f.click(0);
     EXPECT_EQ(f.main.calls, QStringList{QStringLiteral("getTradeProcess \"\" -1 6101 0 1 \"\"")});
 
@@ -270,6 +271,36 @@ TEST(TradeOutline, AGroupOpensAndClosesByClicksAndASelectedLeafStartsNothingAgai
     EXPECT_EQ(f.outline->rowText(3), QStringLiteral("－ 查询"));
     EXPECT_EQ(f.outline->rowText(12), QStringLiteral("－ 银证业务"));
     EXPECT_TRUE(f.main.calls.isEmpty());
+}
+
+// The chosen row starts its function again once its screen is gone: a page
+// at every click (it may have been closed, or replaced by a market screen or
+// by another page), a trade function when the body shows another one.
+TEST(TradeOutline, AClickOnTheChosenRowShowsItsScreenAgainWhereItIsNoLongerShown)
+{
+    const QString guide = QStringLiteral("getHQProcess \"http://127.0.0.1:7780/mac/index.html\" -1 6007 -1 -1");
+    const QString password = QStringLiteral("getTradeProcess \"\" -1 6107 2 1 \"\"");
+    const struct Case {
+        const char* name;
+        const char16_t* row;
+        int32_t bodyShows;  // the body's function at the second click
+        QString call;
+        int calls;
+    } cases[] = {
+        {"a page", u"软件操作向导", 0, guide, 2},
+        {"a trade function on view", u"修改密码", 6107, password, 1},
+        {"a trade function the body no longer shows", u"修改密码", 6102, password, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineFixture f;
+        f.clickNamed(QString::fromUtf16(c.row));
+        f.main.hqCurrFunc = 6007;
+        f.main.tradeCurrFunc = c.bodyShows;
+        f.clickNamed(QString::fromUtf16(c.row));
+        EXPECT_EQ(f.main.calls, QStringList(qsizetype(c.calls), c.call));
+        EXPECT_EQ(f.outline->selectedRow(), f.rowNamed(QString::fromUtf16(c.row)));
+    }
 }
 
 TEST(TradeOutline, AfterAClickTypedKeysGoToTheMainView)

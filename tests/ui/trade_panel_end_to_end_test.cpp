@@ -5,6 +5,8 @@
 #include "Classes/tradeui/ETradeFuncListView.h"
 #include "Classes/tradeui/LockScreen.h"
 #include "Classes/widgets/CustomSecureTextField.h"
+#include "Classes/widgets/CustonTextField.h"
+#include "Classes/widgets/DateField.h"
 #include "tests/ui/trade_panel_support.h"
 #include "tests/ui/ui_support.h"
 
@@ -303,6 +305,116 @@ TEST_F(TradeEndToEnd, TheCustomersStory)
     f.app.scheduler.advance(30000);
     f.app.pump([] { return false; }, 200);
     EXPECT_EQ(f.app.tradesim->requests().size(), sent);
+}
+
+// The customer's way: the guide from the outline, "关闭", the guide again;
+// then the page replaced by the quote grid, and the guide once more; then a
+// trade function whose screen the positions' order form replaced.
+TEST_F(TradeEndToEnd, TheChosenOutlineEntryShowsItsScreenAgainOnceItIsGone)
+{
+    logIn();
+    ETradeFuncListView& outline = *panel->funcList();
+    const auto clickRow = [&](const QString& name) {
+        for (int row = 0; row < outline.visibleRowCount(); ++row)
+            if (outline.rowText(row).trimmed() == name) {
+                QTest::mouseClick(outline.funcList()->viewport(), Qt::LeftButton, {}, outline.rowRect(row).center());
+                return;
+            }
+        ADD_FAILURE() << name.toStdString();
+    };
+    const QString guide = QStringLiteral("软件操作向导");
+    for (const char* step : {"closed", "replaced"}) {
+        SCOPED_TRACE(step);
+        clickRow(guide);
+        ASSERT_TRUE(f.web->isVisible());
+        if (step == std::string("closed"))
+            view().getHQProcess(QString(), -1, 6008, -1, -1);
+        else
+            view().getHQProcess(QString(), -1, 6004, 0, 0);
+        ASSERT_FALSE(f.web->isVisible());
+        f.web->calls.clear();
+        clickRow(guide);
+        EXPECT_TRUE(f.web->isVisible());
+        EXPECT_EQ(f.web->calls.filter(QStringLiteral("showWeb")).size(), 1);
+        EXPECT_EQ(outline.rowText(outline.selectedRow()).trimmed(), guide);
+    }
+
+    const QString holdings = QStringLiteral("资金股份");
+    outline.segmentClick();
+    clickRow(holdings);
+    ASSERT_EQ(view().getTradeCurrFunc(), 6102);
+    // A double click on a holding opens the order form, and the outline keeps its row.
+    view().getTradeProcess(QStringLiteral("600000"), -1, 6101, -1, -1, QString());
+    ASSERT_EQ(view().getTradeCurrFunc(), 6101);
+    clickRow(holdings);
+    EXPECT_EQ(view().getTradeCurrFunc(), 6102);
+    screens.grid->calls.clear();
+    clickRow(holdings);
+    EXPECT_TRUE(screens.grid->calls.filter(QStringLiteral("onviewDidAppear")).isEmpty());
+}
+
+// In every text field of the trade forms, the function keys the menus show
+// (F2 shows and hides the panel) act as they do elsewhere, while the keys a
+// field uses stay in the field and never reach the market screen behind it.
+TEST_F(TradeEndToEndOnStandIns, TheMenusFunctionKeysActFromATradeFormsFieldWhoseOwnKeysStayInIt)
+{
+    logIn();
+    ETradeBodyView& body = *panel->bodyView();
+    // Null: the lock overlay, shown by the panel's lock button.
+    const struct Form {
+        const char* name;
+        int32_t id;
+        int32_t kind;
+        EUBase* screen;
+    } forms[] = {{"buy", 6101, 0, body.wtView().widget()},
+                 {"transfer", 6103, 14, body.bankView().widget()},
+                 {"balance", 6103, 50, body.bankView().widget()},
+                 {"password", 6107, 2, body.passwordView().widget()},
+                 {"past orders", 6102, 57, body.userInfo().widget()},
+                 {"lock", 0, 0, panel->m_lockscreen()}};
+    const auto fieldsShown = [](const EUBase* screen) {
+        QList<QWidget*> shown;
+        for (QWidget* field : screen->findChildren<QWidget*>())
+            if ((qobject_cast<CustonTextField*>(field) || qobject_cast<DateField*>(field)) && field->isVisible()
+                && field->isEnabled())
+                shown << field;
+        return shown;
+    };
+    int fieldsTried = 0;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        view().setTradeShowFlag(true);
+        view().dealTradeViewShow();
+        if (form.id == 0)
+            view().lockButtonClick();
+        else
+            open(form.id, form.kind);
+        // The bank functions wait for the bank list.
+        ASSERT_TRUE(f.app.pump([&] {
+            f.app.scheduler.runPending();
+            return form.screen->isVisible();
+        }));
+        for (QWidget* field : fieldsShown(form.screen)) {
+            SCOPED_TRACE(field->metaObject()->className() + std::string(" at ") + std::to_string(field->x()));
+            ++fieldsTried;
+            view().setTradeShowFlag(true);
+            view().dealTradeViewShow();
+            ASSERT_TRUE(panel->isVisible());
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            f.journal.clear();
+            for (Qt::Key key : {Qt::Key_1, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Backspace,
+                                Qt::Key_Delete, Qt::Key_Home, Qt::Key_End})
+                QTest::keyClick(field, key);
+            EXPECT_TRUE(f.journal.filter(QStringLiteral(" key ")).isEmpty()) << f.journal.join(u'\n').toStdString();
+            EXPECT_TRUE(view().tradeShowFlag());
+
+            QTest::keyClick(field, Qt::Key_F2);
+            EXPECT_FALSE(view().tradeShowFlag());
+            EXPECT_FALSE(panel->isVisible());
+        }
+    }
+    EXPECT_GE(fieldsTried, 11);
 }
 
 TEST_F(TradeEndToEndOnStandIns, PicturesOfThePanelAfterLoginAndUnderTheOverlay)

@@ -109,11 +109,14 @@ public:
     std::optional<state::StockInfo> getPreStockInfo(const QString&, int32_t) override { return std::nullopt; }
     void closeKeyBoard() override {}
     void startReconnect() override {}
-    int32_t getHQCurrFunc() override { return 0; }
-    int32_t getTradeCurrFunc() override { return 0; }
+    int32_t getHQCurrFunc() override { return hqCurrFunc; }
+    int32_t getTradeCurrFunc() override { return tradeCurrFunc; }
 
     // When set, each trade function goes on to the panel as the dispatcher's order has it.
     TradePanelScreen* panel = nullptr;
+    // What the main view and the trade body show.
+    int32_t hqCurrFunc = 0;
+    int32_t tradeCurrFunc = 0;
 };
 
 class RecordingTradeDelegate : public TradeDelegate, public CallRecorder {
