@@ -379,6 +379,9 @@ private:
     ReleaseClicks clicks_;
     // The fields and pop-ups at their frames for the current geometry (captions at their first frames).
     void placeControls();
+    // Where the panes are too low for every axis value, those that would
+    // overlap one kept before them are left out.
+    void leaveOutCrowdedAxisFields();
     void feedDetailBox(int32_t bar);
     void captionTitleRow(const state::Analyse_Unit& bar);
     void captionVolumeRow(const state::Analyse_Unit& bar);

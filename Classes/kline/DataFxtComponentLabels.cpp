@@ -8,9 +8,13 @@
 #include "Classes/widgets/QuantityText.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/Geometry.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -22,6 +26,12 @@ constexpr int kVolumeLabels = 2;
 constexpr int kUnitLabel = kPriceLabels + kVolumeLabels;
 constexpr int kIndicatorLabels = 3;
 constexpr int kAxisLabels = kUnitLabel + 1 + kIndicatorLabels;
+// The order in which the axis values claim their room where the panes are
+// too low for all of them: each pane's outer values first (the price pane's
+// top and lowest lines, the volume unit and the volume pane's top, the
+// indicator's top and bottom), then the lines between them.
+constexpr std::array<int, kAxisLabels> kAxisPriority = {0, 5, kUnitLabel, kPriceLabels, kUnitLabel + 1,
+                                                        kUnitLabel + 3, 1, 2, 3, 4, kPriceLabels + 1, kUnitLabel + 2};
 constexpr int kMacd = 0;
 constexpr int kObv = 5;
 
@@ -127,9 +137,32 @@ void DataFxtComponent::placeControls()
         setFrame(axisArray_.at(k), frame);
     }
 
+    leaveOutCrowdedAxisFields();
+
     setFrame(zbButton_, QRectF(DW - 100, 2 * u + d, 100, 20));
     setFrame(zqButton_, QRectF(DW - 100, titleY, 100, 1.5 * t));
     setFrame(fqButton_, QRectF(DW - 100, 4 * u + d + t, 100, 20));
+}
+
+void DataFxtComponent::leaveOutCrowdedAxisFields()
+{
+    // The values share one column, each text centred on its line: two
+    // overlap where their centres stand closer than half their heights.
+    struct Band {
+        qreal centre;
+        qreal height;
+    };
+    QList<Band> kept;
+    for (int k : kAxisPriority) {
+        QLabel* field = axisArray_.at(k);
+        const Band band{platform::bottomLeftFrame(field).center().y(), QFontMetricsF(field->font()).height()};
+        const bool apart = std::all_of(kept.cbegin(), kept.cend(), [&](const Band& other) {
+            return std::abs(band.centre - other.centre) >= (band.height + other.height) / 2;
+        });
+        field->setVisible(apart);
+        if (apart)
+            kept.append(band);
+    }
 }
 
 void DataFxtComponent::showTitleAndSelections()

@@ -8,6 +8,8 @@
 #include "tests/ui/kline_chart_support.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -166,6 +168,52 @@ TEST_F(KLineControls, ANewSizePlacesEveryFieldAndPopUpAgain)
     expectFrame(chart->zqButton(), QRectF(450, 365, 100, 30));
     expectFrame(chart->fqButton(), QRectF(450, 4 * u + 37, 100, 20));
     expectFirstCaptionFrames();
+}
+
+// Where the panes are too low for every axis value (a 1,120 x 475 window
+// with the trade panel leaves the chart some 150 points), values are left
+// out rather than overlapped: the price pane's top value always stands, and
+// at a usual size every value does.
+TEST_F(KLineControls, WhereThePanesAreTooLowAxisValuesAreLeftOutRatherThanOverlapped)
+{
+    testkit::FakeTextMeasurer measurer;
+    const QList<QLabel*>& axis = chart->axisArray();
+    const auto band = [](const QLabel* field) {
+        const qreal centre = platform::bottomLeftFrame(field).center().y();
+        const qreal half = QFontMetricsF(field->font()).height() / 2;
+        return std::pair{centre - half, centre + half};
+    };
+    for (int height : {617, 400, 300, 250, 200, 175, 150, 120}) {
+        SCOPED_TRACE(height);
+        chart->setFrame(QRectF(0, 0, 814, height));
+        load(uitest::dailyBars(280, kFirstDay));
+        chart->calVol();
+        chart->calZB();
+        chart->drawAxis();
+        QStringList shown;
+        for (int k = 0; k < axis.size(); ++k) {
+            if (axis.at(k)->isHidden())
+                continue;
+            shown << axis.at(k)->text();
+            for (int j = k + 1; j < axis.size(); ++j) {
+                if (axis.at(j)->isHidden())
+                    continue;
+                const auto [bottom, top] = band(axis.at(k));
+                const auto [otherBottom, otherTop] = band(axis.at(j));
+                EXPECT_TRUE(top <= otherBottom || otherTop <= bottom) << axis.at(k)->text().toStdString() << " and "
+                                                                      << axis.at(j)->text().toStdString();
+            }
+        }
+        EXPECT_FALSE(axis.at(0)->isHidden());
+        if (height >= 400) {
+            EXPECT_EQ(shown.size(), axis.size());
+        }
+        if (height == 150) {
+            EXPECT_LT(shown.size(), axis.size());
+            ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+            EXPECT_TRUE(grab().save(QStringLiteral(QELMAR_SCREENS_DIR "/kline-low-panes.png")));
+        }
+    }
 }
 
 // ---- Actions.
