@@ -87,7 +87,7 @@ void ETradeUserInfoView::showRows(QList<TradeGridColumn> columns, TradeGridRows 
 
 void ETradeUserInfoView::cleardsdata()
 {
-    myTableView_->rows().clearRows();
+    myTableView_->clearRows();
 }
 
 void ETradeUserInfoView::cleanscreen()

@@ -163,7 +163,7 @@ QString ETradeWTCancelView::cell(int row, int index) const
 
 void ETradeWTCancelView::cleardsdata()
 {
-    myTableView_->rows().clearRows();
+    myTableView_->clearRows();
     page_ = ParseRecv();
     answerRows_.clear();
 }

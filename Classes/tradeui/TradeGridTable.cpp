@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -212,6 +213,12 @@ void TradeGridTable::reload(const QList<TradeGridColumn>& columns, TradeGridRows
     model_.reset(columns, std::move(rows));
     applyColumnWidths();
     clearSelection();
+}
+
+void TradeGridTable::clearRows()
+{
+    model_.clearRows();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 int TradeGridTable::columnBound() const { return std::max(kLeastColumnBound, width() / 2); }

@@ -76,6 +76,8 @@ public:
     const TradeGridModel& rows() const { return model_; }
     // One answer shown: columns, widths and rows, no row selected.
     void reload(const QList<TradeGridColumn>& columns, TradeGridRows rows);
+    // The rows dropped for another listing, which shows from its first column.
+    void clearRows();
     // The selected row, -1 for none.
     int selectedRow() const;
     // The widest a column is shown at this grid's width.

@@ -158,6 +158,14 @@ TEST_F(TradeGridLongTexts, ALongNameTakesAtMostHalfTheGridAndEndsAtItsColumnsEdg
     }
     save(f.window.grab().toImage(), "holdings-long-name-scrolled.png");
 
+    // The same grid shows the buy screen's holdings next: that listing starts at its first column.
+    ASSERT_GT(table.horizontalScrollBar()->value(), 0);
+    f.grid->cleardsdata();
+    answerWithALongName();
+    EXPECT_EQ(table.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(inView(table, 0));
+    EXPECT_TRUE(inView(table, 1));
+
     // Narrower, the bound follows; no column is wider than it.
     f.window.resize(400, f.window.height());
     f.grid->setFrame(QRectF(0, 0, 400, f.window.height()));
