@@ -8,10 +8,12 @@
 #include "platform/ui/Geometry.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -123,7 +125,20 @@ void EUWebView::showWeb(const QString& url)
         qCDebug(lcUi, "web pane: an address that is not http or https was not loaded");
         return;
     }
-    if (!webView1_ && !makeWebView()) {
+    if (webView1_) {
+        webView1_->load(address);
+        return;
+    }
+    waitingUrl_ = address;
+    tipField_->setText(kLoadingTip);
+    // A pane on the screen already paints again; a hidden one paints when shown.
+    update();
+}
+
+void EUWebView::startEngine()
+{
+    const QUrl address = std::exchange(waitingUrl_, QUrl());
+    if (!makeWebView()) {
         tipField_->setText(kNoEngineTip);
         return;
     }
@@ -162,4 +177,22 @@ void EUWebView::loadFinished(bool ok)
 
 void EUWebView::clearTips() { tipField_->clear(); }
 
-void EUWebView::drawRect(QPainter& painter, const QRectF& dirty) { painter.fillRect(dirty, Qt::white); }
+void EUWebView::drawRect(QPainter& painter, const QRectF& dirty)
+{
+    painter.fillRect(dirty, Qt::white);
+    // The window is flushed to the screen after this paint and before the
+    // next turn of the loop.
+    if (waitingUrl_.isValid() && !engineStart_.isPending())
+        engineStart_.arm(0, [this] { startEngine(); }, this);
+}
+
+void EUWebView::hideEvent(QHideEvent* event)
+{
+    WebScreen::hideEvent(event);
+    // A minimized window keeps the pane; a pane closed or left drops its waiting page.
+    if (event->spontaneous() || !waitingUrl_.isValid())
+        return;
+    waitingUrl_ = QUrl();
+    engineStart_.cancel();
+    tipField_->clear();
+}

@@ -6,8 +6,16 @@
 #include <QCoreApplication>
 #include <QPluginLoader>
 
+namespace {
+
+WebEngineModule* installed = nullptr;
+
+} // namespace
+
 WebEngineModule* WebEngineLoader::module()
 {
+    if (installed)
+        return installed;
     static WebEngineModule* const loaded = []() -> WebEngineModule* {
         QString path = qEnvironmentVariable("QELMAR_WEB_MODULE");
         if (path.isEmpty())
@@ -21,3 +29,5 @@ WebEngineModule* WebEngineLoader::module()
     }();
     return loaded;
 }
+
+void WebEngineLoader::setModule(WebEngineModule* module) { installed = module; }

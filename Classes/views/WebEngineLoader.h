@@ -12,4 +12,6 @@ public:
     // The module, loaded at the first call; nullptr when it is missing or
     // cannot be loaded (logged once), and at every later call then.
     static WebEngineModule* module();
+    // Installs a module (not owned) in place of the file's; nullptr goes back to the file's.
+    static void setModule(WebEngineModule* module);
 };
