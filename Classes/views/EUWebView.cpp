@@ -105,17 +105,13 @@ QPushButton* EUWebView::button(int tag) const
     return buttons.value(tag);
 }
 
-bool EUWebView::makeWebView()
+void EUWebView::makeWebView(WebEngineModule* module)
 {
-    WebEngineModule* module = WebEngineLoader::module();
-    if (!module)
-        return false;
     webView1_ = module->makePageView(
         this, [this] { loadStarted(); }, [this](bool ok) { loadFinished(ok); });
     QWidget* view = webView1_->widget();
     platform::setBottomLeftFrame(view, QRectF(0, 0, viewRect_.width(), viewRect_.height() - kToolBarHeight));
     view->show();
-    return true;
 }
 
 void EUWebView::showWeb(const QString& url)
@@ -135,13 +131,18 @@ void EUWebView::showWeb(const QString& url)
     update();
 }
 
-void EUWebView::startEngine()
+void EUWebView::startEngine(WebEngineModule* module)
 {
+    moduleLoading_ = false;
+    // Hidden meanwhile.
+    if (!waitingUrl_.isValid())
+        return;
     const QUrl address = std::exchange(waitingUrl_, QUrl());
-    if (!makeWebView()) {
+    if (!module) {
         tipField_->setText(kNoEngineTip);
         return;
     }
+    makeWebView(module);
     webView1_->load(address);
 }
 
@@ -180,10 +181,12 @@ void EUWebView::clearTips() { tipField_->clear(); }
 void EUWebView::drawRect(QPainter& painter, const QRectF& dirty)
 {
     painter.fillRect(dirty, Qt::white);
-    // The window is flushed to the screen after this paint and before the
-    // next turn of the loop.
-    if (waitingUrl_.isValid() && !engineStart_.isPending())
-        engineStart_.arm(0, [this] { startEngine(); }, this);
+    // The module comes on a later turn of the loop: after the window has
+    // been flushed to the screen with this paint.
+    if (!waitingUrl_.isValid() || moduleLoading_)
+        return;
+    moduleLoading_ = true;
+    WebEngineLoader::load(this, [this](WebEngineModule* module) { startEngine(module); });
 }
 
 void EUWebView::hideEvent(QHideEvent* event)
@@ -193,6 +196,5 @@ void EUWebView::hideEvent(QHideEvent* event)
     if (event->spontaneous() || !waitingUrl_.isValid())
         return;
     waitingUrl_ = QUrl();
-    engineStart_.cancel();
     tipField_->clear();
 }

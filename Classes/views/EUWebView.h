@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Classes/widgets/WebScreen.h"
-#include "platform/Scheduler.h"
 
 #include <QUrl>
 #include <memory>
 
 class QLabel;
 class QPushButton;
+class WebEngineModule;
 class WebPageView;
 
 // The web page pane: a web view under a tool bar with "后退", "前进", "刷新",
@@ -21,7 +21,7 @@ class WebPageView;
 //
 // The engine's start holds the main thread for a tenth of a second or more,
 // so the first page waits until the pane has been painted with its loading
-// tip, and the engine starts on the next turn of the loop. An address asked
+// tip; then the module is loaded and the engine started. An address asked
 // for meanwhile replaces the waiting one; hiding the pane drops it, so that
 // nothing loads unseen.
 class EUWebView : public WebScreen {
@@ -58,16 +58,15 @@ public:
 
 protected:
     // White: the tool bar draws nothing, so this shows around its buttons.
-    // Arms the engine's start when a first page waits.
+    // Starts loading the module when a first page waits.
     void drawRect(QPainter& painter, const QRectF& dirty) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void build();
-    // False when the engine module cannot be loaded.
-    bool makeWebView();
-    // Makes the engine's view and loads the waiting address into it.
-    void startEngine();
+    void makeWebView(WebEngineModule* module);
+    // Makes the engine's view from the module and loads the waiting address into it.
+    void startEngine(WebEngineModule* module);
     void loadStarted();
     void loadFinished(bool ok);
     void clearTips();
@@ -79,7 +78,7 @@ private:
     QLabel* tipField_ = nullptr;
     std::unique_ptr<WebPageView> webView1_;
     QUrl waitingUrl_;  // the newest address asked for before the engine's view exists
-    platform::DelayedCall engineStart_;
+    bool moduleLoading_ = false;
     QWidget* toolView_ = nullptr;
     QRectF viewRect_;
 };

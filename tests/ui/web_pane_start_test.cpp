@@ -7,6 +7,7 @@
 #include "Classes/views/WebEngineModule.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/ui_support.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,7 +147,7 @@ TEST_F(WebPaneStart, OfThePagesAskedForBeforeTheStartOnlyTheNewestLoads)
 {
     web->showWeb(kPageA);
     web->showWeb(kPageB);
-    // Painted: the start waits on the scheduler.
+    // Painted: the module's hand-over waits on the scheduler.
     ASSERT_TRUE(tipPainted(kLoading));
     web->showWeb(kPageC);
     ASSERT_TRUE(engineStarted());
@@ -190,11 +192,11 @@ TEST_F(WebPaneStart, AnAddressThatIsNotHttpOrHttpsStartsNothing)
 }
 
 // Closed through the main view before the engine started, at either moment:
-// before the pane's paint, or after it with the start due on the next turn.
+// before the pane's paint, or after it while the module loads.
 TEST(WebPaneStartInTheMainView, APaneClosedBeforeTheEngineStartsLoadsNothingLater)
 {
     for (const bool painted : {false, true}) {
-        SCOPED_TRACE(painted ? "closed after the paint" : "closed before the paint");
+        SCOPED_TRACE(painted ? "closed while the module loads" : "closed before the paint");
         TipPaints paints;
         FakeEngine engine(paints);
         uitest::MainViewFixture f;
@@ -232,6 +234,28 @@ TEST(WebPaneStartInTheMainView, APaneClosedBeforeTheEngineStartsLoadsNothingLate
         EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("make"), QStringLiteral("load ") + kPageB}));
         EXPECT_TRUE(web->isVisible());
     }
+}
+
+// The file's module, missing here: its load is tried on a worker thread, and
+// the answer comes back on a later turn, to the contexts that still live.
+TEST(WebEngineLoaderWithoutItsFile, HandsOverNothingOnALaterTurnAndOnlyToAContextThatLives)
+{
+    testkit::ManualScheduler scheduler;
+    const testkit::ScopedEnvironment missing({{"QELMAR_WEB_MODULE", QByteArray("/nonexistent/qelmar_web.so")}});
+    QStringList calls;
+    QObject kept;
+    auto* gone = new QObject;
+    WebEngineLoader::load(&kept, [&](WebEngineModule* module) {
+        calls << (module ? QStringLiteral("kept, a module") : QStringLiteral("kept, none"));
+    });
+    WebEngineLoader::load(gone, [&](WebEngineModule*) { calls << QStringLiteral("gone"); });
+    EXPECT_TRUE(calls.isEmpty());
+    delete gone;
+
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    scheduler.runPending();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("kept, none")});
 }
 
 } // namespace
