@@ -8,10 +8,12 @@
 #include "platform/ui/Geometry.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -103,17 +105,13 @@ QPushButton* EUWebView::button(int tag) const
     return buttons.value(tag);
 }
 
-bool EUWebView::makeWebView()
+void EUWebView::makeWebView(WebEngineModule* module)
 {
-    WebEngineModule* module = WebEngineLoader::module();
-    if (!module)
-        return false;
     webView1_ = module->makePageView(
         this, [this] { loadStarted(); }, [this](bool ok) { loadFinished(ok); });
     QWidget* view = webView1_->widget();
     platform::setBottomLeftFrame(view, QRectF(0, 0, viewRect_.width(), viewRect_.height() - kToolBarHeight));
     view->show();
-    return true;
 }
 
 void EUWebView::showWeb(const QString& url)
@@ -123,10 +121,28 @@ void EUWebView::showWeb(const QString& url)
         qCDebug(lcUi, "web pane: an address that is not http or https was not loaded");
         return;
     }
-    if (!webView1_ && !makeWebView()) {
+    if (webView1_) {
+        webView1_->load(address);
+        return;
+    }
+    waitingUrl_ = address;
+    tipField_->setText(kLoadingTip);
+    // A pane on the screen already paints again; a hidden one paints when shown.
+    update();
+}
+
+void EUWebView::startEngine(WebEngineModule* module)
+{
+    moduleLoading_ = false;
+    // Hidden meanwhile.
+    if (!waitingUrl_.isValid())
+        return;
+    const QUrl address = std::exchange(waitingUrl_, QUrl());
+    if (!module) {
         tipField_->setText(kNoEngineTip);
         return;
     }
+    makeWebView(module);
     webView1_->load(address);
 }
 
@@ -162,4 +178,23 @@ void EUWebView::loadFinished(bool ok)
 
 void EUWebView::clearTips() { tipField_->clear(); }
 
-void EUWebView::drawRect(QPainter& painter, const QRectF& dirty) { painter.fillRect(dirty, Qt::white); }
+void EUWebView::drawRect(QPainter& painter, const QRectF& dirty)
+{
+    painter.fillRect(dirty, Qt::white);
+    // The module comes on a later turn of the loop: after the window has
+    // been flushed to the screen with this paint.
+    if (!waitingUrl_.isValid() || moduleLoading_)
+        return;
+    moduleLoading_ = true;
+    WebEngineLoader::load(this, [this](WebEngineModule* module) { startEngine(module); });
+}
+
+void EUWebView::hideEvent(QHideEvent* event)
+{
+    WebScreen::hideEvent(event);
+    // A minimized window keeps the pane; a pane closed or left drops its waiting page.
+    if (event->spontaneous() || !waitingUrl_.isValid())
+        return;
+    waitingUrl_ = QUrl();
+    tipField_->clear();
+}

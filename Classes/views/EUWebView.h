@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class WebEngineModule;
 class WebPageView;
 
 // The web page pane: a web view under a tool bar with "后退", "前进", "刷新",
@@ -17,6 +18,12 @@ class WebPageView;
 // stays, and its history spans every page shown. Its profile keeps nothing on
 // disk. Without the module the tip says so and the pane stays empty. Main
 // thread only.
+//
+// The engine's start holds the main thread for a tenth of a second or more,
+// so the first page waits until the pane has been painted with its loading
+// tip; then the module is loaded and the engine started. An address asked
+// for meanwhile replaces the waiting one; hiding the pane drops it, so that
+// nothing loads unseen.
 class EUWebView : public WebScreen {
     Q_OBJECT
 public:
@@ -51,12 +58,15 @@ public:
 
 protected:
     // White: the tool bar draws nothing, so this shows around its buttons.
+    // Starts loading the module when a first page waits.
     void drawRect(QPainter& painter, const QRectF& dirty) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();
-    // False when the engine module cannot be loaded.
-    bool makeWebView();
+    void makeWebView(WebEngineModule* module);
+    // Makes the engine's view from the module and loads the waiting address into it.
+    void startEngine(WebEngineModule* module);
     void loadStarted();
     void loadFinished(bool ok);
     void clearTips();
@@ -67,6 +77,8 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QLabel* tipField_ = nullptr;
     std::unique_ptr<WebPageView> webView1_;
+    QUrl waitingUrl_;  // the newest address asked for before the engine's view exists
+    bool moduleLoading_ = false;
     QWidget* toolView_ = nullptr;
     QRectF viewRect_;
 };

@@ -36,8 +36,9 @@ TEST(WithoutTheWebModule, TheMarketSideRunsAndTheWebPaneSaysTheEngineIsMissing)
     view.getHQProcess(QStringLiteral("http://127.0.0.1:9/index.html"), -1, 6007, -1, -1);
     auto* web = static_cast<EUWebView*>(view.webView());
     EXPECT_TRUE(web->isVisible());
+    // The module is looked for once the pane has been painted.
+    ASSERT_TRUE(f.pump([&] { return web->tipField()->text() == EUWebView::kNoEngineTip; }));
     EXPECT_EQ(web->webView(), nullptr);
-    EXPECT_EQ(web->tipField()->text(), EUWebView::kNoEngineTip);
     EXPECT_FALSE(engineMapped());
 
     // Back on the quote grid, the next page comes from the market server.

@@ -3,6 +3,7 @@
 // addresses it refuses, links that ask for new windows, the tool bar's
 // buttons, the main view's way in and out, and the screenshot.
 #include "Classes/views/EUWebView.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 #include "tests/ui/main_view_support.h"
@@ -100,13 +101,21 @@ struct WebPane : ::testing::Test {
     ~WebPane() override { delete web; }
 
     QString page(const QString& path) const { return pages.url(path); }
+    // Turns the loop until the engine's view exists: the first page starts it after a paint.
+    bool engineStarted()
+    {
+        return testkit::pumpUntil(app.scheduler, [this] { return web->webView() != nullptr; }, kLoadBoundMs);
+    }
     // Shows the address and waits for its load to end.
     bool show(const QString& url)
     {
         const bool first = web->webView() == nullptr;
         web->showWeb(url);
-        if (first && web->webView())
+        if (first) {
+            if (!engineStarted())
+                return false;
             loads.watch(engineView(web)->page());
+        }
         return loads.waitFor(int(loads.results.size()) + 1);
     }
     QString url() const { return engineView(web)->url().toString(); }
@@ -158,7 +167,7 @@ TEST_F(WebPane, TheTipShowsLoadingThenLoadedAndClearsHalfASecondLater)
 {
     QStringList atStart;
     web->showWeb(page(QStringLiteral("/zx/index.html")));
-    ASSERT_NE(web->webView(), nullptr);
+    ASSERT_TRUE(engineStarted());
     loads.watch(engineView(web)->page());
     // Connected after the pane's own handler, so it sees the tip the start put there.
     QObject::connect(engineView(web)->page(), &QWebEnginePage::loadStarted, web, [&] { atStart << tip(); });
@@ -282,7 +291,7 @@ TEST(WebPaneInTheMainView, OpensThePageAndClosesBackToTheGrid)
 
     const QString index = pages.url(QStringLiteral("/zx/index.html"));
     f.view->getHQProcess(index, -1, 6007, -1, -1);
-    ASSERT_NE(web->webView(), nullptr);
+    ASSERT_TRUE(testkit::pumpUntil(f.app.scheduler, [&] { return web->webView() != nullptr; }, kLoadBoundMs));
     EXPECT_TRUE(web->isVisible());
     EXPECT_EQ(f.view->currFunc(), 6007);
     ASSERT_TRUE(QTest::qWaitFor([&] { return web->tipField()->text() == kLoaded; }, kLoadBoundMs));
