@@ -240,7 +240,14 @@ void CustonTextView::setSelection(int anchor, int position)
     viewport()->update();
 }
 
-QString CustonTextView::selectedText() const { return text_.mid(selectionStart(), selectionEnd() - selectionStart()); }
+QString CustonTextView::selectedText() const
+{
+    QString selected = text_.mid(selectionStart(), selectionEnd() - selectionStart());
+    selected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    selected.replace(u'\r', u'\n');
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    return selected;
+}
 
 void CustonTextView::copy() const
 {

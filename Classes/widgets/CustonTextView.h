@@ -51,6 +51,7 @@ public:
     void selectAll() { setSelection(0, int(text_.size())); }
     int selectionStart() const { return std::min(anchor_, position_); }
     int selectionEnd() const { return std::max(anchor_, position_); }
+    // The selected text, each paragraph's end as "\n" whatever ended it.
     QString selectedText() const;
     // The colours selections gave, in text order, never overlapping.
     const QList<Span>& colouredRanges() const { return spans_; }

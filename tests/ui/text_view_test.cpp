@@ -251,7 +251,7 @@ TEST(TextView, AParagraphRunsFromTheSideOfItsFirstStrongLetter)
 TEST(TextView, TheMouseAndTheKeysSelectAndCopy)
 {
     ViewFixture f;
-    const QString text = QStringLiteral("公司概况 operating income\n第二段");
+    const QString text = QStringLiteral("公司概况 operating income\r\n第二段");
     f.view->setPlainText(text);
     ASSERT_TRUE(uitest::layOut(f.scheduler, *f.view));
     QWidget* viewport = f.view->viewport();
@@ -260,10 +260,12 @@ TEST(TextView, TheMouseAndTheKeysSelectAndCopy)
     QTest::mousePress(viewport, Qt::LeftButton, {}, first);
     QTest::mouseMove(viewport, QPoint(4, 30));  // the start of the second line
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(4, 30));
-    EXPECT_EQ(f.view->selectedText(), text.left(text.indexOf(u'\n') + 1));
+    // A paragraph's end comes out as "\n", as other programs take it.
+    const QString copied = QStringLiteral("公司概况 operating income\n第二段");
+    EXPECT_EQ(f.view->selectedText(), copied.left(copied.indexOf(u'\n') + 1));
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(990, 30));
-    EXPECT_EQ(f.view->selectedText(), text);
+    EXPECT_EQ(f.view->selectedText(), copied);
 
     const int income = int(text.indexOf(QStringLiteral("income")));
     const int x = qRound(QFontMetricsF(kFont).horizontalAdvance(text.left(income + 2))) + 4;
@@ -273,7 +275,10 @@ TEST(TextView, TheMouseAndTheKeysSelectAndCopy)
     QTest::keyClick(f.view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("income"));
     QTest::keyClick(f.view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(f.view->selectedText(), text);
+    EXPECT_EQ(f.view->selectionStart(), 0);
+    EXPECT_EQ(f.view->selectionEnd(), text.size());
+    QTest::keyClick(f.view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), copied);
 }
 
 TEST(TextView, KeysOtherThanCopySelectAllAndScrollingGoOnToTheScreen)
