@@ -7,3 +7,6 @@ qelmar_add_bench(minute_chart_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/minute_cha
 # The stock screen: a full-load answer and a refresh answer, each until painted.
 qelmar_add_bench(stock_screen_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/stock_screen_bench.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui sim)
+# The company-data screen at the wire's bound: the longest turn of the loop after each step.
+qelmar_add_bench(company_data_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/company_data_bench.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp LIBS ui sim)

@@ -42,12 +42,6 @@ struct CompanyDataEndToEndFixture : uitest::MainViewFixture {
         const QByteArray file = app.hqsim->market().f10File(entry.path).value_or(QByteArray());
         return platform::TextCodec::decodeGb18030(file.mid(entry.offset, entry.length)).value_or(QStringLiteral("?"));
     }
-    // The text as the text view holds it: its paragraphs end in "\n".
-    static QString shown(const QString& text)
-    {
-        QString plain = text;
-        return plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
     int shownLabels() const
     {
         int n = 0;
@@ -76,7 +70,7 @@ TEST(CompanyDataEndToEnd, TheSectionsOf600000ArriveWholeAndSpaceStepsThroughThem
     EXPECT_EQ(offsetAndLength[0], entries.first().offset);
     EXPECT_EQ(offsetAndLength[1], entries.first().length);
     EXPECT_EQ(f.f10->textValue(), f.section(entries.first()));
-    EXPECT_EQ(f.f10->textView()->toPlainText(), f.shown(f.section(entries.first())));
+    EXPECT_EQ(f.f10->textView()->toPlainText(), f.section(entries.first()));
     EXPECT_EQ(f.shownLabels(), std::min<int>(16, int(entries.size())));
     EXPECT_EQ(f.f10->titleLabel(0)->text(), platform::TextCodec::decodeGb18030(entries.first().title).value());
 
@@ -84,7 +78,7 @@ TEST(CompanyDataEndToEnd, TheSectionsOf600000ArriveWholeAndSpaceStepsThroughThem
     f.settle();
     EXPECT_EQ(f.f10->selectIndex(), 1);
     EXPECT_EQ(f.requests(4212).size(), 2);
-    EXPECT_EQ(f.f10->textView()->toPlainText(), f.shown(f.section(entries.at(1))));
+    EXPECT_EQ(f.f10->textView()->toPlainText(), f.section(entries.at(1)));
     f.press(Qt::Key_Space);
     f.settle();
     EXPECT_EQ(f.f10->textView()->toPlainText(), QStringLiteral("暂无数据"));
@@ -140,6 +134,7 @@ TEST(CompanyDataEndToEnd, PictureOfTheCompanyDataOf600000)
 {
     CompanyDataEndToEndFixture f;
     f.open("600000", 1);
+    ASSERT_TRUE(uitest::layOut(f.app.scheduler, *f.f10->textView()));
     const QImage picture = f.f10->grab().toImage();
     const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));

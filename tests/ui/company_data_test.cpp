@@ -1,18 +1,23 @@
 // The company-data screen against hqsim's request log and answers built
 // here: the opening, the band, the steps and clicks, the answers that count
-// and those that do not, and the keys.
+// and those that do not, a section as long as an answer carries, and the keys.
 #include "Classes/hub/EGetData.h"
 #include "Classes/views/EUF10.h"
 #include "Classes/widgets/CustonTextView.h"
+#include "platform/TextCodec.h"
+#include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/company_data_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +46,13 @@ int askedEntry(const sim::HqRequestRecord& r)
     int32_t offset = 0;
     std::memcpy(&offset, r.body.constData() + 92, 4);
     return offset / 100;
+}
+
+// The turn repeated in one paragraph as often as 32,767 bytes of GB 18030
+// hold, the most one section answer carries.
+QString sectionAtTheBound(const QString& turn)
+{
+    return turn.repeated(32767 / platform::TextCodec::encodeGb18030(turn).size());
 }
 
 // A screen that has opened 600000 (hqsim answered) and then took a
@@ -216,6 +228,55 @@ TEST(CompanyData, SectionTextsShowAsPlainTextAndAnEmptyOneAsNoData)
         EXPECT_EQ(f.f10->textView()->toPlainText(), c.shown);
         EXPECT_EQ(f.f10->textValue(), c.text);
     }
+}
+
+TEST(CompanyData, ASectionAtTheBoundIsKeptWholeAndItsEndCanBeScrolledTo)
+{
+    Laid f(5);
+    f.window.show();
+    const QString sentence = QStringLiteral("报告期内公司营业收入同比增长12.5%,净利润3.2亿元。");
+    const QString text = sectionAtTheBound(sentence);
+    ASSERT_GT(platform::TextCodec::encodeGb18030(text).size(), 32700);
+    f.answerSection(text);
+    CustonTextView* view = f.f10->textView();
+    EXPECT_EQ(f.f10->textValue(), text);
+    EXPECT_EQ(view->toPlainText(), text);
+    ASSERT_TRUE(uitest::layOut(f.app.scheduler, *view));
+    f.settle();  // the scroll bar shows on a queued call
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    EXPECT_EQ(view->shownRange().second, text.size());
+    // The last sentence selected, as a user would copy it.
+    view->setSelection(int(text.size() - sentence.size()), int(text.size()));
+    EXPECT_EQ(view->selectedText(), sentence);
+
+    const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(f.f10->grab().save(folder + QStringLiteral("/f10-long-section-end.png")));
+}
+
+TEST(CompanyData, ALaterSectionNeverShowsTheLinesOfAnEarlierOne)
+{
+    Laid f(5);
+    f.window.show();
+    f.answerSection(sectionAtTheBound(QStringLiteral("a浦")));
+    // F7 while the section is being laid out: its lines at the new width are on their way.
+    f.window.resize(1600, 1200);
+    f.f10->setFrame(QRectF(0, 0, 1600, 1200));
+    CustonTextView* view = f.f10->textView();
+    ASSERT_FALSE(view->isLaidOut());
+    // Space, and the next section's answer before any turn of the loop; its
+    // request goes out under the next number.
+    const int asked = f.current() + 1;
+    f.f10->dealKeyBoardEvent(key(platform::keycode::Space));
+    const QString next = QStringLiteral("第二节");
+    f.f10->OnReceiveData(4212, asked, sectionAnswer(next));
+    ASSERT_TRUE(uitest::layOut(f.app.scheduler, *view));
+    f.app.scheduler.runPending();
+    EXPECT_EQ(view->toPlainText(), next);
+    EXPECT_EQ(view->shownRange(), std::make_pair(0, int(next.size())));
+    const QImage picture = view->viewport()->grab().toImage();
+    EXPECT_GT(uitest::pixelsIn(picture, picture.rect(), platform::colours::QuoteYellow), 0);
+    EXPECT_EQ(uitest::pixelsIn(picture, picture.rect().adjusted(0, 30, 0, 0), platform::colours::QuoteYellow), 0);
 }
 
 TEST(CompanyData, FailedAnswersAndOtherFunctionsChangeNothing)

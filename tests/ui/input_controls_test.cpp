@@ -242,11 +242,11 @@ TEST(InputControls, TheTextViewHandsEveryKeyReleaseOnUnchanged)
     EXPECT_TRUE(delegate.calls.isEmpty());
 }
 
-QColor foregroundAt(const QTextEdit& view, int start, int end)
+QColor colourOf(const CustonTextView& view, int start, int end)
 {
-    for (const QTextEdit::ExtraSelection& selection : view.extraSelections()) {
-        if (selection.cursor.selectionStart() == start && selection.cursor.selectionEnd() == end)
-            return selection.format.foreground().color();
+    for (const CustonTextView::Span& span : view.colouredRanges()) {
+        if (span.start == start && span.end == end)
+            return span.colour;
     }
     return {};
 }
@@ -256,30 +256,26 @@ TEST(InputControls, TheTextViewColoursTheSelectionLeftBehindAndTheNewOne)
     CustonTextView view;
     const QString text = QStringLiteral("平安银行 000001 公司概况");
     view.setPlainText(text);
-    const auto select = [&](int start, int end) {
-        QTextCursor cursor(view.document());
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        view.setTextCursor(cursor);
-    };
-    select(0, 4);
-    EXPECT_EQ(foregroundAt(view, 0, 4), QColor(0, 0, 255));
-    select(5, 11);
-    EXPECT_EQ(foregroundAt(view, 0, 4), QColor(192, 192, 0));
-    EXPECT_EQ(foregroundAt(view, 5, 11), QColor(0, 0, 255));
+    view.setSelection(0, 4);
+    EXPECT_EQ(colourOf(view, 0, 4), QColor(0, 0, 255));
+    view.setSelection(11, 5);
+    EXPECT_EQ(colourOf(view, 0, 4), QColor(192, 192, 0));
+    EXPECT_EQ(colourOf(view, 5, 11), QColor(0, 0, 255));
     // A cursor without a selection colours nothing new; both ranges keep theirs.
-    select(13, 13);
-    EXPECT_EQ(foregroundAt(view, 0, 4), QColor(192, 192, 0));
-    EXPECT_EQ(foregroundAt(view, 5, 11), QColor(192, 192, 0));
+    view.setSelection(13, 13);
+    EXPECT_EQ(colourOf(view, 0, 4), QColor(192, 192, 0));
+    EXPECT_EQ(colourOf(view, 5, 11), QColor(192, 192, 0));
     // Selected again: blue again, the rest of an overlapped range keeps its colour.
-    select(2, 7);
-    EXPECT_EQ(foregroundAt(view, 0, 2), QColor(192, 192, 0));
-    EXPECT_EQ(foregroundAt(view, 2, 7), QColor(0, 0, 255));
-    EXPECT_EQ(foregroundAt(view, 7, 11), QColor(192, 192, 0));
+    view.setSelection(2, 7);
+    EXPECT_EQ(colourOf(view, 0, 2), QColor(192, 192, 0));
+    EXPECT_EQ(colourOf(view, 2, 7), QColor(0, 0, 255));
+    EXPECT_EQ(colourOf(view, 7, 11), QColor(192, 192, 0));
+    EXPECT_EQ(view.colouredRanges().size(), 3);
     EXPECT_EQ(view.toPlainText(), text);
 
     view.setPlainText(QStringLiteral("新的内容"));
-    EXPECT_TRUE(view.extraSelections().isEmpty());
+    EXPECT_TRUE(view.colouredRanges().isEmpty());
+    EXPECT_EQ(view.selectionStart(), view.selectionEnd());
 }
 
 // Keeps the clicks a table reports, with the scheduler's time of each.

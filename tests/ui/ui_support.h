@@ -6,6 +6,7 @@
 #include "platform/ui/FontTextMeasurer.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -14,12 +15,22 @@
 #include <cstdlib>
 #include <functional>
 
+class CustonTextView;
+
+namespace testkit {
+class ManualScheduler;
+}
+
 namespace uitest {
 
 // Shows the widget's window and makes it the active one, so that focus
 // changes reach its widgets as they would on screen. False when it did not
 // become active.
 bool showActive(QWidget& widget);
+
+// Runs the scheduler's zero-delay calls, a turn at a time, until the view has
+// laid out all its text; false when it has not after a thousand turns.
+bool layOut(testkit::ManualScheduler& scheduler, const CustonTextView& view);
 
 // The main view's side of the keys; the rest of its role answers nothing.
 class RecordingMainView : public OperProcessDelegate {
@@ -65,5 +76,9 @@ inline int distance(const QColor& a, const QColor& b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
+
+// The pixels of the picture's area that lie within 60 of the colour on every
+// channel: text of that colour and most of its smoothed edges.
+int pixelsIn(const QImage& picture, const QRect& area, const QColor& colour);
 
 } // namespace uitest
