@@ -18,6 +18,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <random>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -89,11 +90,46 @@ QByteArray answerText(const AnswerShape& shape)
     return platform::TextCodec::encodeGb18030(text);
 }
 
-// The answer's packet body: compressed and enciphered once, as a hostile
-// server would, so that the run measures the client rather than the server.
-QByteArray answerBody(const QByteArray& plain)
+// What the server answers with: the packet after its 20-byte head, and the
+// Raw-Length it names.
+struct ServedAnswer {
+    QByteArray body;
+    qsizetype rawLength = 0;
+};
+
+// The shape's text compressed and enciphered once, as a hostile server
+// would, so that the run measures the client rather than the server.
+ServedAnswer shapedAnswer(const AnswerShape& shape)
 {
-    return BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION));
+    const QByteArray plain = answerText(shape);
+    return {BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION)), plain.size()};
+}
+
+// A packet of exactly the largest Content-Length: one column of random
+// letters, as many rows as an answer reads, which no compression shortens;
+// the zlib stream stores it as it is, enciphered, and bytes the stream's end
+// leaves unread fill the packet up.
+ServedAnswer answerAtTheBound()
+{
+    constexpr qsizetype kBody = qsizetype(kMaxAnswerLength) - kTradeHeadSize;
+    // Room for the stream's own bytes: 5 a stored block, and its head and check.
+    constexpr qsizetype kPlain = kBody - 4096;
+    constexpr qsizetype kRows = ParseRecv::kMaxRows - 2;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('A', 'Z');
+    QByteArray plain("0\r\n120|Name|1|\r\n");
+    const qsizetype cell = (kPlain - plain.size()) / kRows - 3;
+    plain.reserve(kPlain);
+    for (qsizetype r = 0; r < kRows; ++r) {
+        for (qsizetype i = 0; i < cell; ++i)
+            plain.append(char(letter(random)));
+        plain.append("|\r\n");
+    }
+    QByteArray body = BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_NO_COMPRESSION));
+    if (body.size() > kBody)
+        return {};
+    body.append(QByteArray(kBody - body.size(), '\0'));
+    return {body, plain.size()};
 }
 
 // The whole answer frame for a request and receiver index, with its Raw-Length.
@@ -112,20 +148,15 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, const AnswerShape& shape, uint16_t objIndex)
-        : HostileServer(unasked, objIndex, answerText(shape))
+    HostileServer(bool unasked, const ServedAnswer& answer, uint16_t objIndex)
+        : unasked_(unasked), objIndex_(objIndex), rawLength_(answer.rawLength), body_(answer.body),
+          server_([this](int peer) { serve(peer); })
     {
     }
     quint16 port() const { return server_.port(); }
     int answersWritten() const { return written_; }
 
 private:
-    HostileServer(bool unasked, uint16_t objIndex, const QByteArray& plain)
-        : unasked_(unasked), objIndex_(objIndex), rawLength_(plain.size()), body_(answerBody(plain)),
-          server_([this](int peer) { serve(peer); })
-    {
-    }
-
     void serve(int peer)
     {
         if (unasked_) {
@@ -215,10 +246,11 @@ public:
     HoldingsScreen* screen = nullptr;
 };
 
-// Ten seconds of the real connection against the server, with a 10-ms timer
-// on the main thread whose worst lateness is reported, and the growth of
-// resident memory over the run.
-void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
+// Ten seconds of the real connection against the server, asked every
+// askEveryMs unless it answers unasked, with a 10-ms timer on the main thread
+// whose worst lateness is reported, and the growth of resident memory over
+// the run; shown, the answers go on to the holdings grid.
+void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer& answer, bool shown, int askEveryMs)
 {
     benchsupport::installWidgetApplication();
     if (!benchsupport::applicationFontsInPlace()) {
@@ -230,14 +262,14 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state) {
         benchsupport::LoopbackHub hub;
-        const std::unique_ptr<HoldingsScreen> screen = shape.shown ? std::make_unique<HoldingsScreen>() : nullptr;
+        const std::unique_ptr<HoldingsScreen> screen = shown ? std::make_unique<HoldingsScreen>() : nullptr;
         CountingReceiver receiver;
         receiver.screen = screen.get();
         ETradeComm conn;
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
-        HostileServer server(unasked, shape, uint16_t(objIndex));
+        HostileServer server(unasked, answer, uint16_t(objIndex));
         hub.pointAt(server.port());
         conn.tradeLoginFlag = true;
         if (conn.connect(false, true) != 1) {
@@ -253,7 +285,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         QObject::connect(&requests, &QTimer::timeout,
                          [&] { conn.AsyncSendData(body, int32_t(body.size()), objIndex, int16_t(kPageRequest)); });
         if (!unasked)
-            requests.start(kRequestEveryMs);
+            requests.start(askEveryMs);
         QTimer repaints;
         if (screen) {
             QObject::connect(&repaints, &QTimer::timeout, [&] { screen->view.table().viewport()->repaint(); });
@@ -265,6 +297,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
 
         state.counters["worst_late_ms"] = double(watch.worstLateMs);
         state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
+        state.counters["peak_growth_mib"] = watch.peakGrowthMiB;
         state.counters["answers_written"] = server.answersWritten();
         state.counters["answers_handled"] = receiver.answers;
         state.counters["cells_built"] = double(receiver.cells);
@@ -273,6 +306,22 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
             state.counters["rows_shown"] = screen->view.table().rows().rowCount();
     }
     qInstallMessageHandler(previous);
+}
+
+void BM_HostileServer(benchmark::State& state, bool unasked, const AnswerShape& shape,
+                      int askEveryMs = kRequestEveryMs)
+{
+    runHostileServer(state, unasked, shapedAnswer(shape), shape.shown, askEveryMs);
+}
+
+void BM_AnswersAtTheBound(benchmark::State& state, bool unasked)
+{
+    const ServedAnswer answer = answerAtTheBound();
+    if (answer.body.isEmpty()) {
+        state.SkipWithError("the stored stream does not fit the largest packet");
+        return;
+    }
+    runHostileServer(state, unasked, answer, false, kRequestEveryMs);
 }
 
 // Long answers: ten columns of about 20,000 rows.
@@ -303,5 +352,15 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
                   AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_20ms_kerned, false,
+                  AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell}, 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Packets of exactly the largest Content-Length that nothing compresses:
+// dropped undecoded as they come, or asked for and read.
+BENCHMARK_CAPTURE(BM_AnswersAtTheBound, unasked_back_to_back_at_bound, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnswersAtTheBound, asked_every_5ms_at_bound, false)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
