@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kTimerMs = 10;
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
 // The process's peak resident size, VmHWM; 0 when unreadable.
 double peakResidentMiB()
 {
@@ -46,6 +37,15 @@ bool resetPeakResident()
 }
 
 } // namespace
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
 
 LoopbackServer::LoopbackServer(std::function<void(int peer)> serve)
 {

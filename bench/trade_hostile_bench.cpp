@@ -5,7 +5,9 @@
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
+#include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
+#include "Classes/tradeui/ETradeWTView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/hostile_peer.h"
 #include "platform/TextCodec.h"
@@ -17,6 +19,7 @@
 #include <QWidget>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <sys/socket.h>
@@ -30,14 +33,21 @@ constexpr int kRequestEveryMs = 5;
 constexpr uint16_t kPageRequest = 1001;
 // A repaint of the shown grid, as a click or an arrow key brings one.
 constexpr int kRepaintEveryMs = 100;
+// Long enough for the answer asked last to be read and shown.
+constexpr int kSettleMs = 3000;
 
-// One answer's shape: its columns, rows and the text of each cell; shown, it
-// goes on to the holdings grid, which paints it and repaints it.
+// Where the answers go on to be shown: nowhere, the holdings screen (the
+// positions grid with its tool bar) or the buy screen (the order form with the
+// positions grid beside it), whose grid paints each and repaints it.
+enum class Shown { Nowhere, Holdings, BesideOrderForm };
+
+// One answer's shape: its columns, rows and the text of each cell, and where
+// it is shown.
 struct AnswerShape {
     int columns;
     int rows;
     QString (*cell)(int row, int column);
-    bool shown = false;
+    Shown shown = Shown::Nowhere;
 };
 
 // A cell that no other cell of the answer repeats, so that no width is
@@ -74,6 +84,12 @@ QString longNameHolding(int, int c)
     if (c == 1)
         return QStringLiteral("A浦").repeated((qsizetype(kMaxAnswerLength) - 256) / 3);
     return c == 0 ? QStringLiteral("600000") : QStringLiteral("12.50");
+}
+
+// The same holding under a name as the exchange gives it.
+QString shortNameHolding(int, int c)
+{
+    return c == 0 ? QStringLiteral("600000") : c == 1 ? QStringLiteral("浦发银行") : QStringLiteral("12.50");
 }
 
 QByteArray answerText(const AnswerShape& shape)
@@ -209,15 +225,22 @@ public:
     void reconnect() override {}
 };
 
-// The holdings grid in its window, over a hub with a client state.
-struct HoldingsScreen {
-    static constexpr int32_t kHoldings = 6;
-    HoldingsScreen()
+// The positions grid in its window, over a hub with a client state, alone
+// with its tool bar or beside the order form without it.
+struct PositionsScreen {
+    static constexpr int32_t kPositions = 6;
+    static constexpr int kGridWidth = 797;
+    static constexpr int kHeight = 243;
+    explicit PositionsScreen(Shown shown)
+        : form(shown == Shown::BesideOrderForm
+                   ? new ETradeWTView(QRectF(0, 0, ETradeBodyView::kOrderFormWidth, kHeight), &hub, 1, &window)
+                   : nullptr),
+          view(QRectF(form ? ETradeBodyView::kOrderFormWidth : 0, 0, kGridWidth, kHeight), &hub, 2, &window)
     {
         hub.InitClientInfo();
-        window.resize(797, 243);
-        view.setToolbarShowFlag(true);
-        view.setTag(kHoldings);
+        window.resize(kGridWidth + (form ? int(ETradeBodyView::kOrderFormWidth) : 0), kHeight);
+        view.setToolbarShowFlag(!form);
+        view.setTag(kPositions);
         window.show();
         QCoreApplication::processEvents();
     }
@@ -225,7 +248,8 @@ struct HoldingsScreen {
     SilentTrade trade;
     EGetData hub{&comm, &trade};
     QWidget window;
-    ETradeUserInfoView view{QRectF(0, 0, 797, 243), &hub, 2, &window};
+    ETradeWTView* form; // the window's child, or none
+    ETradeUserInfoView view;
 };
 
 class CountingReceiver : public QObject, public TradeAnswerReceiver {
@@ -235,22 +259,23 @@ public:
         ++answers;
         cells += answer.sData.size() * answer.ncolnum;
         if (screen) {
-            // As the first page of the holdings, then its first paint.
-            screen->view.OnReceiveData(HoldingsScreen::kHoldings + ETradeUserInfoView::kFirstPage, answer);
+            // As the first page of the positions, then its first paint.
+            screen->view.OnReceiveData(PositionsScreen::kPositions + ETradeUserInfoView::kFirstPage, answer);
             screen->view.table().viewport()->repaint();
         }
         return true;
     }
     int answers = 0;
     qint64 cells = 0;
-    HoldingsScreen* screen = nullptr;
+    PositionsScreen* screen = nullptr;
 };
 
 // Ten seconds of the real connection against the server, asked every
 // askEveryMs unless it answers unasked, with a 10-ms timer on the main thread
 // whose worst lateness is reported, and the growth of resident memory over
-// the run; shown, the answers go on to the holdings grid.
-void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer& answer, bool shown, int askEveryMs)
+// the run; shown, the answers go on to a positions grid, and what the process
+// keeps once the last is handled, the screen still shown, is reported too.
+void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer& answer, Shown shown, int askEveryMs)
 {
     benchsupport::installWidgetApplication();
     if (!benchsupport::applicationFontsInPlace()) {
@@ -262,7 +287,12 @@ void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer&
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state) {
         benchsupport::LoopbackHub hub;
-        const std::unique_ptr<HoldingsScreen> screen = shown ? std::make_unique<HoldingsScreen>() : nullptr;
+        const std::unique_ptr<PositionsScreen> screen =
+            shown == Shown::Nowhere ? nullptr : std::make_unique<PositionsScreen>(shown);
+        // What the allocator can give back goes at both ends: what is left is
+        // held, or kept where a trim does not reach.
+        malloc_trim(0);
+        const double residentShown = benchsupport::residentMiB();
         CountingReceiver receiver;
         receiver.screen = screen.get();
         ETradeComm conn;
@@ -294,6 +324,14 @@ void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer&
         const benchsupport::MainThreadWatch watch = benchsupport::watchMainThread(kRunMs);
         requests.stop();
         repaints.stop();
+        if (screen) {
+            // The answer in flight is handled and shown; then nothing comes.
+            QEventLoop settle;
+            QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+            settle.exec();
+            malloc_trim(0);
+            state.counters["kept_mib"] = benchsupport::residentMiB() - residentShown;
+        }
 
         state.counters["worst_late_ms"] = double(watch.worstLateMs);
         state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
@@ -321,7 +359,7 @@ void BM_AnswersAtTheBound(benchmark::State& state, bool unasked)
         state.SkipWithError("the stored stream does not fit the largest packet");
         return;
     }
-    runHostileServer(state, unasked, answer, false, kRequestEveryMs);
+    runHostileServer(state, unasked, answer, Shown::Nowhere, kRequestEveryMs);
 }
 
 // Long answers: ten columns of about 20,000 rows.
@@ -342,10 +380,19 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, distinct
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_longest_cell, false, AnswerShape{1, 1, longestCell})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-// The holdings answered with one name as long as an answer carries, shown in
-// the holdings grid and repainted every 100 ms.
+// The positions answered with one name as long as an answer carries, shown in
+// the holdings screen or the buy screen and repainted every 100 ms; the buy
+// screen with a name of four characters, for what it keeps of a plain answer.
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_long_name_shown, false,
-                  AnswerShape{3, 1, longNameHolding, true})
+                  AnswerShape{3, 1, longNameHolding, Shown::Holdings})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_long_name_beside_order_form, false,
+                  AnswerShape{3, 1, longNameHolding, Shown::BesideOrderForm})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_short_name_beside_order_form, false,
+                  AnswerShape{3, 1, shortNameHolding, Shown::BesideOrderForm})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
