@@ -2,6 +2,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Resources.h"
 #include "tests/core/hub_test_seam.h"
 
@@ -23,9 +24,12 @@ QByteArray answerBytes(qsizetype packetSize)
 
 // The receive path without the answer's decoding: append, header search,
 // counting and the hand-over, for one answer of range(0) MiB arriving in
-// pieces of range(1) KiB.
+// pieces of range(1) KiB. Large blocks are mapped apart as the client maps
+// them: each answer's packet is fresh memory.
 void BM_AnswerFraming(benchmark::State& state)
 {
+    static const bool mapped = (platform::mapLargeBlocksApart(), true);
+    (void)mapped;
     const QByteArray bytes = answerBytes(qsizetype(state.range(0)) * 1024 * 1024);
     const qsizetype piece = qsizetype(state.range(1)) * 1024;
     for (auto _ : state) {
