@@ -3,11 +3,13 @@
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
 #include "base/StartUp.h"
+#include "platform/LargeBlocks.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::mapLargeBlocksApart();
     // The profile store exists before the application starts; its exit
     // clean-up saves what is pending.
     nuvbase::StartBaseLibrary();

@@ -16,6 +16,28 @@ namespace {
 
 constexpr int kTimerMs = 10;
 
+// The process's peak resident size, VmHWM; 0 when unreadable.
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;  // in kB
+    return 0;
+}
+
+// Brings the peak resident size down to the resident size now; false where
+// the kernel does not let it.
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
+}
+
+} // namespace
+
 double residentMiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -24,8 +46,6 @@ double residentMiB()
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
-
-} // namespace
 
 LoopbackServer::LoopbackServer(std::function<void(int peer)> serve)
 {
@@ -87,6 +107,8 @@ void LoopbackHub::pointAt(quint16 port)
 MainThreadWatch watchMainThread(int ms)
 {
     MainThreadWatch watch;
+    // Without the reset only what passes the process's earlier peak shows.
+    const double peakFrom = resetPeakResident() ? residentMiB() : peakResidentMiB();
     const double rssBefore = residentMiB();
     double rssMost = rssBefore;
     QEventLoop loop;
@@ -105,6 +127,7 @@ MainThreadWatch watchMainThread(int ms)
     tick.start(kTimerMs);
     loop.exec();
     watch.rssGrowthMiB = rssMost - rssBefore;
+    watch.peakGrowthMiB = peakResidentMiB() - peakFrom;
     return watch;
 }
 

@@ -62,8 +62,13 @@ public:
 
 struct MainThreadWatch {
     qint64 worstLateMs = 0;   // of a 10-ms timer
-    double rssGrowthMiB = 0;  // the highest resident size seen, over the one at the start
+    double rssGrowthMiB = 0;  // the highest resident size the timer saw, over the one at the start
+    // The kernel's peak resident size (VmHWM), over the resident size at the
+    // start: what the timer's samples miss between two ticks shows here.
+    double peakGrowthMiB = 0;
 };
+// The process's resident size now.
+double residentMiB();
 // Runs the main thread's event loop for ms milliseconds under the watch.
 MainThreadWatch watchMainThread(int ms);
 

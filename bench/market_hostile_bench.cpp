@@ -122,6 +122,7 @@ void BM_FloodingMarketServer(benchmark::State& state, Shape shape)
 
         state.counters["worst_late_ms"] = double(watch.worstLateMs);
         state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
+        state.counters["peak_growth_mib"] = watch.peakGrowthMiB;
         state.counters["frame_bytes"] = double(frame.size());
         state.counters["frames_written"] = double(server.framesWritten());
         state.counters["answers_handled"] = double(receiver.answers);

@@ -5,7 +5,9 @@
 #include "Classes/trade/ParseRecv.h"
 #include "Classes/trade/TradeConnection.h"
 #include "Classes/trade/TradeWire.h"
+#include "Classes/tradeui/ETradeBodyView.h"
 #include "Classes/tradeui/ETradeUserInfoView.h"
+#include "Classes/tradeui/ETradeWTView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/hostile_peer.h"
 #include "platform/TextCodec.h"
@@ -17,7 +19,9 @@
 #include <QWidget>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
+#include <random>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -29,14 +33,21 @@ constexpr int kRequestEveryMs = 5;
 constexpr uint16_t kPageRequest = 1001;
 // A repaint of the shown grid, as a click or an arrow key brings one.
 constexpr int kRepaintEveryMs = 100;
+// Long enough for the answer asked last to be read and shown.
+constexpr int kSettleMs = 3000;
 
-// One answer's shape: its columns, rows and the text of each cell; shown, it
-// goes on to the holdings grid, which paints it and repaints it.
+// Where the answers go on to be shown: nowhere, the holdings screen (the
+// positions grid with its tool bar) or the buy screen (the order form with the
+// positions grid beside it), whose grid paints each and repaints it.
+enum class Shown { Nowhere, Holdings, BesideOrderForm };
+
+// One answer's shape: its columns, rows and the text of each cell, and where
+// it is shown.
 struct AnswerShape {
     int columns;
     int rows;
     QString (*cell)(int row, int column);
-    bool shown = false;
+    Shown shown = Shown::Nowhere;
 };
 
 // A cell that no other cell of the answer repeats, so that no width is
@@ -75,6 +86,12 @@ QString longNameHolding(int, int c)
     return c == 0 ? QStringLiteral("600000") : QStringLiteral("12.50");
 }
 
+// The same holding under a name as the exchange gives it.
+QString shortNameHolding(int, int c)
+{
+    return c == 0 ? QStringLiteral("600000") : c == 1 ? QStringLiteral("浦发银行") : QStringLiteral("12.50");
+}
+
 QByteArray answerText(const AnswerShape& shape)
 {
     QString text = QStringLiteral("0\r\n");
@@ -89,11 +106,46 @@ QByteArray answerText(const AnswerShape& shape)
     return platform::TextCodec::encodeGb18030(text);
 }
 
-// The answer's packet body: compressed and enciphered once, as a hostile
-// server would, so that the run measures the client rather than the server.
-QByteArray answerBody(const QByteArray& plain)
+// What the server answers with: the packet after its 20-byte head, and the
+// Raw-Length it names.
+struct ServedAnswer {
+    QByteArray body;
+    qsizetype rawLength = 0;
+};
+
+// The shape's text compressed and enciphered once, as a hostile server
+// would, so that the run measures the client rather than the server.
+ServedAnswer shapedAnswer(const AnswerShape& shape)
 {
-    return BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION));
+    const QByteArray plain = answerText(shape);
+    return {BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_DEFAULT_COMPRESSION)), plain.size()};
+}
+
+// A packet of exactly the largest Content-Length: one column of random
+// letters, as many rows as an answer reads, which no compression shortens;
+// the zlib stream stores it as it is, enciphered, and bytes the stream's end
+// leaves unread fill the packet up.
+ServedAnswer answerAtTheBound()
+{
+    constexpr qsizetype kBody = qsizetype(kMaxAnswerLength) - kTradeHeadSize;
+    // Room for the stream's own bytes: 5 a stored block, and its head and check.
+    constexpr qsizetype kPlain = kBody - 4096;
+    constexpr qsizetype kRows = ParseRecv::kMaxRows - 2;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('A', 'Z');
+    QByteArray plain("0\r\n120|Name|1|\r\n");
+    const qsizetype cell = (kPlain - plain.size()) / kRows - 3;
+    plain.reserve(kPlain);
+    for (qsizetype r = 0; r < kRows; ++r) {
+        for (qsizetype i = 0; i < cell; ++i)
+            plain.append(char(letter(random)));
+        plain.append("|\r\n");
+    }
+    QByteArray body = BodyKey(kPhrase).enciphered(benchsupport::zlibCompressed(plain, Z_NO_COMPRESSION));
+    if (body.size() > kBody)
+        return {};
+    body.append(QByteArray(kBody - body.size(), '\0'));
+    return {body, plain.size()};
 }
 
 // The whole answer frame for a request and receiver index, with its Raw-Length.
@@ -112,20 +164,15 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
 // fast as the client takes them; otherwise it answers every request it reads.
 class HostileServer {
 public:
-    HostileServer(bool unasked, const AnswerShape& shape, uint16_t objIndex)
-        : HostileServer(unasked, objIndex, answerText(shape))
+    HostileServer(bool unasked, const ServedAnswer& answer, uint16_t objIndex)
+        : unasked_(unasked), objIndex_(objIndex), rawLength_(answer.rawLength), body_(answer.body),
+          server_([this](int peer) { serve(peer); })
     {
     }
     quint16 port() const { return server_.port(); }
     int answersWritten() const { return written_; }
 
 private:
-    HostileServer(bool unasked, uint16_t objIndex, const QByteArray& plain)
-        : unasked_(unasked), objIndex_(objIndex), rawLength_(plain.size()), body_(answerBody(plain)),
-          server_([this](int peer) { serve(peer); })
-    {
-    }
-
     void serve(int peer)
     {
         if (unasked_) {
@@ -178,15 +225,22 @@ public:
     void reconnect() override {}
 };
 
-// The holdings grid in its window, over a hub with a client state.
-struct HoldingsScreen {
-    static constexpr int32_t kHoldings = 6;
-    HoldingsScreen()
+// The positions grid in its window, over a hub with a client state, alone
+// with its tool bar or beside the order form without it.
+struct PositionsScreen {
+    static constexpr int32_t kPositions = 6;
+    static constexpr int kGridWidth = 797;
+    static constexpr int kHeight = 243;
+    explicit PositionsScreen(Shown shown)
+        : form(shown == Shown::BesideOrderForm
+                   ? new ETradeWTView(QRectF(0, 0, ETradeBodyView::kOrderFormWidth, kHeight), &hub, 1, &window)
+                   : nullptr),
+          view(QRectF(form ? ETradeBodyView::kOrderFormWidth : 0, 0, kGridWidth, kHeight), &hub, 2, &window)
     {
         hub.InitClientInfo();
-        window.resize(797, 243);
-        view.setToolbarShowFlag(true);
-        view.setTag(kHoldings);
+        window.resize(kGridWidth + (form ? int(ETradeBodyView::kOrderFormWidth) : 0), kHeight);
+        view.setToolbarShowFlag(!form);
+        view.setTag(kPositions);
         window.show();
         QCoreApplication::processEvents();
     }
@@ -194,7 +248,8 @@ struct HoldingsScreen {
     SilentTrade trade;
     EGetData hub{&comm, &trade};
     QWidget window;
-    ETradeUserInfoView view{QRectF(0, 0, 797, 243), &hub, 2, &window};
+    ETradeWTView* form; // the window's child, or none
+    ETradeUserInfoView view;
 };
 
 class CountingReceiver : public QObject, public TradeAnswerReceiver {
@@ -204,21 +259,23 @@ public:
         ++answers;
         cells += answer.sData.size() * answer.ncolnum;
         if (screen) {
-            // As the first page of the holdings, then its first paint.
-            screen->view.OnReceiveData(HoldingsScreen::kHoldings + ETradeUserInfoView::kFirstPage, answer);
+            // As the first page of the positions, then its first paint.
+            screen->view.OnReceiveData(PositionsScreen::kPositions + ETradeUserInfoView::kFirstPage, answer);
             screen->view.table().viewport()->repaint();
         }
         return true;
     }
     int answers = 0;
     qint64 cells = 0;
-    HoldingsScreen* screen = nullptr;
+    PositionsScreen* screen = nullptr;
 };
 
-// Ten seconds of the real connection against the server, with a 10-ms timer
-// on the main thread whose worst lateness is reported, and the growth of
-// resident memory over the run.
-void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
+// Ten seconds of the real connection against the server, asked every
+// askEveryMs unless it answers unasked, with a 10-ms timer on the main thread
+// whose worst lateness is reported, and the growth of resident memory over
+// the run; shown, the answers go on to a positions grid, and what the process
+// keeps once the last is handled, the screen still shown, is reported too.
+void runHostileServer(benchmark::State& state, bool unasked, const ServedAnswer& answer, Shown shown, int askEveryMs)
 {
     benchsupport::installWidgetApplication();
     if (!benchsupport::applicationFontsInPlace()) {
@@ -230,14 +287,19 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (auto _ : state) {
         benchsupport::LoopbackHub hub;
-        const std::unique_ptr<HoldingsScreen> screen = shape.shown ? std::make_unique<HoldingsScreen>() : nullptr;
+        const std::unique_ptr<PositionsScreen> screen =
+            shown == Shown::Nowhere ? nullptr : std::make_unique<PositionsScreen>(shown);
+        // What the allocator can give back goes at both ends: what is left is
+        // held, or kept where a trim does not reach.
+        malloc_trim(0);
+        const double residentShown = benchsupport::residentMiB();
         CountingReceiver receiver;
         receiver.screen = screen.get();
         ETradeComm conn;
         conn.SetBodyKey(kPhrase);
         conn.mygetDataDelegate = &hub;
         const auto objIndex = int16_t(conn.areceiver().SetWinobjs(&receiver));
-        HostileServer server(unasked, shape, uint16_t(objIndex));
+        HostileServer server(unasked, answer, uint16_t(objIndex));
         hub.pointAt(server.port());
         conn.tradeLoginFlag = true;
         if (conn.connect(false, true) != 1) {
@@ -253,7 +315,7 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         QObject::connect(&requests, &QTimer::timeout,
                          [&] { conn.AsyncSendData(body, int32_t(body.size()), objIndex, int16_t(kPageRequest)); });
         if (!unasked)
-            requests.start(kRequestEveryMs);
+            requests.start(askEveryMs);
         QTimer repaints;
         if (screen) {
             QObject::connect(&repaints, &QTimer::timeout, [&] { screen->view.table().viewport()->repaint(); });
@@ -262,9 +324,18 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
         const benchsupport::MainThreadWatch watch = benchsupport::watchMainThread(kRunMs);
         requests.stop();
         repaints.stop();
+        if (screen) {
+            // The answer in flight is handled and shown; then nothing comes.
+            QEventLoop settle;
+            QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+            settle.exec();
+            malloc_trim(0);
+            state.counters["kept_mib"] = benchsupport::residentMiB() - residentShown;
+        }
 
         state.counters["worst_late_ms"] = double(watch.worstLateMs);
         state.counters["rss_growth_mib"] = watch.rssGrowthMiB;
+        state.counters["peak_growth_mib"] = watch.peakGrowthMiB;
         state.counters["answers_written"] = server.answersWritten();
         state.counters["answers_handled"] = receiver.answers;
         state.counters["cells_built"] = double(receiver.cells);
@@ -273,6 +344,22 @@ void BM_HostileServer(benchmark::State& state, bool unasked, AnswerShape shape)
             state.counters["rows_shown"] = screen->view.table().rows().rowCount();
     }
     qInstallMessageHandler(previous);
+}
+
+void BM_HostileServer(benchmark::State& state, bool unasked, const AnswerShape& shape,
+                      int askEveryMs = kRequestEveryMs)
+{
+    runHostileServer(state, unasked, shapedAnswer(shape), shape.shown, askEveryMs);
+}
+
+void BM_AnswersAtTheBound(benchmark::State& state, bool unasked)
+{
+    const ServedAnswer answer = answerAtTheBound();
+    if (answer.body.isEmpty()) {
+        state.SkipWithError("the stored stream does not fit the largest packet");
+        return;
+    }
+    runHostileServer(state, unasked, answer, Shown::Nowhere, kRequestEveryMs);
 }
 
 // Long answers: ten columns of about 20,000 rows.
@@ -293,15 +380,34 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_widest_read, false, distinct
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_longest_cell, false, AnswerShape{1, 1, longestCell})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-// The holdings answered with one name as long as an answer carries, shown in
-// the holdings grid and repainted every 100 ms.
+// The positions answered with one name as long as an answer carries, shown in
+// the holdings screen or the buy screen and repainted every 100 ms; the buy
+// screen with a name of four characters, for what it keeps of a plain answer.
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_long_name_shown, false,
-                  AnswerShape{3, 1, longNameHolding, true})
+                  AnswerShape{3, 1, longNameHolding, Shown::Holdings})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_long_name_beside_order_form, false,
+                  AnswerShape{3, 1, longNameHolding, Shown::BesideOrderForm})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_short_name_beside_order_form, false,
+                  AnswerShape{3, 1, shortNameHolding, Shown::BesideOrderForm})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
                   AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HostileServer, asked_every_20ms_kerned, false,
+                  AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell}, 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Packets of exactly the largest Content-Length that nothing compresses:
+// dropped undecoded as they come, or asked for and read.
+BENCHMARK_CAPTURE(BM_AnswersAtTheBound, unasked_back_to_back_at_bound, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnswersAtTheBound, asked_every_5ms_at_bound, false)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Resources.h"
 #include "tests/core/hub_test_seam.h"
 
@@ -22,17 +23,22 @@ QByteArray answerBytes(qsizetype packetSize)
 }
 
 // The receive path without the answer's decoding: append, header search,
-// counting and the split, for one answer arriving in 1 KiB pieces.
+// counting and the hand-over, for one answer of range(0) MiB arriving in
+// pieces of range(1) KiB. Large blocks are mapped apart as the client maps
+// them: each answer's packet is fresh memory.
 void BM_AnswerFraming(benchmark::State& state)
 {
+    static const bool mapped = (platform::mapLargeBlocksApart(), true);
+    (void)mapped;
     const QByteArray bytes = answerBytes(qsizetype(state.range(0)) * 1024 * 1024);
-    constexpr qsizetype kPiece = 1024;
+    const qsizetype piece = qsizetype(state.range(1)) * 1024;
     for (auto _ : state) {
         TradeAnswerAssembler assembler;
         TradeAnswerAssembler::Answer answer;
         int complete = 0;
-        for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
-            assembler.append(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)));
+        for (qsizetype at = 0; at < bytes.size();) {
+            // What the assembler leaves of a piece is offered again, as the connection does.
+            at += assembler.append(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
             if (assembler.next(answer) == TradeAnswerAssembler::Status::Complete)
                 ++complete;
         }
@@ -88,4 +94,10 @@ void BM_Build(benchmark::State& state, int16_t type, bool requestLog)
 BENCHMARK_CAPTURE(BM_Build, login, int16_t(1), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Build, heartbeat_log_on, int16_t(0), true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Build, heartbeat_log_off, int16_t(0), false)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AnswerFraming)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+// The last: a packet of the largest Content-Length, in the pieces a socket read brings.
+BENCHMARK(BM_AnswerFraming)
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Args({8, 1})
+    ->Args({16, 64})
+    ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include "platform/Logging.h"
+#include "platform/Wipe.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -35,11 +36,14 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts as much of [in, in + length) as is valid into out (which must
-    // be large enough for all of it). Returns the bytes written and whether
-    // every input byte was converted.
-    bool convert(const char* in, size_t length, char* out, size_t capacity, size_t* written)
+    // be large enough for all of it). Returns the bytes written, the input
+    // bytes converted and whether every input byte was converted.
+    bool convert(const char* in, size_t length, char* out, size_t capacity, size_t* written,
+                 size_t* converted = nullptr)
     {
         *written = 0;
+        if (converted)
+            *converted = 0;
         if (cd_ == invalid())
             return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -49,6 +53,8 @@ public:
         size_t room = capacity;
         const size_t result = iconv(cd_, &source, &left, &target, &room);
         *written = capacity - room;
+        if (converted)
+            *converted = length - left;
         return result != size_t(-1) && left == 0;
     }
 
@@ -90,13 +96,13 @@ size_t endOfMultibyteRun(const char* data, size_t at, size_t length)
 // units as it has bytes, so the output fits in length units. ASCII, most of
 // a trade answer, is its own GB 18030 form: copied without the converter,
 // which only gets the runs of longer characters.
-QString decode(const char* data, size_t length, bool* complete)
+// *decoded: the bytes from the start that decode, all of them for a complete text.
+QString decode(const char* data, size_t length, size_t* decoded)
 {
     QString text(qsizetype(length), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
     size_t units = 0;
     size_t at = 0;
-    *complete = true;
     while (at < length) {
         size_t ascii = at;
         while (ascii < length && uint8_t(data[ascii]) < 0x80)
@@ -107,13 +113,17 @@ QString decode(const char* data, size_t length, bool* complete)
             break;
         const size_t end = endOfMultibyteRun(data, at, length);
         size_t written = 0;
-        *complete = decoder().convert(data + at, end - at, reinterpret_cast<char*>(out + units),
-                                      (length - units) * sizeof(char16_t), &written);
+        size_t converted = 0;
+        const bool complete = decoder().convert(data + at, end - at, reinterpret_cast<char*>(out + units),
+                                                (length - units) * sizeof(char16_t), &written, &converted);
         units += written / sizeof(char16_t);
-        if (!*complete)
+        if (!complete) {
+            at += converted;
             break;
+        }
         at = end;
     }
+    *decoded = at;
     text.truncate(qsizetype(units));
     return text;
 }
@@ -127,9 +137,9 @@ std::optional<QString> TextCodec::decodeGb18030(const QByteArray& bytes)
 
 std::optional<QString> TextCodec::decodeGb18030(const char* data, size_t length)
 {
-    bool complete = false;
-    QString text = decode(data, length, &complete);
-    if (!complete)
+    size_t decoded = 0;
+    QString text = decode(data, length, &decoded);
+    if (decoded < length)
         return std::nullopt;
     return text;
 }
@@ -141,8 +151,17 @@ QString TextCodec::decodeGb18030Lenient(const QByteArray& bytes)
 
 QString TextCodec::decodeGb18030Lenient(const char* data, size_t length)
 {
-    bool complete = false;
-    return decode(data, length, &complete);
+    size_t decoded = 0;
+    return decode(data, length, &decoded);
+}
+
+size_t TextCodec::decodableLength(const char* data, size_t length)
+{
+    size_t decoded = 0;
+    // The text may be a secret's.
+    QString text = decode(data, length, &decoded);
+    wipe(text);
+    return decoded;
 }
 
 QByteArray TextCodec::encodeGb18030(const QString& text, bool* ok)

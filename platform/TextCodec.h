@@ -15,6 +15,9 @@ public:
     // Lenient: the text up to the first undecodable byte.
     static QString decodeGb18030Lenient(const QByteArray& bytes);
     static QString decodeGb18030Lenient(const char* data, size_t length);
+    // The bytes from the start that the lenient decoding takes: all of them
+    // for a text the strict one takes. It costs a decoding.
+    static size_t decodableLength(const char* data, size_t length);
     // Every Unicode character has a GB 18030 form, so this only fails on
     // unpaired surrogates; *ok tells.
     static QByteArray encodeGb18030(const QString& text, bool* ok = nullptr);

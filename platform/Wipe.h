@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
@@ -11,5 +12,10 @@ namespace platform {
 // stays; bytes past it (left by a truncation) are the caller's to wipe first.
 void wipe(QByteArray& bytes);
 void wipe(QString& text);
+
+// Appends to a buffer that holds a secret: it grows into a fresh buffer and
+// wipes the one left behind, which a growth in place would hand back to the
+// allocator as it is.
+void appendWiping(QByteArray& buffer, QByteArrayView bytes);
 
 } // namespace platform

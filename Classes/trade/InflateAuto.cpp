@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string.h>  // explicit_bzero
+#include <vector>
 
 namespace {
 
@@ -33,9 +34,6 @@ void freeWiped(voidpf, voidpf address)
     std::free(block);
 }
 
-// What a full output means to an inflation.
-enum class WhenFull { Fails, Ends };
-
 z_stream wipingStream()
 {
     z_stream stream{};
@@ -44,51 +42,85 @@ z_stream wipingStream()
     return stream;
 }
 
-int inflateInto(int windowBits, WhenFull whenFull, std::span<const uint8_t> input, std::span<uint8_t> output,
-                size_t* produced, const std::function<bool(size_t)>& keepGoing)
-{
-    // Output pieces are small enough for keepGoing to stop a stream early.
-    constexpr size_t kPiece = 256 * 1024;
-    const size_t chunkLimit = keepGoing ? kPiece : std::numeric_limits<uInt>::max();
-    z_stream stream = wipingStream();
-    if (inflateInit2(&stream, windowBits) != Z_OK)
-        return -1;
-    const bool fullEnds = whenFull == WhenFull::Ends;
-    size_t in = 0;
-    size_t out = 0;
-    int status = Z_OK;
-    while (status == Z_OK && !(fullEnds && out == output.size())) {
-        stream.next_in = const_cast<Bytef*>(input.data() + in);
-        stream.avail_in = uInt(std::min(input.size() - in, chunkLimit));
-        stream.next_out = output.data() + out;
-        stream.avail_out = uInt(std::min(output.size() - out, chunkLimit));
-        const uInt availIn = stream.avail_in;
-        const uInt availOut = stream.avail_out;
-        status = inflate(&stream, Z_NO_FLUSH);
-        in += availIn - stream.avail_in;
-        out += availOut - stream.avail_out;
-        // Z_BUF_ERROR: no progress, the input ended early or the output is full.
-        if (keepGoing && (status == Z_OK || status == Z_STREAM_END) && !keepGoing(out))
-            status = Z_DATA_ERROR;
+// One zlib inflation over the wiping allocator; its memory goes at end() or
+// with it.
+class Inflation {
+public:
+    explicit Inflation(int windowBits) : stream_(wipingStream()), ready_(inflateInit2(&stream_, windowBits) == Z_OK) {}
+    ~Inflation()
+    {
+        if (ready_)
+            inflateEnd(&stream_);
     }
-    const bool ended = status == Z_STREAM_END || (fullEnds && status == Z_OK);
-    if (inflateEnd(&stream) != Z_OK || !ended)
-        return -1;
-    *produced = out;
-    return 0;
-}
+    Inflation(const Inflation&) = delete;
+    Inflation& operator=(const Inflation&) = delete;
+
+    // Inflates into room; Z_OK while the stream goes on, Z_STREAM_END at its end.
+    int run(std::span<const uint8_t>& input, std::span<uint8_t> room, size_t* made)
+    {
+        stream_.next_in = const_cast<Bytef*>(input.data());
+        stream_.avail_in = uInt(std::min<size_t>(input.size(), std::numeric_limits<uInt>::max()));
+        stream_.next_out = room.data();
+        stream_.avail_out = uInt(std::min<size_t>(room.size(), std::numeric_limits<uInt>::max()));
+        const uInt availIn = stream_.avail_in;
+        const uInt availOut = stream_.avail_out;
+        const int status = ready_ ? inflate(&stream_, Z_NO_FLUSH) : Z_STREAM_ERROR;
+        input = input.subspan(availIn - stream_.avail_in);
+        *made = availOut - stream_.avail_out;
+        return status;
+    }
+    // zlib's memory is freed and wiped; false when it reports an error.
+    bool end()
+    {
+        const bool ended = ready_ && inflateEnd(&stream_) == Z_OK;
+        ready_ = false;
+        return ended;
+    }
+
+private:
+    z_stream stream_;
+    bool ready_;
+};
 
 } // namespace
 
-int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced,
-                const std::function<bool(size_t)>& keepGoing)
+int InflateAuto(std::span<const uint8_t> input, size_t maxOutput,
+                const std::function<bool(std::span<const uint8_t> piece)>& take)
 {
-    return inflateInto(15 + 32, WhenFull::Fails, input, output, produced, keepGoing);  // 47: zlib or gzip, detected
+    // Pieces small enough to stay in the cache, and for take to stop early.
+    constexpr size_t kPiece = 256 * 1024;
+    std::vector<uint8_t> piece(std::clamp<size_t>(maxOutput, 1, kPiece));
+    Inflation inflation(15 + 32);  // 47: zlib or gzip, detected
+    size_t out = 0;
+    int status = Z_OK;
+    // Z_BUF_ERROR: no progress, the input ended early or maxOutput is reached.
+    while (status == Z_OK) {
+        size_t made = 0;
+        status = inflation.run(input, std::span(piece).first(std::min(piece.size(), maxOutput - out)), &made);
+        out += made;
+        if ((status == Z_OK || status == Z_STREAM_END) && made > 0 && !take(std::span(piece).first(made)))
+            status = Z_DATA_ERROR;
+    }
+    explicit_bzero(piece.data(), piece.size());
+    return inflation.end() && status == Z_STREAM_END ? 0 : -1;
 }
 
 int InflateRaw(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)
 {
-    return inflateInto(-15, WhenFull::Ends, input, output, produced, {});
+    Inflation inflation(-15);
+    size_t out = 0;
+    int status = Z_OK;
+    // A full output ends the inflation with what fits.
+    while (status == Z_OK && out < output.size()) {
+        size_t made = 0;
+        status = inflation.run(input, output.subspan(out), &made);
+        out += made;
+    }
+    const bool ended = status == Z_STREAM_END || status == Z_OK;
+    if (!inflation.end() || !ended)
+        return -1;
+    *produced = out;
+    return 0;
 }
 
 int DeflateRaw(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced)

@@ -8,15 +8,15 @@
 // The zlib wrappers of the trade answers. None of them writes past its output
 // span, and zlib's own memory is wiped before it is freed.
 
-// Inflates zlib or gzip data (the header tells which) into the output span.
-// The stream must reach its end within the input and fit the output: a
-// stream that stops early, needs more room or is not such data gives -1.
-// What follows the end of the stream (cipher padding) is ignored. On
-// success returns 0 and writes the produced length to *produced.
-// keepGoing, when given, is asked after every piece of output with the
-// length produced so far; false stops the inflation there (-1).
-int InflateAuto(std::span<const uint8_t> input, std::span<uint8_t> output, size_t* produced,
-                const std::function<bool(size_t)>& keepGoing = {});
+// Inflates zlib or gzip data (the header tells which) piece by piece: each
+// piece of output goes to take as it comes, in a buffer that the next piece
+// reuses, so that the whole output is never held. The stream must reach its
+// end within the input and within maxOutput bytes of output: a stream that
+// stops early, would pass maxOutput or is not such data gives -1, and so does
+// take returning false. What follows the end of the stream (cipher padding)
+// is ignored. On success returns 0.
+int InflateAuto(std::span<const uint8_t> input, size_t maxOutput,
+                const std::function<bool(std::span<const uint8_t> piece)>& take);
 
 // Inflates a raw deflate stream (no header, window bits -15) into the output
 // span. A full output ends the inflation without an error, with what fits; a

@@ -6,6 +6,7 @@
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
+#include "platform/RepeatedLogLine.h"
 #include "platform/ShownText.h"
 #include "platform/TextCodec.h"
 #include "platform/TextWidthCache.h"
@@ -35,6 +36,8 @@ QByteArrayView untilNul(QByteArrayView bytes)
     const qsizetype nul = bytes.indexOf('\0');
     return nul < 0 ? bytes : bytes.first(nul);
 }
+
+} // namespace
 
 // The cells and rows a GB 18030 answer text would make, counted on its bytes
 // as they come, without decoding them: a "|" that is the second byte of a
@@ -70,6 +73,8 @@ private:
     bool afterLead_ = false;
     bool carriageReturn_ = false;
 };
+
+namespace {
 
 std::atomic<quint64> decoded{0};
 
@@ -116,28 +121,193 @@ private:
 
 namespace {
 
+// A hostile server may send such answers again and again.
 void warnPastBounds()
 {
-    qCWarning(lcTrade) << "trade answer: its text passes the cell, row or column bound; nothing is built";
-}
-
-bool withinBounds(QByteArrayView bytes)
-{
-    if (TextBounds().add(bytes))
-        return true;
-    warnPastBounds();
-    return false;
-}
-
-// Strictly decoded text within the bounds, or nothing.
-std::optional<QString> boundedText(QByteArrayView bytes)
-{
-    if (!withinBounds(bytes))
-        return std::nullopt;
-    return platform::TextCodec::decodeGb18030(bytes.data(), size_t(bytes.size()));
+    static platform::RepeatedLogLine past;
+    if (const quint64 number = past.note())
+        qCWarning(lcTrade) << "trade answer: its text passes the cell, row or column bound; nothing is built ("
+                           << number << "so far)";
 }
 
 } // namespace
+
+// Where an answer's GB 18030 text goes as the decipher or the inflater gives
+// its bytes; the bounds are counted on them before anything is read.
+class AnswerTextSink {
+public:
+    virtual ~AnswerTextSink() = default;
+    // More bytes of the text; false refuses the text: past the bounds or undecodable.
+    virtual bool add(QByteArrayView bytes) = 0;
+    // The text has come whole; false refuses it.
+    virtual bool finish() = 0;
+    // Forgets the text taken so far, for another reading of it from its start.
+    virtual void restart() = 0;
+    bool pastBounds() const { return past_; }
+
+protected:
+    bool counted(QByteArrayView bytes)
+    {
+        if (bounds_.add(bytes))
+            return true;
+        passBounds();
+        return false;
+    }
+    void passBounds()
+    {
+        past_ = true;
+        warnPastBounds();
+    }
+    void restartCount()
+    {
+        bounds_ = TextBounds();
+        past_ = false;
+    }
+
+private:
+    TextBounds bounds_;
+    bool past_ = false;
+};
+
+namespace {
+
+// The whole text, decoded strictly once it has come.
+class WholeText : public AnswerTextSink {
+public:
+    ~WholeText() override { platform::wipe(bytes_); }
+    bool add(QByteArrayView bytes) override
+    {
+        if (!counted(bytes))
+            return false;
+        platform::appendWiping(bytes_, bytes);
+        return true;
+    }
+    bool finish() override
+    {
+        text_ = platform::TextCodec::decodeGb18030(bytes_.constData(), size_t(bytes_.size()));
+        return text_.has_value();
+    }
+    void restart() override
+    {
+        platform::wipe(bytes_);
+        bytes_.clear();
+        restartCount();
+    }
+    std::optional<QString> text() const { return text_; }
+
+private:
+    QByteArray bytes_;
+    std::optional<QString> text_;
+};
+
+} // namespace
+
+// Reads an answer's text into the answer as its bytes come, a line at a
+// time: each line is decoded alone and read as soon as it ends, so that the
+// decoded text is never held whole beside the cells made of it. A text that
+// is no table (a failure, or a success without a line break) is read whole
+// at its end. The bytes and lines it holds are wiped: a login answer's carry
+// the relogin token.
+class AnswerTextReader : public AnswerTextSink {
+public:
+    explicit AnswerTextReader(ParseRecv& answer) : answer_(answer), cells_(!answer.carriesSecrets()) {}
+    ~AnswerTextReader() override { platform::wipe(held_); }
+
+    bool add(QByteArrayView bytes) override
+    {
+        if (bytes.isEmpty())
+            return true;
+        if (!counted(bytes))
+            return false;
+        if (!started_) {
+            started_ = true;
+            answer_.startText(bytes.front());
+        }
+        if (!answer_.bsucflag) {
+            platform::appendWiping(held_, bytes);
+            return true;
+        }
+        qsizetype from = 0;
+        // A CR LF across two pieces.
+        if (held_.endsWith('\r') && bytes.front() == '\n') {
+            if (!readLine(QByteArrayView(held_).chopped(1), false))
+                return false;
+            dropHeld();
+            from = 1;
+        }
+        for (qsizetype end = bytes.indexOf("\r\n", from); end >= 0; end = bytes.indexOf("\r\n", from)) {
+            const QByteArrayView line = bytes.sliced(from, end - from);
+            from = end + 2;
+            if (held_.isEmpty()) {
+                if (!readLine(line, false))
+                    return false;
+                continue;
+            }
+            platform::appendWiping(held_, line);
+            if (!readLine(held_, false))
+                return false;
+            dropHeld();
+        }
+        platform::appendWiping(held_, bytes.sliced(from));
+        return true;
+    }
+
+    bool finish() override
+    {
+        if (!started_)
+            return false;
+        if (answer_.bsucflag && lines_ > 0)
+            return readLine(held_, true);
+        std::optional<QString> text = platform::TextCodec::decodeGb18030(held_.constData(), size_t(held_.size()));
+        if (!text)
+            return false;
+        answer_.readFailure(*text);
+        platform::wipe(*text);
+        return true;
+    }
+
+    void restart() override
+    {
+        dropHeld();
+        restartCount();
+        lines_ = 0;
+        started_ = false;
+        cells_ = CellTexts(!answer_.carriesSecrets());
+    }
+
+private:
+    // The status line is passed over; the line after it holds the columns when
+    // a line break ends it, and every other line is a row.
+    bool readLine(QByteArrayView bytes, bool last)
+    {
+        std::optional<QString> line = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
+        if (!line)
+            return false;
+        bool read = true;
+        if (lines_ == 1 && !last) {
+            read = answer_.readColumns(*line);
+            if (!read)
+                passBounds();
+        } else if (lines_ > 0) {
+            answer_.readRow(*line, cells_);
+        }
+        ++lines_;
+        platform::wipe(*line);
+        return read;
+    }
+
+    void dropHeld()
+    {
+        platform::wipe(held_);
+        held_.clear();
+    }
+
+    ParseRecv& answer_;
+    CellTexts cells_;
+    QByteArray held_;       // the line not yet ended, or the whole text that is no table
+    qsizetype lines_ = 0;   // lines read
+    bool started_ = false;
+};
 
 ParseRecv& ParseRecv::operator=(ParseRecv other) noexcept
 {
@@ -182,13 +352,9 @@ void ParseRecv::readPacket(QByteArrayView packet, const BodyKey& key)
     decoded.fetch_add(1, std::memory_order_relaxed);
     if (const std::optional<uint64_t> session = readAnswerSession(packet))
         sessionID = *session;
-    std::optional<QString> text = decodePayload(packet, key);
-    if (!text || text->isEmpty()) {
+    AnswerTextReader reader(*this);
+    if (!readPayload(packet, key, reader))
         generror();
-        return;
-    }
-    readText(*text);
-    platform::wipe(*text);
 }
 
 void ParseRecv::measureColumns(platform::TextWidthCache& widths)
@@ -216,124 +382,98 @@ void ParseRecv::measureColumns(platform::TextWidthCache& widths)
 
 std::optional<QString> ParseRecv::decodePayload(QByteArrayView packet, const BodyKey& key)
 {
+    WholeText text;
+    return readPayload(packet, key, text) ? text.text() : std::nullopt;
+}
+
+bool ParseRecv::readPayload(QByteArrayView packet, const BodyKey& key, AnswerTextSink& sink)
+{
     const std::optional<AnswerHead> head = readAnswerHead(packet);
     if (!head)
-        return std::nullopt;
+        return false;
     bcompressed = head->compressedFlag == 1;
     bencrypted = head->encipheredFlag == 1;
-
-    if (head->encipheredFlag == 1) {
-        if (head->compressedFlag != 1)
-            return getDecrypt(packet, kTradeHeadSize, key);
-        QByteArray scratch = key.deciphered(packet.sliced(kTradeHeadSize));
-        std::optional<QString> text = inflateText(scratch, rawlen);
-        platform::wipe(scratch);
-        return text;
-    }
-    if (head->encipheredFlag == 0 && head->compressedFlag == 1)
-        return getDepress(packet, kTradeHeadSize, rawlen);
-
     const QByteArrayView payload = packet.sliced(kTradeHeadSize);
-    if (!withinBounds(payload))
-        return std::nullopt;
-    if (std::optional<QString> text = platform::TextCodec::decodeGb18030(payload.data(), size_t(payload.size())))
-        return text;
+    if (bencrypted) {
+        if (!bcompressed)
+            return decipheredText(payload, key, sink);
+        QByteArray scratch = key.deciphered(payload);
+        const bool read = inflatedText(scratch, rawlen, sink);
+        platform::wipe(scratch);
+        return read;
+    }
+    if (bcompressed)
+        return inflatedText(payload, rawlen, sink);
+    if (sink.add(payload) && sink.finish())
+        return true;
+    if (sink.pastBounds())
+        return false;
     // Salvage what precedes the first byte that starts no valid character.
     QByteArray salvage(payload.data(), payload.size());
     cleanHalfCharacter(salvage.data(), salvage.size());
     const QByteArrayView valid = untilNul(salvage);
-    QString text = platform::TextCodec::decodeGb18030Lenient(valid.data(), size_t(valid.size()));
+    sink.restart();
+    const bool read =
+        sink.add(valid.first(qsizetype(platform::TextCodec::decodableLength(valid.data(), size_t(valid.size())))))
+        && sink.finish();
     platform::wipe(salvage);
-    return text;
+    return read;
 }
 
 std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const
 {
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
-    QByteArray scratch = key.deciphered(packet.sliced(offset));
+    WholeText text;
+    return decipheredText(packet.sliced(offset), key, text) ? text.text() : std::nullopt;
+}
+
+bool ParseRecv::decipheredText(QByteArrayView payload, const BodyKey& key, AnswerTextSink& sink) const
+{
+    QByteArray scratch = key.deciphered(payload);
     QByteArrayView text = scratch;
     if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
         text = text.first(rawlen);
-    std::optional<QString> decoded = boundedText(untilNul(text));
+    const bool read = sink.add(untilNul(text)) && sink.finish();
     platform::wipe(scratch);
-    return decoded;
+    return read;
 }
 
 std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const
 {
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
-    return inflateText(packet.sliced(offset), rawLength);
+    WholeText text;
+    return inflatedText(packet.sliced(offset), rawLength, text) ? text.text() : std::nullopt;
 }
 
-// The bounds are counted while the text inflates, so that an answer that
-// would pass them stops there.
-std::optional<QString> ParseRecv::inflateText(QByteArrayView compressed, int rawLength) const
+// The text goes to the sink piece by piece as it inflates, so that an answer
+// that passes the bounds stops there and the inflated bytes are never held
+// whole. A NUL ends the text; the stream must still end well.
+bool ParseRecv::inflatedText(QByteArrayView compressed, int rawLength, AnswerTextSink& sink) const
 {
-    // Raw-Length sizes the output: it must be there and within bounds.
+    // Raw-Length bounds the output: it must be there and within bounds.
     if (rawLength <= 0 || rawLength > kMaxAnswerLength)
-        return std::nullopt;
-    QByteArray output(rawLength, Qt::Uninitialized);
-    size_t produced = 0;
-    size_t counted = 0;
-    TextBounds bounds;
-    bool past = false;
-    const auto keepGoing = [&](size_t sofar) {
-        past = !bounds.add(QByteArrayView(output).sliced(qsizetype(counted), qsizetype(sofar - counted)));
-        counted = sofar;
-        return !past;
+        return false;
+    bool ended = false;
+    const auto take = [&](std::span<const uint8_t> piece) {
+        if (ended)
+            return true;
+        const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
+        const QByteArrayView text = untilNul(bytes);
+        ended = text.size() < bytes.size();
+        return sink.add(text);
     };
     const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
-    auto* out = reinterpret_cast<uint8_t*>(output.data());
-    std::optional<QString> text;
-    if (InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())),
-                    std::span<uint8_t>(out, size_t(output.size())), &produced, keepGoing)
-        == 0) {
-        const QByteArrayView inflated = untilNul(QByteArrayView(output).first(qsizetype(produced)));
-        text = platform::TextCodec::decodeGb18030(inflated.data(), size_t(inflated.size()));
-    } else if (past) {
-        warnPastBounds();
-    }
-    platform::wipe(output);
-    return text;
+    return InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())), size_t(rawLength), take) == 0
+           && sink.finish();
 }
 
-void ParseRecv::readText(QStringView text)
+void ParseRecv::startText(char first)
 {
-    const bool handshake = (nreqindex == 98 || nreqindex == 99) && text.startsWith(u'I');
-    bsucflag = !handshake && text.startsWith(u'0');
-    nrownum = 0;
-    ncolnum = 0;
-    sData.clear();
-    if (bsucflag && text.contains(u"\r\n"))
-        readTable(text);
-    else
-        readFailure(text);
-}
-
-void ParseRecv::readTable(QStringView text)
-{
-    const qsizetype breaks = text.count(u"\r\n");
-    sData.reserve(breaks);
-    CellTexts cells(!carriesSecrets());
-    qsizetype start = 0;
-    for (qsizetype line = 0; line <= breaks; ++line) {
-        qsizetype end = line < breaks ? text.indexOf(u"\r\n", start) : text.size();
-        const QStringView content = text.sliced(start, end - start);
-        start = end + 2;
-        if (line == 0)
-            continue;  // the status line
-        if (line == 1 && breaks >= 2) {
-            if (!readColumns(content)) {
-                warnPastBounds();
-                generror();
-                return;
-            }
-        } else {
-            readRow(content, cells);
-        }
-    }
+    const bool handshake = (nreqindex == 98 || nreqindex == 99) && first == 'I';
+    clearTable();
+    bsucflag = !handshake && first == '0';
 }
 
 bool ParseRecv::readColumns(QStringView line)
@@ -369,6 +509,7 @@ bool ParseRecv::readColumns(QStringView line)
 void ParseRecv::readRow(QStringView line, CellTexts& texts)
 {
     QStringList cells;
+    cells.reserve(line.count(u'|'));
     qsizetype at = 0;
     for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
         cells.append(texts.text(cells.size(), line.sliced(at, bar - at)));
@@ -399,14 +540,21 @@ void ParseRecv::generror()
     setOwnFailure(QStringLiteral("应答包处理失败"));
 }
 
-void ParseRecv::setOwnFailure(const QString& message)
+void ParseRecv::clearTable()
 {
-    bsucflag = false;
+    if (carriesSecrets())
+        wipeCells();
     nrownum = 0;
     ncolnum = 0;
     sData.clear();
     sFieldColstr.clear();
     coldict.clear();
+}
+
+void ParseRecv::setOwnFailure(const QString& message)
+{
+    clearTable();
+    bsucflag = false;
     psErrorSign = QStringLiteral("S");
     psErrorNum = QStringLiteral("-104");
     psErrorData = message;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+class AnswerTextSink;
 class BodyKey;
 class CellTexts;
 
@@ -159,15 +160,24 @@ public:
                                state::ZjgfInfoClass* zjgf) const;
 
 private:
+    // Reads a text into this answer as its bytes come.
+    friend class AnswerTextReader;
+
     bool carriesSecrets() const { return nreqindex == 1; }
     void wipeCells();
-    std::optional<QString> inflateText(QByteArrayView compressed, int rawLength) const;
-    void readText(QStringView text);
-    void readTable(QStringView text);
+    // The payload's text, by the head's flags, to the sink; false when it
+    // cannot be had (no head, undecodable, beyond the bounds).
+    bool readPayload(QByteArrayView packet, const BodyKey& key, AnswerTextSink& sink);
+    bool decipheredText(QByteArrayView payload, const BodyKey& key, AnswerTextSink& sink) const;
+    bool inflatedText(QByteArrayView compressed, int rawLength, AnswerTextSink& sink) const;
+    // A text begins: its first byte tells success; nothing read before stays.
+    void startText(char first);
     // false past kMaxColumns.
     bool readColumns(QStringView line);
     void readRow(QStringView line, CellTexts& texts);
     void readFailure(QStringView text);
+    // No columns and no rows; a login answer's cells wiped.
+    void clearTable();
     void setOwnFailure(const QString& message);
 
     TextColour colourBy(int row, int fieldId) const;

@@ -4,6 +4,7 @@
 #include "platform/RepeatedLogLine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,13 +69,22 @@ TradeAnswerAssembler::Status TradeAnswerAssembler::next(Answer& out)
         if (header_.bad)
             return Status::Bad;
         total_ = header_.packetOffset + header_.contentLength;
+        // The head passed its checks: the packet it announces, within the
+        // bound, grows into room taken once rather than moved at every growth.
+        if (buffer_.size() < total_)
+            buffer_.reserve(total_);
     }
     if (buffer_.size() < total_)
         return Status::NeedMore;
-    out.packet = buffer_.mid(header_.packetOffset, header_.contentLength);
+    // Bytes past the answer were taken with its head, so they are few.
+    QByteArray following = buffer_.sliced(total_);
+    buffer_.truncate(total_);
+    // The packet leaves in the room it was assembled in, its head dropped
+    // from the front.
+    buffer_.remove(0, header_.packetOffset);
+    out.packet = std::exchange(buffer_, std::move(following));
     out.rawLength = header_.rawLength;
     out.compressLength = header_.compressLength;
-    buffer_.remove(0, total_);
     total_ = 0;
     return Status::Complete;
 }

@@ -10,7 +10,10 @@
 // until the announced packet is in, so an answer arriving in many pieces is
 // never searched again from its start. It holds at most one head and the
 // packet that head announces: a head longer than kMaxHeadLength is bad, and
-// it takes no bytes beyond the answer it assembles.
+// it takes no bytes beyond the answer it assembles. Once a head has passed
+// its checks the room for its packet is taken at once, and the packet is
+// handed on in that room, never copied: an answer at the largest
+// Content-Length costs one pass over its bytes.
 class TradeAnswerAssembler {
 public:
     // From "HTTP/1.1" to the blank line that ends the head, both included.
@@ -31,6 +34,8 @@ public:
     Status next(Answer& out);
     void clear();
     qsizetype buffered() const { return buffer_.size(); }
+    // Bytes of room held, the buffered ones among them.
+    qsizetype reserved() const { return buffer_.capacity(); }
     bool isEmpty() const { return buffer_.isEmpty(); }
 
 private:

@@ -135,19 +135,9 @@ void TradeBody::discard()
     body_ = QByteArray();
 }
 
-// Grows into a fresh buffer and wipes the one left behind, which a growth in
-// place would hand back to the allocator as it is.
 void TradeBody::append(QByteArrayView bytes)
 {
-    const qsizetype needed = body_.size() + bytes.size();
-    if (needed > body_.capacity()) {
-        QByteArray grown;
-        grown.reserve(std::max<qsizetype>(needed, 2 * body_.capacity()));
-        grown.append(QByteArrayView(body_));
-        discard();
-        body_ = std::move(grown);
-    }
-    body_.append(bytes);
+    platform::appendWiping(body_, bytes);
 }
 
 TradeBody& TradeBody::add(QStringView key, QStringView value, Source source)

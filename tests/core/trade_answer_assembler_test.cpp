@@ -1,4 +1,5 @@
 #include "Classes/trade/TradeAnswerAssembler.h"
+#include "Classes/trade/TradeWire.h"
 
 #include <QList>
 #include <algorithm>
@@ -150,6 +151,55 @@ TEST(TradeAnswerAssembler, ClearStartsOverAtTheNextAnswer)
     const Fed fed = feed(assembler, answer, answer.size());
     ASSERT_EQ(fed.packets.size(), 1);
     EXPECT_EQ(fed.packets.first(), "whole");
+}
+
+TEST(TradeAnswerAssembler, RoomForThePacketIsTakenOnlyOnceItsHeadPassedItsChecks)
+{
+    const QByteArray largest = QByteArray::number(kMaxAnswerLength);
+    const QByteArray over = QByteArray::number(kMaxAnswerLength + 1);
+    const struct Row {
+        const char* name;
+        QByteArray head;
+        bool bad;
+    } rows[] = {
+        {"the largest packet", "Content-Length:" + largest + "\r\nRaw-Length:" + largest, false},
+        {"a packet one byte longer", "Content-Length:" + over, true},
+        {"a Raw-Length one byte longer", "Content-Length:" + largest + "\r\nRaw-Length:" + over, true},
+        {"a length that is no number", "Content-Length:16M", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TradeAnswerAssembler assembler;
+        const QByteArray head = "HTTP/1.1 200 OK\r\n" + row.head + "\r\n\r\n";
+        ASSERT_EQ(assembler.append(head + "first packet bytes"), head.size() + 18);
+        TradeAnswerAssembler::Answer out;
+        const Status status = assembler.next(out);
+        EXPECT_EQ(status, row.bad ? Status::Bad : Status::NeedMore);
+        if (row.bad)
+            EXPECT_LT(assembler.reserved(), 2 * kMaxHead);
+        else
+            EXPECT_GE(assembler.reserved(), head.size() + kMaxAnswerLength);
+    }
+}
+
+TEST(TradeAnswerAssembler, APacketHandedOnKeepsItsBytesWhileTheNextAnswerAssembles)
+{
+    // The first answer ends inside the piece that brings its head, the
+    // second's head with it; the second grows to the largest packet.
+    QByteArray largest(kMaxAnswerLength, Qt::Uninitialized);
+    for (qsizetype i = 0; i < largest.size(); ++i)
+        largest[i] = char('a' + i % 26);
+    const QByteArray second = answerBytes(largest);
+    const QByteArray stream = answerBytes("the first") + second;
+    TradeAnswerAssembler assembler;
+    const Fed fed = feed(assembler, stream, 64 * 1024);
+    EXPECT_FALSE(fed.bad);
+    ASSERT_EQ(fed.packets.size(), 2);
+    EXPECT_EQ(fed.packets.at(0), "the first");
+    EXPECT_EQ(fed.packets.at(1), largest);
+    // Nothing but the largest head and packet was held at once.
+    EXPECT_LE(fed.mostHeld, second.size());
+    EXPECT_TRUE(assembler.isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <zlib.h>
 
 namespace {
 
@@ -34,6 +35,33 @@ ParseRecv parsedBytes(const QByteArray& payload, int reqIndex = 0)
 ParseRecv parsed(const QString& text, int reqIndex = 0)
 {
     return parsedBytes(platform::TextCodec::encodeGb18030(text), reqIndex);
+}
+
+// The payload as a zlib stream, Raw-Length its length.
+ParseRecv parsedCompressed(const QByteArray& payload, int reqIndex = 0)
+{
+    uLongf length = compressBound(uLong(payload.size()));
+    QByteArray stream(qsizetype(length), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
+                        reinterpret_cast<const Bytef*>(payload.constData()), uLong(payload.size()), Z_BEST_SPEED),
+              Z_OK);
+    stream.truncate(qsizetype(length));
+    ParseRecv answer;
+    answer.nreqindex = reqIndex;
+    answer.rawlen = int(payload.size());
+    answer.parseit(answerHead(1, 0) + stream, BodyKey());
+    return answer;
+}
+
+void expectSameAnswer(const ParseRecv& answer, const ParseRecv& expected)
+{
+    EXPECT_EQ(answer.bsucflag, expected.bsucflag);
+    EXPECT_EQ(answer.sFieldColstr, expected.sFieldColstr);
+    EXPECT_EQ(answer.sData, expected.sData);
+    EXPECT_EQ(answer.nrownum, expected.nrownum);
+    EXPECT_EQ(answer.psErrorSign, expected.psErrorSign);
+    EXPECT_EQ(answer.psErrorNum, expected.psErrorNum);
+    EXPECT_EQ(answer.psErrorData, expected.psErrorData);
 }
 
 QList<int> ids(const ParseRecv& answer)
@@ -192,11 +220,60 @@ TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
     for (qsizetype i = 0; i < ParseRecv::kMaxRows; ++i)
         rows.append("a|\r\n");
     for (const QByteArray& text : {head + QByteArray(ParseRecv::kMaxCells, '|'), head + rows}) {
-        const ParseRecv answer = parsedBytes(text);
-        expectFailure(answer, "S", "-104", kUndecodable);
-        EXPECT_TRUE(answer.sData.isEmpty());
-        EXPECT_TRUE(answer.sFieldColstr.isEmpty());
+        for (const ParseRecv& answer : {parsedBytes(text), parsedCompressed(text)}) {
+            expectFailure(answer, "S", "-104", kUndecodable);
+            EXPECT_TRUE(answer.sData.isEmpty());
+            EXPECT_TRUE(answer.sFieldColstr.isEmpty());
+        }
     }
+}
+
+// An inflated answer is read as it inflates, in pieces of 256 KiB: a line,
+// a character or the CR LF that ends a line may fall across two pieces, and
+// the answer reads as its text read whole.
+TEST(TradeParseRecv, AnAnswerInflatedInPiecesReadsAsItsTextReadWhole)
+{
+    constexpr qsizetype kPiece = 256 * 1024;
+    const QByteArray han = platform::TextCodec::encodeGb18030(u"浦"_qs);
+    const QByteArray head = platform::TextCodec::encodeGb18030(u"0\r\n120|代码|1|121|名称|1|\r\n"_qs);
+    // Rows of many lengths, Latin and Han in turn, then one whose line ends
+    // at offset from the end of the first piece.
+    const auto table = [&](qsizetype offset) {
+        QByteArray text = head;
+        for (int r = 0; text.size() < kPiece - 2000; ++r)
+            text += QByteArray::number(r) + "|" + platform::TextCodec::encodeGb18030(u"A浦"_qs.repeated(r % 233)) + "|\r\n";
+        text += QByteArray(kPiece + offset - text.size() - 2, 'z') + "|\r\n";
+        for (int r = 0; r < 3000; ++r)
+            text += han + "|" + QByteArray::number(r) + "|\r\n";
+        return text;
+    };
+    const struct Case {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"CR LF at the end of a piece", table(-1)},
+        {"CR and LF in two pieces", table(0)},
+        {"CR LF at the start of a piece", table(1)},
+        {"a Han character in two pieces", head + QByteArray(kPiece - head.size() - 1, 'z') + han + "|\r\n"},
+        {"a failure longer than a piece", "F|-1|" + QByteArray(3 * kPiece, 'x') + "|"},
+        {"a success with no line break", "0|0|" + QByteArray(kPiece, 'x') + "|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParseRecv whole = parsedBytes(c.text);
+        ASSERT_NE(whole.psErrorNum, u"-104"_qs);
+        expectSameAnswer(parsedCompressed(c.text), whole);
+    }
+}
+
+// The text ends at its first NUL: what follows builds nothing and is not
+// counted against the bounds.
+TEST(TradeParseRecv, AnInflatedTextEndsAtItsFirstNul)
+{
+    const QByteArray text = "0\r\n120|x|1|\r\na|\r\n";
+    const ParseRecv answer = parsedCompressed(text + '\0' + QByteArray(ParseRecv::kMaxCells + 1, '|') + "b|\r\n");
+    EXPECT_TRUE(answer.bsucflag);
+    EXPECT_EQ(answer.sData, QList<QStringList>{{u"a"_qs}});
 }
 
 // An answer keeps of each cell, title and failure text its start, at most

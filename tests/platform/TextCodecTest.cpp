@@ -52,6 +52,10 @@ TEST(TextCodec, DecodesStrictlyAndLeniently)
         EXPECT_EQ(TextCodec::decodeGb18030(c.bytes), c.strict);
         EXPECT_EQ(TextCodec::decodeGb18030(c.bytes.constData(), size_t(c.bytes.size())), c.strict);
         EXPECT_EQ(TextCodec::decodeGb18030Lenient(c.bytes), c.lenient);
+        // The bytes the lenient decoding takes decode strictly to its text.
+        const size_t decodable = TextCodec::decodableLength(c.bytes.constData(), size_t(c.bytes.size()));
+        EXPECT_EQ(TextCodec::decodeGb18030(c.bytes.first(qsizetype(decodable))), c.lenient);
+        EXPECT_EQ(decodable == size_t(c.bytes.size()), c.strict.has_value());
     }
 }
 
