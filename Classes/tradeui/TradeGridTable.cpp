@@ -190,7 +190,6 @@ TradeGridTable::TradeGridTable(QWidget* parent) : QTableView(parent)
     setSortingEnabled(false);
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(platform::colours::GridLine.name()));
     QHeaderView* rowsHeader = verticalHeader();
     rowsHeader->hide();
