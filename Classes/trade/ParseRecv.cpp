@@ -391,18 +391,23 @@ bool ParseRecv::readPayload(QByteArrayView packet, const BodyKey& key, AnswerTex
     const std::optional<AnswerHead> head = readAnswerHead(packet);
     if (!head)
         return false;
-    bcompressed = head->compressedFlag == 1;
-    bencrypted = head->encipheredFlag == 1;
+    // The head's bytes as they are: a flag other than 0 and 1 is no step,
+    // but a compressed flag other than 0 still keeps a deciphered text
+    // whole past Raw-Length.
+    bcompressed = head->compressedFlag != 0;
+    bencrypted = head->encipheredFlag != 0;
+    const bool inflate = head->compressedFlag == 1;
     const QByteArrayView payload = packet.sliced(kTradeHeadSize);
-    if (bencrypted) {
-        if (!bcompressed)
+    if (head->encipheredFlag == 1) {
+        if (!inflate)
             return decipheredText(payload, key, sink);
         QByteArray scratch = key.deciphered(payload);
         const bool read = inflatedText(scratch, rawlen, sink);
         platform::wipe(scratch);
         return read;
     }
-    if (bcompressed)
+    // Any other enciphered flag reads the payload plain, compressed or not.
+    if (head->encipheredFlag == 0 && inflate)
         return inflatedText(payload, rawlen, sink);
     if (sink.add(payload) && sink.finish())
         return true;

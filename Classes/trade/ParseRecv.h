@@ -79,8 +79,8 @@ public:
     int nJls = 0;                     // record count, for the readers
     int rawlen = 0;                   // "Raw-Length:" (0 when absent); set by the maker before reading
     int compresslen = 0;              // "Compress-Length:"; kept, not used
-    bool bencrypted = false;          // answer head byte 3
-    bool bcompressed = false;         // answer head byte 2
+    bool bencrypted = false;          // answer head byte 3 is not 0
+    bool bcompressed = false;         // answer head byte 2 is not 0
     bool btipflag = true;             // a screen shows the failure message
     int m_nqsid = 0;                  // broker id, set by the readers before asking for display items
     int nreqindex = 0;                // request index answered; set by the maker before reading
@@ -103,7 +103,7 @@ public:
     // The client's own failure "S", "-104", "应答包处理失败".
     void generror();
 
-    // The payload after offset, deciphered; when the answer is not compressed
+    // The payload after offset, deciphered; when the compressed flag is 0
     // and Raw-Length lies inside it, cut there. Nothing when not GB 18030 or
     // beyond the bounds.
     std::optional<QString> getDecrypt(QByteArrayView packet, qsizetype offset, const BodyKey& key) const;

@@ -395,6 +395,77 @@ TEST(TradeParseRecv, DecodesEveryPayloadForm)
     }
 }
 
+// Every pair of head flags takes the steps of the decoding table: inflate
+// only for (compressed 1, enciphered 0), decipher for enciphered 1 (then
+// inflate for compressed 1, or cut at Raw-Length for compressed 0), and the
+// payload read plain for any other enciphered flag, compressed or not.
+TEST(TradeParseRecv, EveryPairOfHeadFlagsDecodesAsTheTableSays)
+{
+    const BodyKey key("Sim#Trade$001");
+    const QByteArray failure = platform::TextCodec::encodeGb18030(u"F|7|明文ab"_qs);
+    const QByteArray success = "0\r\n120|a|1|\r\nx|\r\n";
+    uLongf length = compressBound(uLong(success.size()));
+    QByteArray deflated(qsizetype(length), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &length,
+                        reinterpret_cast<const Bytef*>(success.constData()), uLong(success.size()), Z_BEST_SPEED),
+              Z_OK);
+    deflated.truncate(qsizetype(length));
+    const QByteArray enciphered = key.enciphered(failure);
+    const QByteArray encipheredDeflated = key.enciphered(deflated);
+    // Raw-Length: the inflated text's length, and for the deciphered failure
+    // a cut inside it, "F|7|明".
+    const int inflatedLength = int(success.size());
+    const int cut = 6;
+
+    enum class Want { Table, Failure, CutFailure, ReadPlain };
+    const struct Row {
+        uint8_t compressed;
+        uint8_t enciphered;
+        const QByteArray& payload;
+        int rawlen;
+        Want want;
+    } rows[] = {
+        {0, 0, failure, 0, Want::Failure},
+        {0, 0, deflated, inflatedLength, Want::ReadPlain},
+        {0, 1, enciphered, cut, Want::CutFailure},
+        {1, 0, deflated, inflatedLength, Want::Table},
+        {1, 1, encipheredDeflated, inflatedLength, Want::Table},
+        {2, 0, failure, 0, Want::Failure},
+        {2, 0, deflated, inflatedLength, Want::ReadPlain},
+        {2, 1, enciphered, cut, Want::Failure},
+        {255, 0, failure, 0, Want::Failure},
+        {255, 1, enciphered, cut, Want::Failure},
+        {0, 2, failure, 0, Want::Failure},
+        {0, 2, enciphered, cut, Want::ReadPlain},
+        {1, 2, failure, inflatedLength, Want::Failure},
+        {1, 2, deflated, inflatedLength, Want::ReadPlain},
+        {1, 255, deflated, inflatedLength, Want::ReadPlain},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "compressed " << int(row.compressed) << ", enciphered "
+                                        << int(row.enciphered) << ", rawlen " << row.rawlen);
+        ParseRecv answer;
+        answer.rawlen = row.rawlen;
+        answer.parseit(answerHead(row.compressed, row.enciphered) + row.payload, key);
+        EXPECT_EQ(answer.bcompressed, row.compressed != 0);
+        EXPECT_EQ(answer.bencrypted, row.enciphered != 0);
+        switch (row.want) {
+        case Want::Table:
+            EXPECT_TRUE(answer.bsucflag);
+            EXPECT_EQ(ids(answer), QList<int>{120});
+            EXPECT_EQ(answer.sData, QList<QStringList>{{u"x"_qs}});
+            break;
+        case Want::Failure: expectFailure(answer, "F", "7", u"明文ab"_qs); break;
+        case Want::CutFailure: expectFailure(answer, "F", "7", u"明"_qs); break;
+        case Want::ReadPlain:
+            // Neither inflated nor deciphered: what the bytes say as GB 18030.
+            EXPECT_FALSE(answer.bsucflag);
+            expectSameAnswer(answer, parsedBytes(row.payload));
+            break;
+        }
+    }
+}
+
 TEST(TradeParseRecv, SalvagesThePlainTextBeforeTheFirstBadByte)
 {
     const struct Row {
