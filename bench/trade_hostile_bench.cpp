@@ -35,6 +35,8 @@ constexpr uint16_t kPageRequest = 1001;
 constexpr int kRepaintEveryMs = 100;
 // Long enough for the answer asked last to be read and shown.
 constexpr int kSettleMs = 3000;
+// What an unasked server writes at once, as many answers as fit.
+constexpr qsizetype kUnaskedWrite = 256 * 1024;
 
 // Where the answers go on to be shown: nowhere, the holdings screen (the
 // positions grid with its tool bar) or the buy screen (the order form with the
@@ -111,6 +113,8 @@ QByteArray answerText(const AnswerShape& shape)
 struct ServedAnswer {
     QByteArray body;
     qsizetype rawLength = 0;
+    bool plain = false;     // head flags 0 and 0 rather than compressed and enciphered
+    bool headless = false;  // the body is the whole packet, shorter than a head
 };
 
 // The shape's text compressed and enciphered once, as a hostile server
@@ -149,15 +153,18 @@ ServedAnswer answerAtTheBound()
 }
 
 // The whole answer frame for a request and receiver index, with its Raw-Length.
-QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t reqIndex, uint16_t objIndex)
+QByteArray answerFrame(const ServedAnswer& answer, uint16_t reqIndex, uint16_t objIndex)
 {
-    QByteArray packet("\x00\x01\x01\x01\x00", 5);
-    packet.append(char(reqIndex & 0xFF)).append(char(reqIndex >> 8));
-    packet.append(char(objIndex & 0xFF)).append(char(objIndex >> 8));
-    packet.append(QByteArray(8, '\0')).append("|\r\n");
-    packet += body;
+    QByteArray packet;
+    if (!answer.headless) {
+        packet = answer.plain ? QByteArray("\x00\x01\x00\x00\x00", 5) : QByteArray("\x00\x01\x01\x01\x00", 5);
+        packet.append(char(reqIndex & 0xFF)).append(char(reqIndex >> 8));
+        packet.append(char(objIndex & 0xFF)).append(char(objIndex >> 8));
+        packet.append(QByteArray(8, '\0')).append("|\r\n");
+    }
+    packet += answer.body;
     return "HTTP/1.1 200 OK\r\nContent-Length:" + QByteArray::number(packet.size())
-        + "\r\nRaw-Length:" + QByteArray::number(rawLength) + "\r\n\r\n" + packet;
+        + "\r\nRaw-Length:" + QByteArray::number(answer.rawLength) + "\r\n\r\n" + packet;
 }
 
 // A server on its own thread: unasked, it writes answers back to back as
@@ -165,7 +172,7 @@ QByteArray answerFrame(const QByteArray& body, qsizetype rawLength, uint16_t req
 class HostileServer {
 public:
     HostileServer(bool unasked, const ServedAnswer& answer, uint16_t objIndex)
-        : unasked_(unasked), objIndex_(objIndex), rawLength_(answer.rawLength), body_(answer.body),
+        : unasked_(unasked), objIndex_(objIndex), answer_(answer), frame_(answerFrame(answer, kPageRequest, objIndex)),
           server_([this](int peer) { serve(peer); })
     {
     }
@@ -176,9 +183,11 @@ private:
     void serve(int peer)
     {
         if (unasked_) {
-            const QByteArray frame = answerFrame(body_, rawLength_, kPageRequest, objIndex_);
-            while (!server_.stopping() && benchsupport::writeAll(peer, frame))
-                ++written_;
+            // Small answers go out many to a write, as a socket read takes them.
+            const qsizetype count = std::max<qsizetype>(1, kUnaskedWrite / frame_.size());
+            const QByteArray frames = frame_.repeated(count);
+            while (!server_.stopping() && benchsupport::writeAll(peer, frames))
+                written_ += int(count);
             return;
         }
         QByteArray received;
@@ -204,7 +213,8 @@ private:
                 if (packet.size() < 9)
                     continue;
                 const auto word = [&](int i) { return uint16_t(uint8_t(packet[i]) | (uint8_t(packet[i + 1]) << 8)); };
-                if (!benchsupport::writeAll(peer, answerFrame(body_, rawLength_, word(5), word(7))))
+                const bool asExpected = word(5) == kPageRequest && word(7) == objIndex_;
+                if (!benchsupport::writeAll(peer, asExpected ? frame_ : answerFrame(answer_, word(5), word(7))))
                     return;
                 ++written_;
             }
@@ -213,8 +223,10 @@ private:
 
     const bool unasked_;
     const uint16_t objIndex_;
-    const qsizetype rawLength_;
-    const QByteArray body_;
+    const ServedAnswer answer_;
+    // The answer to the screen's requests, made before the run: the server's
+    // own copies of an answer of 16 MiB would count in the process's memory.
+    const QByteArray frame_;
     std::atomic<int> written_{0};
     benchsupport::LoopbackServer server_; // last: its thread ends first
 };
@@ -352,6 +364,11 @@ void BM_HostileServer(benchmark::State& state, bool unasked, const AnswerShape& 
     runHostileServer(state, unasked, shapedAnswer(shape), shape.shown, askEveryMs);
 }
 
+void BM_AnswersAsTheyAre(benchmark::State& state, const ServedAnswer& answer)
+{
+    runHostileServer(state, true, answer, Shown::Nowhere, kRequestEveryMs);
+}
+
 void BM_AnswersAtTheBound(benchmark::State& state, bool unasked)
 {
     const ServedAnswer answer = answerAtTheBound();
@@ -401,6 +418,15 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_5ms_kerned, false,
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_HostileServer, asked_every_20ms_kerned, false,
                   AnswerShape{5, int(ParseRecv::kMaxRows) - 2, kernedCell}, 20)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Floods of the smallest answers a broken or hostile server sends unasked:
+// packets of 12 bytes, shorter than a head, and plain ones of 24 bytes, a
+// head and "F|1|". Some twenty thousand come with every read.
+BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_empty_12_bytes, ServedAnswer{QByteArray(12, '\0'), 0, false, true})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_plain_24_bytes, ServedAnswer{"F|1|", 0, true, false})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 // Packets of exactly the largest Content-Length that nothing compresses:

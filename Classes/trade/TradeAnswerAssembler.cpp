@@ -76,13 +76,21 @@ TradeAnswerAssembler::Status TradeAnswerAssembler::next(Answer& out)
     }
     if (buffer_.size() < total_)
         return Status::NeedMore;
-    // Bytes past the answer were taken with its head, so they are few.
-    QByteArray following = buffer_.sliced(total_);
-    buffer_.truncate(total_);
-    // The packet leaves in the room it was assembled in, its head dropped
-    // from the front.
-    buffer_.remove(0, header_.packetOffset);
-    out.packet = std::exchange(buffer_, std::move(following));
+    // Of the packet and the bytes that follow it, the fewer are copied: a
+    // large packet leaves in the room it was assembled in (the bytes taken
+    // with its head, at most kMaxHeadLength, move to a buffer of their own),
+    // while a small one is copied out and the answers behind it stay where
+    // they are, its bytes dropped from the front without moving the rest.
+    const qsizetype following = buffer_.size() - total_;
+    if (header_.contentLength > following) {
+        QByteArray rest = following > 0 ? buffer_.sliced(total_) : QByteArray();
+        buffer_.truncate(total_);
+        buffer_.remove(0, header_.packetOffset);
+        out.packet = std::exchange(buffer_, std::move(rest));
+    } else {
+        out.packet = buffer_.sliced(header_.packetOffset, header_.contentLength);
+        buffer_.remove(0, total_);
+    }
     out.rawLength = header_.rawLength;
     out.compressLength = header_.compressLength;
     total_ = 0;

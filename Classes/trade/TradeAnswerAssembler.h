@@ -11,9 +11,10 @@
 // never searched again from its start. It holds at most one head and the
 // packet that head announces: a head longer than kMaxHeadLength is bad, and
 // it takes no bytes beyond the answer it assembles. Once a head has passed
-// its checks the room for its packet is taken at once, and the packet is
-// handed on in that room, never copied: an answer at the largest
-// Content-Length costs one pass over its bytes.
+// its checks the room for its packet is taken at once, and a packet longer
+// than what follows it is handed on in that room, never copied: an answer at
+// the largest Content-Length costs one pass over its bytes. A shorter one is
+// copied out, so that a run of small answers in one read is never moved.
 class TradeAnswerAssembler {
 public:
     // From "HTTP/1.1" to the blank line that ends the head, both included.

@@ -72,6 +72,29 @@ TEST(TradeAnswerAssembler, AnswersComeOutOnceWhateverThePieces)
     }
 }
 
+// A read brings hundreds of small answers at once, and a large one may
+// follow them in the same read, or be followed by them.
+TEST(TradeAnswerAssembler, SmallAndLargeAnswersInOneReadComeOutInOrder)
+{
+    QList<QByteArray> packets;
+    for (int i = 0; i < 2000; ++i)
+        packets.append(i % 2 ? QByteArray::number(i).rightJustified(12, '0') : QByteArray());
+    packets.append(QByteArray(100000, 'L'));
+    for (int i = 0; i < 50; ++i)
+        packets.append(QByteArray::number(i).rightJustified(24, '1'));
+    QByteArray stream;
+    for (const QByteArray& packet : packets)
+        stream += answerBytes(packet);
+    for (const qsizetype piece : {qsizetype(256 * 1024), qsizetype(4096), stream.size()}) {
+        SCOPED_TRACE(piece);
+        TradeAnswerAssembler assembler;
+        const Fed fed = feed(assembler, stream, piece);
+        EXPECT_FALSE(fed.bad);
+        EXPECT_EQ(fed.packets, packets);
+        EXPECT_TRUE(assembler.isEmpty());
+    }
+}
+
 TEST(TradeAnswerAssembler, AHeadLongerThan8KiBIsBad)
 {
     const QByteArray shortest = answerBytes("p");
