@@ -3,13 +3,13 @@
 #include "app/installPlatformServices.h"
 #include "app/nuvMacAppDelegate.h"
 #include "base/StartUp.h"
-#include "platform/LargeBlocks.h"
+#include "platform/AllocatorSettings.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    platform::mapLargeBlocksApart();
+    platform::setUpAllocator();
     // The profile store exists before the application starts; its exit
     // clean-up saves what is pending.
     nuvbase::StartBaseLibrary();

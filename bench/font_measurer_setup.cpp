@@ -1,6 +1,5 @@
 #include "bench/font_measurer_setup.h"
 
-#include "platform/LargeBlocks.h"
 #include "platform/TextWidthCache.h"
 #include "platform/ui/FontTextMeasurer.h"
 #include "platform/ui/Fonts.h"
@@ -27,7 +26,6 @@ template <typename Application>
 void install()
 {
     static bool installed = [] {
-        platform::mapLargeBlocksApart();
         useThrowawayDataFolder();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;

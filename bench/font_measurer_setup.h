@@ -4,8 +4,7 @@ namespace benchsupport {
 
 // Makes text widths come from real fonts, as in the application. The measurer
 // needs a GUI application; both live for the whole run. Either call also gives
-// the run a throwaway data folder (XDG_DATA_HOME) for the application's files,
-// and maps large blocks apart as the application's start does.
+// the run a throwaway data folder (XDG_DATA_HOME) for the application's files.
 void installFontMeasurer();
 
 // The same over an offscreen QApplication, which screens need; for every

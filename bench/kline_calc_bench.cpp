@@ -6,6 +6,7 @@
 #include "Classes/kline/calc/IndicatorEngine.h"
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/kline/calc/MovingAverages.h"
+#include "bench/page_faults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ void BM_AllIndicators(benchmark::State& state)
     const ZbWindow window = newestWindow(bars);
     CalcZb calc;
     ZbState zb;
+    const benchsupport::PageFaults faults(state);
     for (auto _ : state) {
         calMA(bars, n);
         calVol(bars, n, zb);

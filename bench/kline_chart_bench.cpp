@@ -5,6 +5,7 @@
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/widgets/CrossView.h"
 #include "bench/font_measurer_setup.h"
+#include "bench/page_faults.h"
 
 #include <QApplication>
 #include <QDate>
@@ -182,6 +183,7 @@ void BM_FullRedraw(benchmark::State& state)
     const state::Analyse_Unit newest = setUp.bars.last();
     const int runsBefore = setUp.engineRuns();
     int64_t k = 0;
+    const benchsupport::PageFaults faults(state);
     for (auto _ : state) {
         setUp.info.nowP = newest.closep + (++k % 2 == 0 ? 0.01f : 0.02f);
         chart.refreshAnalyse(setUp.info, newest.date, 10, 0);
@@ -193,6 +195,22 @@ void BM_FullRedraw(benchmark::State& state)
     if (chart.lastScene().itemsOf(KLineScene::Part::Candle).empty())
         state.SkipWithError("the panes were not drawn");
 }
+
+// The chart loaded anew with 28,000 daily bars, as a new security's bars
+// come: the held bars, the window, the averages and the engine.
+void BM_LoadBars(benchmark::State& state)
+{
+    RedrawSetUp setUp(int(state.range(0)), 0);
+    DataFxtComponent& chart = *setUp.chart;
+    const benchsupport::PageFaults faults(state);
+    for (auto _ : state) {
+        chart.setM_ReadNum(0);
+        chart.showAnalyse(setUp.bars, setUp.info);
+    }
+    if (chart.m_ReadNum() != setUp.bars.size())
+        state.SkipWithError("the bars were not loaded");
+}
+BENCHMARK(BM_LoadBars)->Arg(28000)->ArgName("bars")->Unit(benchmark::kMillisecond);
 
 void fullRedrawArguments(benchmark::internal::Benchmark* bench)
 {

@@ -1,6 +1,8 @@
 #include "Classes/state/GpdmlInfo.h"
 #include "Classes/state/localCache.h"
 
+#include "bench/page_faults.h"
+
 #include <QDir>
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,7 @@ void SaveGpdml(benchmark::State& state)
     GpdmlInfo lists;
     lists.szGPArray = codeList(0, 1);
     lists.shGPArray = codeList(1, 600000);
+    const benchsupport::PageFaults faults(state);
     for (auto _ : state) {
         if (!cache.SaveGpdml(&lists))
             state.SkipWithError("save failed");

@@ -4,6 +4,7 @@
 #include "Classes/trade/TradeAnswerParser.h"
 #include "Classes/trade/TradeWire.h"
 #include "bench/font_measurer_setup.h"
+#include "bench/page_faults.h"
 #include "platform/TextCodec.h"
 #include "platform/TextWidthCache.h"
 
@@ -151,6 +152,7 @@ void BM_AnswerDecode(benchmark::State& state, bool warm, QString (*cellText)(int
     const ParseRecv first = parse();  // a grid refresh follows an earlier parse of the same answer
     if (first.nrownum != state.range(0))
         state.SkipWithError("answer did not parse");
+    const benchsupport::PageFaults faults(state);
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();

@@ -2,7 +2,7 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/trade/ETradeComm.h"
 #include "Classes/trade/TradeAnswerAssembler.h"
-#include "platform/LargeBlocks.h"
+#include "bench/page_faults.h"
 #include "platform/Resources.h"
 #include "tests/core/hub_test_seam.h"
 
@@ -24,14 +24,12 @@ QByteArray answerBytes(qsizetype packetSize)
 
 // The receive path without the answer's decoding: append, header search,
 // counting and the hand-over, for one answer of range(0) MiB arriving in
-// pieces of range(1) KiB. Large blocks are mapped apart as the client maps
-// them: each answer's packet is fresh memory.
+// pieces of range(1) KiB.
 void BM_AnswerFraming(benchmark::State& state)
 {
-    static const bool mapped = (platform::mapLargeBlocksApart(), true);
-    (void)mapped;
     const QByteArray bytes = answerBytes(qsizetype(state.range(0)) * 1024 * 1024);
     const qsizetype piece = qsizetype(state.range(1)) * 1024;
+    const benchsupport::PageFaults faults(state);
     for (auto _ : state) {
         TradeAnswerAssembler assembler;
         TradeAnswerAssembler::Answer answer;

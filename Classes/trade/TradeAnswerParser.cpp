@@ -54,20 +54,23 @@ void TradeAnswerParser::start(const TradeAnswerAssembler::Answer& received, int1
     }
     done_ = std::move(done);
     const quint64 generation = ++generation_;
-    worker_.start([this, generation, received, reqIndex, key = decipheringCopy(key),
+    const bool giveBack = std::max(received.rawLength, qint64(received.packet.size())) >= kGiveBackFrom;
+    worker_.start([this, generation, received = received, giveBack, reqIndex, key = decipheringCopy(key),
                    widths = std::make_shared<platform::TextWidthCache>(
                        platform::TextWidthCache::instance().forAnotherThread())]() mutable {
         ParseRecv answer = read(received, reqIndex, *key);
+        // The connection let go of its copy when it handed the answer over.
+        received.packet = QByteArray();
         answer.measureColumns(*widths);
         // The widths go on the worker, where their fonts were made, and before
         // the hand-over: the texts they keep are the answer's cells, and two
         // threads freeing those at once each wait on the other.
         widths.reset();
-        // The answer's text is freed by now; of a text of several MiB the
-        // allocator would keep tens of MiB for later: they go back to the
-        // system. Shorter answers come often, and would then fault their
-        // memory in again each time.
-        if (std::max(received.rawLength, qint64(received.packet.size())) >= kGiveBackFrom)
+        // The answer's packet and text are freed by now; of an answer of
+        // several MiB the heaps would keep tens of MiB for later: what a trim
+        // reaches goes back to the system. Shorter answers come often, and
+        // would then fault their memory in again each time.
+        if (giveBack)
             malloc_trim(0);
         // Moved, so that the last copy to go, the one that wipes a login
         // answer's cells, is on this object's thread.
