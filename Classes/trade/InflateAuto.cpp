@@ -87,14 +87,30 @@ private:
 int InflateAuto(std::span<const uint8_t> input, size_t maxOutput,
                 const std::function<bool(std::span<const uint8_t> piece)>& take)
 {
+    bool given = false;
+    return InflateAuto(
+        [&] {
+            const std::span<const uint8_t> all = given ? std::span<const uint8_t>() : input;
+            given = true;
+            return all;
+        },
+        maxOutput, take);
+}
+
+int InflateAuto(const std::function<std::span<const uint8_t>()>& nextInput, size_t maxOutput,
+                const std::function<bool(std::span<const uint8_t> piece)>& take)
+{
     // Pieces small enough to stay in the cache, and for take to stop early.
     constexpr size_t kPiece = 256 * 1024;
     std::vector<uint8_t> piece(std::clamp<size_t>(maxOutput, 1, kPiece));
     Inflation inflation(15 + 32);  // 47: zlib or gzip, detected
     size_t out = 0;
     int status = Z_OK;
+    std::span<const uint8_t> input;
     // Z_BUF_ERROR: no progress, the input ended early or maxOutput is reached.
     while (status == Z_OK) {
+        if (input.empty())
+            input = nextInput();
         size_t made = 0;
         status = inflation.run(input, std::span(piece).first(std::min(piece.size(), maxOutput - out)), &made);
         out += made;

@@ -2,7 +2,9 @@
 
 #include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
+#include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/BodyKey.h"
+#include "Classes/trade/DecipheredPieces.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
@@ -12,11 +14,19 @@
 #include "platform/TextWidthCache.h"
 #include "platform/Wipe.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
+
+using Fields = std::span<const QStringView>;
+// A line's fields, most of them without a heap block.
+using FieldViews = QVarLengthArray<QStringView, 64>;
 
 namespace {
 
@@ -35,6 +45,14 @@ QByteArrayView untilNul(QByteArrayView bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
     return nul < 0 ? bytes : bytes.first(nul);
+}
+
+// The bytes as the one piece of an inflation's input.
+ParseRecv::InputPieces onePiece(QByteArrayView bytes)
+{
+    return [rest = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size()))]() mutable {
+        return std::exchange(rest, {});
+    };
 }
 
 } // namespace
@@ -202,16 +220,60 @@ private:
 
 } // namespace
 
+namespace {
+
+// The fields of a text, each ended by "|", in order; the text after the
+// last "|" is returned.
+QStringView splitFields(QStringView text, FieldViews& fields)
+{
+    qsizetype at = 0;
+    for (qsizetype bar = text.indexOf(u'|'); bar >= 0; bar = text.indexOf(u'|', at)) {
+        fields.append(text.sliced(at, bar - at));
+        at = bar + 1;
+    }
+    return text.sliced(at);
+}
+
+// Where the last whole GB 18030 character before end ends: bytes from a
+// character's start are walked, and a character cut by end is left out.
+// Bytes that start no character count one each; the decoding refuses them.
+qsizetype wholeCharactersBefore(QByteArrayView bytes, qsizetype end)
+{
+    qsizetype at = 0;
+    while (at < end) {
+        const auto lead = uint8_t(bytes[at]);
+        qsizetype length = 1;
+        if (lead >= 0x81 && lead <= 0xFE) {
+            if (at + 1 >= end)
+                break;
+            const auto second = uint8_t(bytes[at + 1]);
+            length = second >= 0x30 && second <= 0x39 ? 4 : 2;
+        }
+        if (at + length > end)
+            break;
+        at += length;
+    }
+    return at;
+}
+
+} // namespace
+
 // Reads an answer's text into the answer as its bytes come, a line at a
 // time: each line is decoded alone and read as soon as it ends, so that the
 // decoded text is never held whole beside the cells made of it. A text that
-// is no table (a failure, or a success without a line break) is read whole
-// at its end. The bytes and lines it holds are wiped: a login answer's carry
-// the relogin token.
+// is no table (a failure, or a success without a line break) is read as one
+// line at its end. Nor is a line longer than kHeldLength held whole: its
+// fields are taken out as its bytes come, each kept to the length an answer
+// keeps of a text, and what a field holds beyond that is decoded and
+// dropped; so what one answer holds beside its cells stays small, however
+// its server shapes it. The bytes and texts it holds are wiped: a login
+// answer's carry the relogin token.
 class AnswerTextReader : public AnswerTextSink {
 public:
+    static constexpr qsizetype kHeldLength = 64 * 1024;
+
     explicit AnswerTextReader(ParseRecv& answer) : answer_(answer), cells_(!answer.carriesSecrets()) {}
-    ~AnswerTextReader() override { platform::wipe(held_); }
+    ~AnswerTextReader() override { dropLine(); }
 
     bool add(QByteArrayView bytes) override
     {
@@ -223,33 +285,29 @@ public:
             started_ = true;
             answer_.startText(bytes.front());
         }
-        if (!answer_.bsucflag) {
-            platform::appendWiping(held_, bytes);
-            return true;
-        }
+        if (!answer_.bsucflag)
+            return hold(bytes);
         qsizetype from = 0;
         // A CR LF across two pieces.
         if (held_.endsWith('\r') && bytes.front() == '\n') {
-            if (!readLine(QByteArrayView(held_).chopped(1), false))
+            held_.chop(1);
+            if (!readHeldLine(false))
                 return false;
-            dropHeld();
             from = 1;
         }
         for (qsizetype end = bytes.indexOf("\r\n", from); end >= 0; end = bytes.indexOf("\r\n", from)) {
             const QByteArrayView line = bytes.sliced(from, end - from);
             from = end + 2;
-            if (held_.isEmpty()) {
-                if (!readLine(line, false))
+            // The common case: a line whole within one piece.
+            if (held_.isEmpty() && !cut_ && line.size() <= kHeldLength) {
+                if (!readDecoded(line, [&](Fields fields, QStringView) { return readLine(fields, false); }))
                     return false;
                 continue;
             }
-            platform::appendWiping(held_, line);
-            if (!readLine(held_, false))
+            if (!hold(line) || !readHeldLine(false))
                 return false;
-            dropHeld();
         }
-        platform::appendWiping(held_, bytes.sliced(from));
-        return true;
+        return hold(bytes.sliced(from));
     }
 
     bool finish() override
@@ -257,18 +315,16 @@ public:
         if (!started_)
             return false;
         if (answer_.bsucflag && lines_ > 0)
-            return readLine(held_, true);
-        std::optional<QString> text = platform::TextCodec::decodeGb18030(held_.constData(), size_t(held_.size()));
-        if (!text)
-            return false;
-        answer_.readFailure(*text);
-        platform::wipe(*text);
-        return true;
+            return readHeldLine(true);
+        return readHeld([&](Fields fields, QStringView tail) {
+            answer_.readFailure(fields, tail);
+            return true;
+        });
     }
 
     void restart() override
     {
-        dropHeld();
+        dropLine();
         restartCount();
         lines_ = 0;
         started_ = false;
@@ -276,36 +332,125 @@ public:
     }
 
 private:
+    using Read = std::function<bool(Fields fields, QStringView tail)>;
+
     // The status line is passed over; the line after it holds the columns when
     // a line break ends it, and every other line is a row.
-    bool readLine(QByteArrayView bytes, bool last)
+    bool readLine(Fields fields, bool last)
     {
-        std::optional<QString> line = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
-        if (!line)
-            return false;
         bool read = true;
         if (lines_ == 1 && !last) {
-            read = answer_.readColumns(*line);
+            read = answer_.readColumns(fields);
             if (!read)
                 passBounds();
         } else if (lines_ > 0) {
-            answer_.readRow(*line, cells_);
+            answer_.readRow(fields, cells_);
         }
         ++lines_;
-        platform::wipe(*line);
         return read;
     }
 
-    void dropHeld()
+    bool readHeldLine(bool last)
+    {
+        return readHeld([&](Fields fields, QStringView) { return readLine(fields, last); });
+    }
+
+    // Decodes bytes that end at a character's end and reads their fields.
+    static bool readDecoded(QByteArrayView bytes, const Read& read)
+    {
+        std::optional<QString> text = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
+        if (!text)
+            return false;
+        FieldViews fields;
+        const QStringView tail = splitFields(*text, fields);
+        const bool ok = read(fields, tail);
+        platform::wipe(*text);
+        return ok;
+    }
+
+    // Reads the fields of the line held, those taken out before among them,
+    // then lets go of the line.
+    bool readHeld(const Read& read)
+    {
+        bool ok = false;
+        if (!cut_) {
+            ok = readDecoded(held_, read);
+        } else if (takeFields(held_.size())) {
+            const FieldViews fields(fields_.cbegin(), fields_.cend());
+            ok = read(fields, partial_);
+        }
+        dropLine();
+        return ok;
+    }
+
+    // Holds the bytes of a line not yet ended; past kHeldLength its fields so
+    // far are taken out, up to its last whole character (a CR stays for the
+    // LF that may follow it).
+    bool hold(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty()) {
+            const qsizetype taken = std::min(bytes.size(), kHeldLength);
+            platform::appendWiping(held_, bytes.first(taken));
+            bytes = bytes.sliced(taken);
+            if (held_.size() > kHeldLength
+                && !takeFields(wholeCharactersBefore(held_, held_.size() - (held_.endsWith('\r') ? 1 : 0))))
+                return false;
+        }
+        return true;
+    }
+
+    // Decodes the first bytes held, which end at a character's end: each "|"
+    // ends a field, and the text after the last one begins the next.
+    bool takeFields(qsizetype end)
+    {
+        std::optional<QString> text = platform::TextCodec::decodeGb18030(held_.constData(), size_t(end));
+        if (!text)
+            return false;
+        if (!cut_)
+            partial_.reserve(ParseRecv::kMaxTextLength + 1);  // never grown: it may hold a secret
+        cut_ = true;
+        QStringView rest = *text;
+        for (qsizetype bar = rest.indexOf(u'|'); bar >= 0; bar = rest.indexOf(u'|')) {
+            keepOfPartial(rest.first(bar));
+            fields_.append(kept(partial_));
+            partial_.fill(u'\0');
+            partial_.truncate(0);
+            rest = rest.sliced(bar + 1);
+        }
+        keepOfPartial(rest);
+        platform::wipe(*text);
+        std::fill_n(held_.data(), end, '\0');
+        held_.remove(0, end);
+        return true;
+    }
+
+    // One unit past the kept length tells that a field is longer, and where
+    // the kept part of it ends.
+    void keepOfPartial(QStringView text)
+    {
+        const qsizetype room = ParseRecv::kMaxTextLength + 1 - partial_.size();
+        partial_.append(text.first(std::min(room, text.size())));
+    }
+
+    void dropLine()
     {
         platform::wipe(held_);
         held_.clear();
+        for (QString& field : fields_)
+            platform::wipe(field);
+        fields_.clear();
+        platform::wipe(partial_);
+        partial_.clear();
+        cut_ = false;
     }
 
     ParseRecv& answer_;
     CellTexts cells_;
-    QByteArray held_;       // the line not yet ended, or the whole text that is no table
-    qsizetype lines_ = 0;   // lines read
+    QByteArray held_;      // the line not yet ended, from a character's start
+    QStringList fields_;   // the fields of a long line taken out so far
+    QString partial_;      // the start of the field after them
+    bool cut_ = false;     // fields of the line were taken out
+    qsizetype lines_ = 0;  // lines read
     bool started_ = false;
 };
 
@@ -401,14 +546,12 @@ bool ParseRecv::readPayload(QByteArrayView packet, const BodyKey& key, AnswerTex
     if (head->encipheredFlag == 1) {
         if (!inflate)
             return decipheredText(payload, key, sink);
-        QByteArray scratch = key.deciphered(payload);
-        const bool read = inflatedText(scratch, rawlen, sink);
-        platform::wipe(scratch);
-        return read;
+        DecipheredPieces deciphered(payload, key);
+        return inflatedText([&] { return deciphered.next(); }, rawlen, sink);
     }
     // Any other enciphered flag reads the payload plain, compressed or not.
     if (head->encipheredFlag == 0 && inflate)
-        return inflatedText(payload, rawlen, sink);
+        return inflatedText(onePiece(payload), rawlen, sink);
     if (sink.add(payload) && sink.finish())
         return true;
     if (sink.pastBounds())
@@ -433,15 +576,24 @@ std::optional<QString> ParseRecv::getDecrypt(QByteArrayView packet, qsizetype of
     return decipheredText(packet.sliced(offset), key, text) ? text.text() : std::nullopt;
 }
 
+// The text goes to the sink as it is deciphered, a piece at a time.
 bool ParseRecv::decipheredText(QByteArrayView payload, const BodyKey& key, AnswerTextSink& sink) const
 {
-    QByteArray scratch = key.deciphered(payload);
-    QByteArrayView text = scratch;
-    if (!bcompressed && rawlen > 0 && rawlen < scratch.size())
-        text = text.first(rawlen);
-    const bool read = sink.add(untilNul(text)) && sink.finish();
-    platform::wipe(scratch);
-    return read;
+    // Raw-Length ends the text when it lies inside the deciphered bytes and
+    // the compressed flag is 0; the first NUL ends it in any case.
+    const auto deciphered = qsizetype(roundUpToBlock(size_t(payload.size())));
+    qsizetype left = !bcompressed && rawlen > 0 && rawlen < deciphered ? rawlen : deciphered;
+    DecipheredPieces pieces(payload, key);
+    for (std::span<const uint8_t> piece = pieces.next(); !piece.empty() && left > 0; piece = pieces.next()) {
+        const QByteArrayView bytes(piece.data(), std::min(qsizetype(piece.size()), left));
+        const QByteArrayView text = untilNul(bytes);
+        if (!sink.add(text))
+            return false;
+        if (text.size() < bytes.size())
+            break;
+        left -= bytes.size();
+    }
+    return sink.finish();
 }
 
 std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype offset, int rawLength) const
@@ -449,13 +601,13 @@ std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype of
     if (offset < 0 || offset > packet.size())
         return std::nullopt;
     WholeText text;
-    return inflatedText(packet.sliced(offset), rawLength, text) ? text.text() : std::nullopt;
+    return inflatedText(onePiece(packet.sliced(offset)), rawLength, text) ? text.text() : std::nullopt;
 }
 
 // The text goes to the sink piece by piece as it inflates, so that an answer
 // that passes the bounds stops there and the inflated bytes are never held
 // whole. A NUL ends the text; the stream must still end well.
-bool ParseRecv::inflatedText(QByteArrayView compressed, int rawLength, AnswerTextSink& sink) const
+bool ParseRecv::inflatedText(const InputPieces& input, int rawLength, AnswerTextSink& sink) const
 {
     // Raw-Length bounds the output: it must be there and within bounds.
     if (rawLength <= 0 || rawLength > kMaxAnswerLength)
@@ -469,9 +621,7 @@ bool ParseRecv::inflatedText(QByteArrayView compressed, int rawLength, AnswerTex
         ended = text.size() < bytes.size();
         return sink.add(text);
     };
-    const auto* in = reinterpret_cast<const uint8_t*>(compressed.data());
-    return InflateAuto(std::span<const uint8_t>(in, size_t(compressed.size())), size_t(rawLength), take) == 0
-           && sink.finish();
+    return InflateAuto(input, size_t(rawLength), take) == 0 && sink.finish();
 }
 
 void ParseRecv::startText(char first)
@@ -481,63 +631,50 @@ void ParseRecv::startText(char first)
     bsucflag = !handshake && first == '0';
 }
 
-bool ParseRecv::readColumns(QStringView line)
+bool ParseRecv::readColumns(Fields fields)
 {
     sFieldColstr.clear();
     coldict.clear();
     int visible = 0;
-    qsizetype at = 0;
-    for (;;) {
-        QStringView parts[3];
-        for (QStringView& part : parts) {
-            const qsizetype bar = line.indexOf(u'|', at);
-            if (bar < 0)
-                return true;  // an incomplete triple ends the line
-            part = line.sliced(at, bar - at);
-            at = bar + 1;
-        }
+    // An incomplete triple at the end is dropped.
+    for (size_t at = 0; at + 3 <= fields.size(); at += 3) {
         if (ncolnum == kMaxColumns)
             return false;
         RecvField field;
         field.index = ncolnum++;
-        field.m_dwFieldId = state::leadingInt(parts[0]);
+        field.m_dwFieldId = state::leadingInt(fields[at]);
         field.m_bvisible = !isHidden(field.m_dwFieldId);
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
-        field.m_sFieldName = kept(parts[1]);
-        field.m_cFieldType = state::leadingInt(parts[2]);
+        field.m_sFieldName = kept(fields[at + 1]);
+        field.m_cFieldType = state::leadingInt(fields[at + 2]);
         coldict.insert(field.m_dwFieldId, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
     }
+    return true;
 }
 
-void ParseRecv::readRow(QStringView line, CellTexts& texts)
+void ParseRecv::readRow(Fields fields, CellTexts& texts)
 {
-    QStringList cells;
-    cells.reserve(line.count(u'|'));
-    qsizetype at = 0;
-    for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', at)) {
-        cells.append(texts.text(cells.size(), line.sliced(at, bar - at)));
-        at = bar + 1;
-    }
-    if (cells.isEmpty())
+    if (fields.empty())
         return;
+    QStringList cells;
+    cells.reserve(qsizetype(fields.size()));
+    for (const QStringView field : fields)
+        cells.append(texts.text(cells.size(), field));
     sData.append(std::move(cells));
     ++nrownum;
 }
 
-void ParseRecv::readFailure(QStringView text)
+void ParseRecv::readFailure(Fields fields, QStringView tail)
 {
-    const qsizetype first = text.indexOf(u'|');
-    const qsizetype second = first < 0 ? -1 : text.indexOf(u'|', first + 1);
-    if (second < 0) {
+    if (fields.size() < 2) {
         setOwnFailure(QStringLiteral("应答包错误信息处理失败"));
         return;
     }
-    const qsizetype third = text.indexOf(u'|', second + 1);
-    psErrorSign = kept(text.first(first));
-    psErrorNum = kept(text.sliced(first + 1, second - first - 1));
-    psErrorData = kept(third < 0 ? text.sliced(second + 1) : text.sliced(second + 1, third - second - 1));
+    psErrorSign = kept(fields[0]);
+    psErrorNum = kept(fields[1]);
+    psErrorData = kept(fields.size() > 2 ? fields[2] : tail);
 }
 
 void ParseRecv::generror()

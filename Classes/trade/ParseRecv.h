@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 
 class AnswerTextSink;
 class BodyKey;
@@ -41,6 +43,9 @@ struct AccountContext {
 // cache.
 class ParseRecv {
 public:
+    // An inflation's input, a piece per call; an empty one after the last.
+    using InputPieces = std::function<std::span<const uint8_t>()>;
+
     // Bounds of one answer's text, beyond which it builds nothing and is the
     // client's own failure "S" "-104". The inflated text is bounded by the
     // largest Raw-Length, kMaxAnswerLength. A page holds at most 600 rows and
@@ -169,13 +174,17 @@ private:
     // cannot be had (no head, undecodable, beyond the bounds).
     bool readPayload(QByteArrayView packet, const BodyKey& key, AnswerTextSink& sink);
     bool decipheredText(QByteArrayView payload, const BodyKey& key, AnswerTextSink& sink) const;
-    bool inflatedText(QByteArrayView compressed, int rawLength, AnswerTextSink& sink) const;
+    bool inflatedText(const InputPieces& input, int rawLength, AnswerTextSink& sink) const;
     // A text begins: its first byte tells success; nothing read before stays.
     void startText(char first);
-    // false past kMaxColumns.
-    bool readColumns(QStringView line);
-    void readRow(QStringView line, CellTexts& texts);
-    void readFailure(QStringView text);
+    // The texts of a line before each of its "|", in order.
+    using Fields = std::span<const QStringView>;
+    // The triples of id, title and type; false past kMaxColumns.
+    bool readColumns(Fields fields);
+    void readRow(Fields fields, CellTexts& texts);
+    // Sign, number, and the message: the third field, or without one the
+    // text after the second "|".
+    void readFailure(Fields fields, QStringView tail);
     // No columns and no rows; a login answer's cells wiped.
     void clearTable();
     void setOwnFailure(const QString& message);

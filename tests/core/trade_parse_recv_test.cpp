@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <random>
 #include <zlib.h>
 
 namespace {
@@ -307,6 +308,73 @@ TEST(TradeParseRecv, ALongCellTitleOrMessageKeepsItsStart)
     }
 }
 
+// A line longer than what the reader holds (64 KiB) has its fields taken
+// out as its bytes come: it reads as it would whole, plain or inflated in
+// pieces, wherever its characters, pairs, bars and line ends fall.
+TEST(TradeParseRecv, ALineLongerThanWhatIsHeldReadsAsItWouldWhole)
+{
+    constexpr qsizetype kLong = 600 * 1024;
+    constexpr qsizetype kPiece = 256 * 1024;
+    const qsizetype bound = ParseRecv::kMaxTextLength;
+    const QString head = u"0\r\n120|名称|1|121|值|1|\r\n"_qs;
+    // A row whose CR ends the second piece the inflater gives, its LF the next.
+    const auto crAtPieceEnd = [&] {
+        const qsizetype used = platform::TextCodec::encodeGb18030(head).size() + 2;
+        return head + u"r|"_qs + QString(2 * kPiece - used - 1, u'y') + u"\r\ns|t|\r\n"_qs;
+    };
+    const struct Case {
+        const char* name;
+        QString text;
+        QList<QStringList> rows;  // for a table
+        QStringList failure;      // sign, number, message, for no table
+    } cases[] = {
+        {"a long cell between short ones, then a short row",
+         head + u"A|"_qs + QString(kLong, u'x') + u"|B|\r\nC|D|\r\n"_qs,
+         {{u"A"_qs, QString(bound, u'x'), u"B"_qs}, {u"C"_qs, u"D"_qs}},
+         {}},
+        {"two-byte characters", head + QString(kLong, u'浦') + u"|\r\n"_qs, {{QString(bound, u'浦')}}, {}},
+        {"a pair across the kept length",
+         head + QString(bound - 1, u'a') + u"𠮷"_qs + QString(kLong, u'b') + u"|c|"_qs,
+         {{QString(bound - 1, u'a'), u"c"_qs}},
+         {}},
+        {"many short cells in one line", head + u"abcd|"_qs.repeated(ParseRecv::kMaxCells / 2),
+         {QStringList(ParseRecv::kMaxCells / 2, u"abcd"_qs)}, {}},
+        {"a long status line", u"0"_qs + QString(kLong, u'z') + u"\r\n120|a|1|\r\nq|\r\n"_qs, {{u"q"_qs}}, {}},
+        {"a CR that ends a piece", crAtPieceEnd(), {{u"r"_qs}, {u"s"_qs, u"t"_qs}}, {}},
+        {"a failure's long message", u"F|-1|"_qs + QString(kLong, u'm') + u"|rest"_qs, {},
+         {u"F"_qs, u"-1"_qs, QString(bound, u'm')}},
+        {"a failure's message to its end", u"F|-1|"_qs + u"消息"_qs.repeated(kLong), {},
+         {u"F"_qs, u"-1"_qs, u"消息"_qs.repeated(bound / 2)}},
+        {"a long success without a line break", u"0|0|"_qs + QString(kLong, u'k') + u"|"_qs, {},
+         {u"0"_qs, u"0"_qs, QString(bound, u'k')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = platform::TextCodec::encodeGb18030(c.text);
+        for (const ParseRecv& answer : {parsedBytes(bytes), parsedCompressed(bytes)}) {
+            if (c.failure.isEmpty()) {
+                ASSERT_TRUE(answer.bsucflag) << answer.psErrorData.toStdString();
+                EXPECT_EQ(answer.sData, c.rows);
+                EXPECT_EQ(answer.nrownum, c.rows.size());
+            } else {
+                EXPECT_EQ((QStringList{answer.psErrorSign, answer.psErrorNum, answer.psErrorData}), c.failure);
+                EXPECT_TRUE(answer.sData.isEmpty());
+            }
+        }
+    }
+
+    // A long column line keeps each title's start.
+    const ParseRecv columns = parsed(u"0\r\n120|"_qs + QString(kLong, u'T') + u"|1|121|t|1|\r\nr|s|\r\n"_qs);
+    EXPECT_EQ(ids(columns), (QList<int>{120, 121}));
+    EXPECT_EQ(columns.sFieldColstr[0].m_sFieldName, QString(bound, u'T'));
+    EXPECT_EQ(columns.sData, (QList<QStringList>{{u"r"_qs, u"s"_qs}}));
+
+    // A byte that starts no character, in the part of a cell that is not
+    // kept, still makes the inflated text undecodable.
+    const QByteArray bad = platform::TextCodec::encodeGb18030(head) + "c|" + QByteArray(kLong, 'x') + "\x80x|\r\n";
+    expectFailure(parsedCompressed(bad), "S", "-104", kUndecodable);
+}
+
 // A column is as wide as what a grid cell shows of its longest text.
 TEST(TradeParseRecv, AColumnIsAsWideAsTheShownStartOfALongCell)
 {
@@ -464,6 +532,42 @@ TEST(TradeParseRecv, EveryPairOfHeadFlagsDecodesAsTheTableSays)
             break;
         }
     }
+}
+
+// A payload of many cipher pieces (some 64 KiB each) reads as its text:
+// inflated after deciphering, or cut at a Raw-Length that falls in a later piece.
+TEST(TradeParseRecv, ALongEncipheredAnswerReadsAsItsPlainText)
+{
+    const BodyKey key("Sim#Trade$001");
+    std::mt19937 random(3);
+    QByteArray text = "0\r\n120|a|1|121|b|1|\r\n";
+    while (text.size() < 400 * 1024) {
+        for (int i = 0; i < 40; ++i)
+            text.append(char('A' + random() % 26));
+        text.append(text.size() % 3 ? "|" : "|\r\n");
+    }
+    const ParseRecv plain = parsedBytes(text);
+    ASSERT_GT(plain.nrownum, 1000);
+
+    uLongf length = compressBound(uLong(text.size()));
+    QByteArray deflated(qsizetype(length), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &length,
+                        reinterpret_cast<const Bytef*>(text.constData()), uLong(text.size()), Z_BEST_SPEED),
+              Z_OK);
+    deflated.truncate(qsizetype(length));
+    ASSERT_GT(deflated.size(), 3 * 64 * 1024);
+    ParseRecv inflated;
+    inflated.rawlen = int(text.size());
+    inflated.parseit(answerHead(1, 1) + key.enciphered(deflated), key);
+    expectSameAnswer(inflated, plain);
+
+    // Cut inside the third piece, after a row's line end.
+    const qsizetype cut = text.indexOf("\r\n", 150 * 1024) + 2;
+    ParseRecv deciphered;
+    deciphered.rawlen = int(cut);
+    deciphered.parseit(answerHead(0, 1) + key.enciphered(text), key);
+    expectSameAnswer(deciphered, parsedBytes(text.first(cut)));
+    EXPECT_LT(deciphered.nrownum, plain.nrownum);
 }
 
 TEST(TradeParseRecv, SalvagesThePlainTextBeforeTheFirstBadByte)
