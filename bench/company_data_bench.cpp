@@ -149,7 +149,8 @@ size_t heapInUse() { return mallinfo2().uordblks; }
 // time a script shows, its fonts are looked up (some 25 ms for Devanagari,
 // which no installed font covers), once a process, whatever the text's
 // length; first_answer_ms gives it. heap_kib is what the laid-out section
-// holds on the heap beyond an empty one.
+// holds on the heap beyond an empty one, hidden_heap_kib what it holds while
+// another screen stands in its place.
 void BM_CompanyDataWorstStep(benchmark::State& state, const QString& turn, bool breaks)
 {
     F10Bench bench;
@@ -165,6 +166,11 @@ void BM_CompanyDataWorstStep(benchmark::State& state, const QString& turn, bool 
     const size_t empty = heapInUse();
     bench.timed([&] { bench.answer(text); });
     state.counters["heap_kib"] = (double(heapInUse()) - double(empty)) / 1024;
+    bench.f10->hide();
+    bench.settle();
+    state.counters["hidden_heap_kib"] = (double(heapInUse()) - double(empty)) / 1024;
+    bench.f10->show();
+    bench.settle();
 
     std::map<std::string, double> worst;
     bool laidOut = true;
@@ -219,5 +225,10 @@ BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, latin_han, QStringLiteral("a浦"), fa
 BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, kerned_av, QStringLiteral("AV"), false)->Apply(stepTimed);
 BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, six_scripts, QStringLiteral("A浦اאकก"), false)->Apply(stepTimed);
 BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, latin_han_lines, QStringLiteral("a浦"), true)->Apply(stepTimed);
+// Sections of short paragraphs: line breaks alone, two characters a line, and
+// lines whose direction changes each time.
+BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, line_breaks, QStringLiteral("\n"), false)->Apply(stepTimed);
+BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, short_lines, QStringLiteral("浦W\n"), false)->Apply(stepTimed);
+BENCHMARK_CAPTURE(BM_CompanyDataWorstStep, directions_in_turn, QStringLiteral("abc\nعربي\n"), false)->Apply(stepTimed);
 
 } // namespace

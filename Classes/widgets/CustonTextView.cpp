@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBoundaryFinder>
 #include <QtMath>
 
@@ -140,6 +142,30 @@ void CustonTextView::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     wrapAt(wrapWidth());
     updateScrollRange();
+}
+
+void CustonTextView::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    platform::Scheduler::instance().cancel(nextTurn_);
+    nextTurn_ = 0;
+    next_.reset();
+    shown_->dropLayouts();
+}
+
+void CustonTextView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    wrapAt(wrapWidth());
+    if (nextTurn_ == 0 && !isLaidOut())
+        layOutTurn();
+}
+
+std::size_t CustonTextView::heldLayouts() const
+{
+    return shown_->keptLayoutCount() + (next_ ? next_->keptLayoutCount() : 0);
 }
 
 void CustonTextView::changeEvent(QEvent* event)

@@ -25,7 +25,9 @@ class getFocusDelegate;
 // first piece at once, the rest follows turn by turn and the scroll range is
 // estimated from what is laid out until all is. After a change of width the
 // old lines stay on view until the new ones cover it. A new text drops every
-// piece of the old one, laid out or still to come. Main thread only.
+// piece of the old one, laid out or still to come. Hidden by its screen (not
+// by a minimized window), it lets go of its layouts and lays out no more
+// until it shows again. Main thread only.
 class CustonTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -62,10 +64,14 @@ public:
     int positionAt(const QPoint& point) const;
     // [start, end) of the text on view.
     std::pair<int, int> shownRange() const;
+    // Pieces of the text whose layouts are held.
+    std::size_t heldLayouts() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

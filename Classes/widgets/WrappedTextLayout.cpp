@@ -1,6 +1,7 @@
 #include "Classes/widgets/WrappedTextLayout.h"
 
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 #include <algorithm>
@@ -29,28 +30,111 @@ void WrappedTextLayout::startParagraph()
     inParagraph_ = true;
 }
 
-void WrappedTextLayout::layOutStep()
+void WrappedTextLayout::endParagraph()
 {
-    // Short paragraphs are a piece each; a step takes as many as fit.
-    for (int taken = 0; !complete_ && taken < kPieceLength;)
-        taken += layOutPiece();
+    inParagraph_ = false;
+    if (paragraphEnd_ == text_.size()) {
+        next_ = paragraphEnd_;
+        complete_ = true;
+        return;
+    }
+    const bool crlf =
+        text_.at(paragraphEnd_) == u'\r' && paragraphEnd_ + 1 < text_.size() && text_.at(paragraphEnd_ + 1) == u'\n';
+    next_ = paragraphEnd_ + (crlf ? 2 : 1);
 }
 
-int WrappedTextLayout::layOutPiece()
+void WrappedTextLayout::layOutStep()
+{
+    // Short paragraphs share a piece; a step takes pieces until they took a piece's length.
+    for (int taken = 0; !complete_ && taken < kPieceLength;)
+        taken += layOutPiece(kPieceLength - taken);
+}
+
+int WrappedTextLayout::clusterBoundaryNear(int end) const
+{
+    // From next_, the start of a line and so of a cluster; whether end is a
+    // boundary depends on the text up to the character at end.
+    const QStringView paragraph = QStringView(text_).sliced(next_, paragraphEnd_ - next_);
+    const qsizetype at = end - next_;
+    QTextBoundaryFinder before(QTextBoundaryFinder::Grapheme, paragraph.first(at + 1));
+    before.setPosition(at);
+    const qsizetype boundary = before.isAtBoundary() ? at : before.toPreviousBoundary();
+    if (boundary > 0)
+        return next_ + int(boundary);
+    QTextBoundaryFinder after(QTextBoundaryFinder::Grapheme, paragraph);
+    after.setPosition(at);
+    return next_ + int(after.toNextBoundary());
+}
+
+int WrappedTextLayout::layOutPiece(int room)
 {
     if (!inParagraph_)
         startParagraph();
-    int end = std::min(paragraphEnd_, next_ + kPieceLength);
-    if (end < paragraphEnd_ && text_.at(end - 1).isHighSurrogate())
-        --end;
-    const bool cut = end < paragraphEnd_;
+    Piece piece;
+    piece.start = next_;
+    piece.top = laidHeight_;
+    piece.direction = direction_;
+    const bool longParagraph = paragraphEnd_ - next_ > kPieceLength;
+    bool cut = false;
+    if (longParagraph) {
+        const int end = clusterBoundaryNear(next_ + kPieceLength);
+        cut = end < paragraphEnd_;
+        piece.length = end - next_;
+    } else {
+        // Whole paragraphs of the piece's direction, as many as fit in the
+        // room the step has left, the first in any case; an empty one has no
+        // direction and joins any.
+        int end = paragraphEnd_;
+        for (endParagraph(); !complete_; endParagraph()) {
+            startParagraph();
+            const bool sameDirection = direction_ == piece.direction || paragraphEnd_ == next_;
+            if (!sameDirection || paragraphEnd_ - piece.start > room)
+                break;
+            end = paragraphEnd_;
+        }
+        piece.length = end - piece.start;
+    }
 
-    auto layout = std::make_unique<QTextLayout>(text_.mid(next_, end - next_), font_);
+    std::unique_ptr<QTextLayout> layout = layOut(piece);
+    piece.lines = layout->lineCount();
+    const QTextLine last = layout->lineAt(piece.lines - 1);
+    piece.height = last.y() + last.height();
+    if (cut) {
+        if (piece.lines > 1) {
+            // The last line ends where the text was cut, not where it would wrap.
+            --piece.lines;
+            piece.height = last.y();
+            next_ = piece.start + last.textStart();
+        } else {
+            next_ = piece.start + piece.length;
+        }
+    } else if (longParagraph) {
+        endParagraph();
+    }
+    laidHeight_ += piece.height;
+    pieces_.push_back(piece);
+    keep(pieces_.size() - 1, std::move(layout));
+    // A cut piece took its whole text, though its last line is laid out again.
+    return cut ? piece.length : next_ - piece.start;
+}
+
+std::unique_ptr<QTextLayout> WrappedTextLayout::layOut(const Piece& piece) const
+{
+    QString text = text_.mid(piece.start, piece.length);
+    // The ends of the paragraphs inside break its lines. The LF of a CR LF
+    // is left as it is: it takes no room at the start of the next line.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool afterCr = i > 0 && text_.at(piece.start + i - 1) == u'\r';
+        if (c == u'\r' || c == QChar::ParagraphSeparator || (c == u'\n' && !afterCr))
+            text[i] = QChar::LineSeparator;
+    }
+    auto layout = std::make_unique<QTextLayout>(text, font_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction_);
+    option.setTextDirection(piece.direction);
     // A layout does not mirror its alignment for right-to-left text itself.
-    option.setAlignment(direction_ == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    option.setAlignment(piece.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     layout->setTextOption(option);
     // Without it every paint would shape the piece again.
     layout->setCacheEnabled(true);
@@ -64,32 +148,43 @@ int WrappedTextLayout::layOutPiece()
         height += line.height();
     }
     layout->endLayout();
+    return layout;
+}
 
-    int lines = layout->lineCount();
-    int following = end;  // where the next piece starts
-    if (cut && lines > 1) {
-        // The last line ends where the text was cut, not where it would wrap.
-        const QTextLine last = layout->lineAt(--lines);
-        height = last.y();
-        following = next_ + last.textStart();
+const QTextLayout& WrappedTextLayout::layoutOf(std::size_t index) const
+{
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(), [index](const auto& entry) { return entry.first == index; });
+    if (found == kept_.end()) {
+        keep(index, layOut(pieces_.at(index)));
+    } else if (found != kept_.end() - 1) {
+        std::rotate(found, found + 1, kept_.end());
     }
-    const int start = next_;
-    pieces_.push_back({next_, lines, laidHeight_, height, std::move(layout)});
-    laidHeight_ += height;
-    if (cut) {
-        next_ = following;
-        return end - start;
+    return *kept_.back().second;
+}
+
+void WrappedTextLayout::keep(std::size_t index, std::unique_ptr<QTextLayout> layout) const
+{
+    keptLines_ += layout->lineCount();
+    kept_.emplace_back(index, std::move(layout));
+    // The newest stays, whatever its lines.
+    while (kept_.size() > 1 && (kept_.size() > kKeptLayouts || keptLines_ > kKeptLines)) {
+        keptLines_ -= kept_.front().second->lineCount();
+        kept_.erase(kept_.begin());
     }
-    inParagraph_ = false;
-    if (paragraphEnd_ == text_.size()) {
-        next_ = paragraphEnd_;
-        complete_ = true;
-    } else {
-        const bool crlf = text_.at(paragraphEnd_) == u'\r' && paragraphEnd_ + 1 < text_.size() &&
-                          text_.at(paragraphEnd_ + 1) == u'\n';
-        next_ = paragraphEnd_ + (crlf ? 2 : 1);
-    }
-    return next_ - start;
+}
+
+std::pair<int, int> WrappedTextLayout::lineRange(const Piece& piece, const QTextLine& line) const
+{
+    int start = piece.start + line.textStart();
+    int end = start + line.textLength();
+    // A line of whole paragraphs holds its paragraph's break at its end, and
+    // the line after a CR LF the LF at its start.
+    if (start < end && text_.at(start) == u'\n' && start > 0 && text_.at(start - 1) == u'\r')
+        ++start;
+    if (start < end && endsParagraph(text_.at(end - 1)))
+        --end;
+    return {start, end};
 }
 
 qreal WrappedTextLayout::estimatedHeight() const
@@ -110,28 +205,34 @@ int WrappedTextLayout::positionAt(const QPointF& point) const
 {
     if (pieces_.empty())
         return 0;
-    const Piece& piece = pieces_.at(pieceAt(point.y()));
+    const std::size_t index = pieceAt(point.y());
+    const Piece& piece = pieces_.at(index);
+    const QTextLayout& layout = layoutOf(index);
     const qreal y = point.y() - piece.top;
     int i = 0;
-    while (i + 1 < piece.lines && piece.layout->lineAt(i + 1).y() <= y)
+    while (i + 1 < piece.lines && layout.lineAt(i + 1).y() <= y)
         ++i;
-    return piece.start + piece.layout->lineAt(i).xToCursor(point.x());
+    const int at = piece.start + layout.lineAt(i).xToCursor(point.x());
+    // Never between the CR and the LF that end a paragraph: the line after them starts past both.
+    return at > 0 && at < text_.size() && text_.at(at) == u'\n' && text_.at(at - 1) == u'\r' ? at + 1 : at;
 }
 
 std::pair<int, int> WrappedTextLayout::rangeOfLines(qreal top, qreal bottom) const
 {
     int start = -1;
     int end = 0;
-    for (auto piece = pieces_.begin() + std::ptrdiff_t(pieceAt(top)); piece != pieces_.end() && piece->top < bottom;
-         ++piece) {
-        for (int i = 0; i < piece->lines; ++i) {
-            const QTextLine line = piece->layout->lineAt(i);
-            const qreal lineTop = piece->top + line.y();
+    for (std::size_t index = pieceAt(top); index < pieces_.size() && pieces_[index].top < bottom; ++index) {
+        const Piece& piece = pieces_[index];
+        const QTextLayout& layout = layoutOf(index);
+        for (int i = 0; i < piece.lines; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qreal lineTop = piece.top + line.y();
             if (lineTop >= bottom || lineTop + line.height() <= top)
                 continue;
+            const auto [lineStart, lineEnd] = lineRange(piece, line);
             if (start < 0)
-                start = piece->start + line.textStart();
-            end = piece->start + line.textStart() + line.textLength();
+                start = lineStart;
+            end = lineEnd;
         }
     }
     return {std::max(start, 0), end};
@@ -140,23 +241,23 @@ std::pair<int, int> WrappedTextLayout::rangeOfLines(qreal top, qreal bottom) con
 void WrappedTextLayout::draw(QPainter& painter, const QPointF& origin, const QRectF& clip,
                              const QList<QTextLayout::FormatRange>& formats) const
 {
-    for (auto piece = pieces_.begin() + std::ptrdiff_t(pieceAt(clip.top()));
-         piece != pieces_.end() && piece->top < clip.bottom(); ++piece) {
-        const int length = int(piece->layout->text().size());
-        QList<QTextLayout::FormatRange> local;
-        for (const QTextLayout::FormatRange& format : formats) {
-            const int start = std::max(format.start, piece->start);
-            const int end = std::min(format.start + format.length, piece->start + length);
-            if (start < end)
-                local.append({start - piece->start, end - start, format.format});
-        }
+    for (std::size_t index = pieceAt(clip.top()); index < pieces_.size() && pieces_[index].top < clip.bottom();
+         ++index) {
+        const Piece& piece = pieces_[index];
         // The dropped last line of a cut piece lies below its kept lines.
-        const QRectF kept = QRectF(clip.left(), piece->top, clip.width(), piece->height).intersected(clip);
+        const QRectF kept = QRectF(clip.left(), piece.top, clip.width(), piece.height).intersected(clip);
         if (kept.isEmpty())
             continue;
+        QList<QTextLayout::FormatRange> local;
+        for (const QTextLayout::FormatRange& format : formats) {
+            const int start = std::max(format.start, piece.start);
+            const int end = std::min(format.start + format.length, piece.start + piece.length);
+            if (start < end)
+                local.append({start - piece.start, end - start, format.format});
+        }
         painter.save();
         painter.setClipRect(kept.translated(origin), Qt::IntersectClip);
-        piece->layout->draw(&painter, origin + QPointF(0, piece->top), local, kept.translated(origin));
+        layoutOf(index).draw(&painter, origin + QPointF(0, piece.top), local, kept.translated(origin));
         painter.restore();
     }
 }

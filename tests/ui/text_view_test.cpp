@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,8 +112,13 @@ TEST(WrappedText, AStepTakesAboutAPieceAndTheEstimateBecomesExact)
         int steps = 0;
         while (!layout.isComplete()) {
             const int before = layout.laidLength();
+            const std::size_t piecesBefore = layout.pieceCount();
             layout.layOutStep();
             ++steps;
+            // A piece of a long paragraph is a step's whole work.
+            if (!text.contains(u'\n')) {
+                ASSERT_EQ(layout.pieceCount(), piecesBefore + 1);
+            }
             // Only the empty line after an ending break takes nothing.
             ASSERT_TRUE(layout.laidLength() > before || layout.isComplete());
             // A step ends once its pieces took a piece's length, so it never takes two.
@@ -125,6 +131,71 @@ TEST(WrappedText, AStepTakesAboutAPieceAndTheEstimateBecomesExact)
         EXPECT_GE(steps, text.size() / (2 * WrappedTextLayout::kPieceLength));
         EXPECT_EQ(layout.laidLength(), text.size());
         EXPECT_EQ(layout.estimatedHeight(), layout.laidHeight());
+    }
+}
+
+// The lines at every step'th pixel from the top.
+QList<std::pair<int, int>> linesOf(const WrappedTextLayout& layout, qreal step)
+{
+    QList<std::pair<int, int>> lines;
+    for (qreal y = step / 2; y < layout.laidHeight(); y += step)
+        lines.append(layout.rangeOfLines(y, y + 1));
+    return lines;
+}
+
+// A cluster longer than a piece (a letter under 2,500 accents takes no more
+// room than the letter) is laid out whole, never cut: its line is that of one
+// layout of the whole paragraph.
+TEST(WrappedText, AGraphemeClusterLongerThanAPieceIsNeverCut)
+{
+    const QString shapes[] = {
+        u"e"_qs + QString(2500, QChar(0x0301)),
+        // Cut inside a cluster of a line that wraps.
+        u"ab "_qs.repeated(666) + u"e"_qs + QString(30, QChar(0x0301)) + u" cd"_qs.repeated(600),
+    };
+    for (const QString& paragraph : shapes) {
+        SCOPED_TRACE(paragraph.size());
+        WrappedTextLayout pieces(paragraph, kFont, 985);
+        layOutAll(pieces);
+        const QList<Line> whole = wholeLayout(paragraph, 985);
+        for (const Line& line : whole)
+            EXPECT_EQ(pieces.rangeOfLines(line.top + 1, line.top + line.height - 1), std::make_pair(line.start, line.end));
+        EXPECT_DOUBLE_EQ(pieces.laidHeight(), whole.last().top + whole.last().height);
+    }
+}
+
+// Whole paragraphs share pieces, so that thousands of short ones make few
+// layouts; a change of direction begins a piece, and only the last
+// kKeptLayouts pieces used keep their layouts: the others are laid out again,
+// the same lines, when they are drawn or hit.
+TEST(WrappedText, ShortParagraphsSharePiecesAndFewLayoutsAreKept)
+{
+    const struct Shape {
+        const char* name;
+        QString text;
+        std::size_t mostPieces;
+    } shapes[] = {
+        {"line breaks", QString(32767, u'\n'), 20},
+        {"CR LF", u"\r\n"_qs.repeated(16000), 20},
+        {"short lines", u"浦W\n"_qs.repeated(10000) + u"浦W"_qs, 20},
+        {"directions in turn", u"abc\nعربي\n"_qs.repeated(3000), 6001},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        WrappedTextLayout layout(shape.text, kFont, 985);
+        layOutAll(layout);
+        EXPECT_LE(layout.pieceCount(), shape.mostPieces);
+        EXPECT_LE(layout.keptLayoutCount(), WrappedTextLayout::kKeptLayouts);
+        // Every few lines, at varying heights within them.
+        const qreal step = QFontMetricsF(kFont).lineSpacing() * 5.3;
+        const QList<std::pair<int, int>> lines = linesOf(layout, step);
+        const qsizetype firstEnd = shape.text.indexOf(QRegularExpression(u"[\r\n]"_qs));
+        EXPECT_EQ(layout.rangeOfLines(0, 1), std::make_pair(0, int(firstEnd)));
+        EXPECT_EQ(layout.rangeOfLines(layout.laidHeight() - 1, layout.laidHeight()).second, shape.text.size());
+        layout.dropLayouts();
+        EXPECT_EQ(layout.keptLayoutCount(), 0u);
+        EXPECT_EQ(linesOf(layout, step), lines);
+        EXPECT_LE(layout.keptLayoutCount(), WrappedTextLayout::kKeptLayouts);
     }
 }
 
@@ -279,6 +350,25 @@ TEST(TextView, TheMouseAndTheKeysSelectAndCopy)
     EXPECT_EQ(f.view->selectionEnd(), text.size());
     QTest::keyClick(f.view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), copied);
+}
+
+// Hidden by its screen, the view lets go of its layouts; shown again, it
+// shows the same lines where it stood.
+TEST(TextView, HiddenItHoldsNoLayoutAndShownAgainItShowsWhereItStood)
+{
+    ViewFixture f;
+    f.view->setPlainText(longParagraph(QStringLiteral("a浦")));
+    ASSERT_TRUE(uitest::layOut(f.scheduler, *f.view));
+    f.view->verticalScrollBar()->setValue(3000);
+    const std::pair<int, int> shown = f.view->shownRange();
+    ASSERT_GT(f.view->heldLayouts(), 0u);
+
+    f.view->hide();
+    EXPECT_EQ(f.view->heldLayouts(), 0u);
+    f.view->show();
+    EXPECT_EQ(f.view->verticalScrollBar()->value(), 3000);
+    EXPECT_EQ(f.view->shownRange(), shown);
+    EXPECT_GT(f.textPixelsFrom(0), 0);
 }
 
 TEST(TextView, KeysOtherThanCopySelectAllAndScrollingGoOnToTheScreen)
