@@ -172,8 +172,8 @@ QByteArray answerFrame(const ServedAnswer& answer, uint16_t reqIndex, uint16_t o
 class HostileServer {
 public:
     HostileServer(bool unasked, const ServedAnswer& answer, uint16_t objIndex)
-        : unasked_(unasked), objIndex_(objIndex), answer_(answer), frame_(answerFrame(answer, kPageRequest, objIndex)),
-          server_([this](int peer) { serve(peer); })
+        : unasked_(unasked), objIndex_(objIndex), answer_(answer),
+          frame_(answerFrame(answer, kPageRequest, objIndex)), server_([this](int peer) { serve(peer); })
     {
     }
     quint16 port() const { return server_.port(); }
@@ -422,11 +422,13 @@ BENCHMARK_CAPTURE(BM_HostileServer, asked_every_20ms_kerned, false,
     ->Unit(benchmark::kSecond);
 // Floods of the smallest answers a broken or hostile server sends unasked:
 // packets of 12 bytes, shorter than a head, and plain ones of 24 bytes, a
-// head and "F|1|". Some twenty thousand come with every read.
-BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_empty_12_bytes, ServedAnswer{QByteArray(12, '\0'), 0, false, true})
+// head and "F|1|". Some four thousand go with every write.
+BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_empty_12_bytes,
+                  ServedAnswer{QByteArray(12, '\0'), 0, false, true})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_plain_24_bytes, ServedAnswer{"F|1|", 0, true, false})
+BENCHMARK_CAPTURE(BM_AnswersAsTheyAre, unasked_back_to_back_plain_24_bytes,
+                  ServedAnswer{"F|1|", 0, true, false})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 // Packets of exactly the largest Content-Length that nothing compresses:

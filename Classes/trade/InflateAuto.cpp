@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string.h>  // explicit_bzero
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,17 +88,15 @@ private:
 int InflateAuto(std::span<const uint8_t> input, size_t maxOutput,
                 const std::function<bool(std::span<const uint8_t> piece)>& take)
 {
-    bool given = false;
-    return InflateAuto(
-        [&] {
-            const std::span<const uint8_t> all = given ? std::span<const uint8_t>() : input;
-            given = true;
-            return all;
-        },
-        maxOutput, take);
+    return InflateAuto(wholeInput(input), maxOutput, take);
 }
 
-int InflateAuto(const std::function<std::span<const uint8_t>()>& nextInput, size_t maxOutput,
+InflateInput wholeInput(std::span<const uint8_t> bytes)
+{
+    return [rest = bytes]() mutable { return std::exchange(rest, {}); };
+}
+
+int InflateAuto(const InflateInput& nextInput, size_t maxOutput,
                 const std::function<bool(std::span<const uint8_t> piece)>& take)
 {
     // Pieces small enough to stay in the cache, and for take to stop early.

@@ -17,9 +17,14 @@
 // is ignored. On success returns 0.
 int InflateAuto(std::span<const uint8_t> input, size_t maxOutput,
                 const std::function<bool(std::span<const uint8_t> piece)>& take);
-// The same over input that comes in pieces: nextInput gives the next one,
-// valid until it is called again, and an empty one after the last.
-int InflateAuto(const std::function<std::span<const uint8_t>()>& nextInput, size_t maxOutput,
+
+// An inflation's input that comes in pieces: each call gives the next one,
+// valid until the next call, and an empty one after the last.
+using InflateInput = std::function<std::span<const uint8_t>()>;
+// The bytes as the one piece of an input.
+InflateInput wholeInput(std::span<const uint8_t> bytes);
+// InflateAuto over input that comes in pieces.
+int InflateAuto(const InflateInput& nextInput, size_t maxOutput,
                 const std::function<bool(std::span<const uint8_t> piece)>& take);
 
 // Inflates a raw deflate stream (no header, window bits -15) into the output

@@ -17,14 +17,13 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
-using Fields = std::span<const QStringView>;
 // A line's fields, most of them without a heap block.
 using FieldViews = QVarLengthArray<QStringView, 64>;
 
@@ -48,11 +47,9 @@ QByteArrayView untilNul(QByteArrayView bytes)
 }
 
 // The bytes as the one piece of an inflation's input.
-ParseRecv::InputPieces onePiece(QByteArrayView bytes)
+InflateInput onePiece(QByteArrayView bytes)
 {
-    return [rest = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size()))]() mutable {
-        return std::exchange(rest, {});
-    };
+    return wholeInput(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size())));
 }
 
 } // namespace
@@ -332,6 +329,7 @@ public:
     }
 
 private:
+    using Fields = ParseRecv::Fields;
     using Read = std::function<bool(Fields fields, QStringView tail)>;
 
     // The status line is passed over; the line after it holds the columns when
@@ -409,15 +407,15 @@ private:
         if (!cut_)
             partial_.reserve(ParseRecv::kMaxTextLength + 1);  // never grown: it may hold a secret
         cut_ = true;
-        QStringView rest = *text;
-        for (qsizetype bar = rest.indexOf(u'|'); bar >= 0; bar = rest.indexOf(u'|')) {
-            keepOfPartial(rest.first(bar));
+        FieldViews ends;
+        const QStringView tail = splitFields(*text, ends);
+        for (const QStringView end : ends) {
+            keepOfPartial(end);
             fields_.append(kept(partial_));
             partial_.fill(u'\0');
             partial_.truncate(0);
-            rest = rest.sliced(bar + 1);
         }
-        keepOfPartial(rest);
+        keepOfPartial(tail);
         platform::wipe(*text);
         std::fill_n(held_.data(), end, '\0');
         held_.remove(0, end);
@@ -607,7 +605,7 @@ std::optional<QString> ParseRecv::getDepress(QByteArrayView packet, qsizetype of
 // The text goes to the sink piece by piece as it inflates, so that an answer
 // that passes the bounds stops there and the inflated bytes are never held
 // whole. A NUL ends the text; the stream must still end well.
-bool ParseRecv::inflatedText(const InputPieces& input, int rawLength, AnswerTextSink& sink) const
+bool ParseRecv::inflatedText(const InflateInput& input, int rawLength, AnswerTextSink& sink) const
 {
     // Raw-Length bounds the output: it must be there and within bounds.
     if (rawLength <= 0 || rawLength > kMaxAnswerLength)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/trade/DisplayItem.h"
+#include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/RecvField.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -43,9 +43,6 @@ struct AccountContext {
 // cache.
 class ParseRecv {
 public:
-    // An inflation's input, a piece per call; an empty one after the last.
-    using InputPieces = std::function<std::span<const uint8_t>()>;
-
     // Bounds of one answer's text, beyond which it builds nothing and is the
     // client's own failure "S" "-104". The inflated text is bounded by the
     // largest Raw-Length, kMaxAnswerLength. A page holds at most 600 rows and
@@ -174,7 +171,7 @@ private:
     // cannot be had (no head, undecodable, beyond the bounds).
     bool readPayload(QByteArrayView packet, const BodyKey& key, AnswerTextSink& sink);
     bool decipheredText(QByteArrayView payload, const BodyKey& key, AnswerTextSink& sink) const;
-    bool inflatedText(const InputPieces& input, int rawLength, AnswerTextSink& sink) const;
+    bool inflatedText(const InflateInput& input, int rawLength, AnswerTextSink& sink) const;
     // A text begins: its first byte tells success; nothing read before stays.
     void startText(char first);
     // The texts of a line before each of its "|", in order.

@@ -31,8 +31,10 @@ class QPainter;
 // their glyphs, at most kKeptLayouts of them and kKeptLines lines (a line
 // holds some 100 bytes however short); the others keep their place and size
 // and are laid out again when they are drawn or hit, the same lines as
-// before. So a text of any shape holds a few MiB at most. Positions count in UTF-16 units of
-// the whole text; coordinates start at the top of the first line.
+// before. So a text of any shape holds a few MiB at most.
+//
+// Positions count in UTF-16 units of the whole text; coordinates start at the
+// top of the first line.
 class WrappedTextLayout {
 public:
     static constexpr int kPieceLength = 2000;
