@@ -1,6 +1,7 @@
 #include "Classes/kline/ChartFields.h"
 
 #include "platform/ui/Colours.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
@@ -12,8 +13,7 @@ namespace chartfields {
 
 QLabel* makeField(QWidget* parent, qreal pointSize, const QColor& colour, Qt::Alignment alignment)
 {
-    auto* field = new QLabel(parent);
-    field->setTextFormat(Qt::PlainText);
+    auto* field = new platform::FittedLabel(parent);
     field->setFont(platform::arial(pointSize));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Window, platform::colours::Background);

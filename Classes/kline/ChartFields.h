@@ -12,7 +12,9 @@ class QWidget;
 
 // The K-line chart's text fields and pop-ups. A field shows plain text (names
 // come from the server) in "Arial" on black, without border, and lets the
-// mouse through to the chart; an empty field paints nothing. Texts and frames
+// mouse through to the chart; an empty field paints nothing. A text wider
+// than its field is drawn smaller, then cut at its end (platform::FittedLabel):
+// a value is never shown as another. Texts and frames
 // change only where they differ, so that a drawing pass that sets them asks
 // for no further pass.
 namespace chartfields {

@@ -56,12 +56,14 @@ QString priceText(double value, bool index, int32_t dataPre)
     return QString::asprintf(priceFormat(dataPre), value);
 }
 
-// OBV's large values shortened with 百万 and 万.
+// OBV's large values shortened with 百万 and 万, by their size: a falling
+// OBV runs as far below zero as a rising one above it.
 QString obvText(double value, int32_t dataPre)
 {
-    if (value > 100000000)
+    const double size = std::abs(value);
+    if (size > 100000000)
         return QString::asprintf("%.0f百万", value / 1000000);
-    if (value > 1000000)
+    if (size > 1000000)
         return QString::asprintf(dataPre == 2 ? "%.2f万" : "%.3f万", value / 10000);
     return priceText(value, false, dataPre);
 }

@@ -19,6 +19,7 @@ struct ViewLabel {
 };
 
 // Draws the text hanging from the top of rect (bottom-left coordinates of a
-// view viewHeight high) in the style, cut at the tail to the rectangle's width.
+// view viewHeight high) in the style; a text wider than the rectangle is
+// drawn smaller, then cut at the tail (platform::fitText).
 void drawViewLabel(QPainter& painter, const QString& text, const QRectF& rect, const platform::TextStyle& style,
                    qreal viewHeight);

@@ -3,7 +3,6 @@
 #include "platform/ui/Fonts.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
 
 namespace platform {
@@ -44,9 +43,9 @@ std::optional<QFont> fontOf(const QString& name, float size)
 
 } // namespace
 
-QString TextStyle::elided(const QString& text, qreal width, const QFont& fallback) const
+FittedText TextStyle::fitted(const QString& text, qreal width, const QFont& fallback) const
 {
-    return QFontMetricsF(font.value_or(fallback)).elidedText(text, elideMode, width);
+    return fitText(text, font.value_or(fallback), width);
 }
 
 TextStyle getAttributes(const QString& fontName, float fontSize, const QColor& theColor, int32_t theAliment)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/FittedText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -10,16 +12,16 @@
 namespace platform {
 
 // How one text is drawn on one line: its font (none when the font name is
-// unknown), colour, alignment, and elision at the tail when it is too wide.
+// unknown), colour and alignment; a text too wide for its room is drawn
+// smaller, then cut at the tail (fitText).
 struct TextStyle {
     std::optional<QFont> font;
     QColor colour;
     Qt::Alignment alignment = Qt::AlignLeft;
-    Qt::TextElideMode elideMode = Qt::ElideRight;
 
-    // The text cut to width points with "…" at the tail; the widget's font
-    // measures it when there is no font of its own.
-    QString elided(const QString& text, qreal width, const QFont& fallback = QFont()) const;
+    // What a room width pixels wide shows of the text; the widget's font
+    // stands in when there is no font of its own.
+    FittedText fitted(const QString& text, qreal width, const QFont& fallback = QFont()) const;
 };
 
 // The font name the screens draw their texts in.

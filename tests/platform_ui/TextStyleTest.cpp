@@ -32,20 +32,20 @@ TEST(TextStyle, AlignmentsAndColourPerCall)
     for (const Case& c : {Case{0, Qt::AlignLeft}, Case{1, Qt::AlignRight}, Case{2, Qt::AlignHCenter}}) {
         const platform::TextStyle style = platform::getAttributes(QStringLiteral("Arial"), 15, Qt::green, c.code);
         EXPECT_EQ(style.alignment, c.alignment) << c.code;
-        EXPECT_EQ(style.elideMode, Qt::ElideRight);
     }
     // A cached font with another colour keeps the colour of this call.
     EXPECT_EQ(platform::getAttributes(QStringLiteral("Arial"), 15, Qt::blue, 1).colour, QColor(Qt::blue));
 }
 
-TEST(TextStyle, LongTextIsElidedAtTheTail)
+TEST(TextStyle, ATextTooWideIsFittedInTheStylesFontOrElseTheFallback)
 {
     platform::setUpFonts();
     const platform::TextStyle style = platform::getAttributes(QStringLiteral("Arial"), 15, Qt::white, 0);
     const QString text(40, QLatin1Char('W'));
-    const QString elided = style.elided(text, 50);
-    EXPECT_TRUE(elided.endsWith(QChar(0x2026))) << elided.toStdString();
-    EXPECT_LT(elided.size(), text.size());
+    EXPECT_EQ(style.fitted(text, 50), platform::fitText(text, *style.font, 50));
+    const QFont fallback = platform::arial(12);
+    EXPECT_EQ(platform::getAttributes(QStringLiteral("NoSuchFont"), 15, Qt::white, 0).fitted(text, 50, fallback),
+              platform::fitText(text, fallback, 50));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "Classes/kline/DataFxtDetailComponent.h"
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/widgets/CrossView.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/Geometry.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/ui/kline_chart_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -96,7 +98,10 @@ TEST_F(KLineAxis, IndicatorLabelsFollowTheIndicatorsScale)
         {5, 2, 250000000, 50000000, {"250百万", "150百万", "5000.00万"}},
         {5, 3, 250000000, 50000000, {"250百万", "150百万", "5000.000万"}},
         {5, 2, 500000, -500000, {"500000.00", "0.00", "-500000.00"}},
-        {5, 2, 1000000, -3000000, {"1000000.00", "-1000000.00", "-3000000.00"}},
+        // A falling OBV is shortened by its size as a rising one is.
+        {5, 2, 1000000, -3000000, {"1000000.00", "-1000000.00", "-300.00万"}},
+        {5, 2, -5000000, -234084320, {"-500.00万", "-120百万", "-234百万"}},
+        {5, 3, 100000000, -300000000, {"10000.000万", "-10000.000万", "-300百万"}},
         {1, 2, 100, 0, {"100.00", "50.00", "0.00"}},
         {1, 3, 100, 0, {"100.000", "50.000", "0.000"}},
         {15, 2, 150, -150, {"150.00", "0.00", "-150.00"}},
@@ -248,6 +253,47 @@ TEST_F(KLineCaptions, EveryIndicatorCaptionsItsLinesInOrder)
             x += float(10 * expected.at(k).size()) + 5;
         }
     }
+}
+
+// Indicators whose values run large, captioned in the application's fonts:
+// each caption's field is as wide as its text, which it shows whole at its
+// own size.
+TEST_F(KLineCaptions, LargeIndicatorValuesAreCaptionedWhole)
+{
+    uitest::RealFonts fonts;
+    const struct Case {
+        int zbIndex;
+        float values[4];
+    } cases[] = {
+        {5, {-234084320, -265707488}},                       // OBV, MAOBV
+        {19, {-12345678, 98765432}},                         // ASI
+        {10, {123456.78f, -99999.99f}},                      // BRAR
+        {8, {100000, 25000.5f, -3000000}},                   // CR
+        {11, {1234567, 7654321}},                            // VR
+        {9, {99999.99f, -99999.99f, 99999.99f, -99999.99f}}, // DMI, four captions
+    };
+    load(uitest::dailyBars(30, kFirstDay), stock(2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zbIndex);
+        chart->setZbIndex(c.zbIndex);
+        std::vector<klinecalc::zb_Unit> records(30);
+        for (klinecalc::zb_Unit& record : records) {
+            record.zb_1 = c.values[0];
+            record.zb_2 = c.values[1];
+            record.zb_3 = c.values[2];
+            record.zb_4 = c.values[3];
+        }
+        chart->setM_ZbData(records);
+        chart->drawCaption();
+        for (QLabel* field : {chart->zb1(), chart->zb2(), chart->zb3(), chart->zb4()}) {
+            if (field->text().isEmpty())
+                continue;
+            const platform::FittedText shown = qobject_cast<platform::FittedLabel*>(field)->shown();
+            EXPECT_EQ(shown, (platform::FittedText{field->text(), field->font()})) << field->text().toStdString();
+            EXPECT_LE(platform::bottomLeftFrame(field).right(), chart->drawWidth()) << field->text().toStdString();
+        }
+    }
+    EXPECT_EQ(chart->zb1()->text(), QStringLiteral("PDI:99999.99"));
 }
 
 TEST_F(KLineCaptions, ACursorBeyondTheRecordsTakesTheLastOneBeyondTheBarsChangesNothing)

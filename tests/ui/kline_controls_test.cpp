@@ -1,17 +1,21 @@
 // The K-line chart's controls: the title, caption and axis fields with their
 // frames, the three pop-ups, their actions, and the frames after a new size.
 #include "Classes/widgets/CrossView.h"
+#include "Classes/kline/ChartFields.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/Geometry.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/ScriptedAlertService.h"
 #include "tests/ui/kline_chart_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -212,6 +216,101 @@ TEST_F(KLineControls, WhereThePanesAreTooLowAxisValuesAreLeftOutRatherThanOverla
             EXPECT_LT(shown.size(), axis.size());
             ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
             EXPECT_TRUE(grab().save(QStringLiteral(QELMAR_SCREENS_DIR "/kline-low-panes.png")));
+        }
+    }
+}
+
+// A value wider than its axis field (47 x 20, font 13; the unit's 40 x 18,
+// font 10) is drawn smaller, or cut at its end with "…" below the least
+// size: never its right end alone, which would read as another number.
+TEST_F(KLineControls, AnAxisFieldShowsAWideValueWholeSmallerOrCutAtItsEnd)
+{
+    const struct Case {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {"-234084320.00", false}, {"9999.99万", true}, {"-9999.99万", true}, {"250百万", true},
+        {"-234百万", true},        {"1745.00", true},   {"-1234.567", true},  {"99999.999", true},
+        {"0.00", true},           {"214748", true},    {"X10000", true},
+    };
+    const QList<QLabel*>& axis = chart->axisArray();
+    for (int k = 0; k < axis.size(); ++k) {
+        auto* field = qobject_cast<platform::FittedLabel*>(axis.at(k));
+        ASSERT_NE(field, nullptr) << k;
+        const QRectF frame = platform::bottomLeftFrame(field);
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            SCOPED_TRACE(testing::Message() << "field " << k << ": " << c.text);
+            chartfields::setText(field, text);
+            EXPECT_EQ(field->text(), text);
+            const platform::FittedText shown = field->shown();
+            uitest::expectShownAsItself(shown, text, frame.width(), field->font().pixelSize());
+            if (k != 8) {
+                EXPECT_EQ(shown.text == text, c.whole) << shown.text.toStdString();
+            }
+        }
+    }
+}
+
+// Every axis value of a chart of large figures reads as itself: prices of
+// 1,000 and more in two and three decimals, the largest volumes, OBV far
+// below zero, ASI and VR; those a chart of such a security shows are whole.
+TEST_F(KLineControls, TheAxisValuesOfLargeFiguresReadAsThemselves)
+{
+    const struct Case {
+        int32_t dataPre;
+        float maxPrice, minPrice;
+        int zbIndex;
+        float maxZb, minZb;
+    } cases[] = {
+        {2, 1799.99f, 1650.00f, 5, -5000000, -234084320},
+        {3, 1234.567f, 1100.000f, 5, 250000000, -990000000},
+        {3, 9999.999f, 9000.000f, 19, 98765.43f, -12345.67f},    // ASI
+        {2, 12.34f, 10.00f, 11, 999999.9f, 0},                    // VR
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxPrice << " " << c.zbIndex);
+        state::SinHqInfo info = uitest::quote(QStringLiteral("贵州茅台"), c.maxPrice);
+        info.dataPre = c.dataPre;
+        load(uitest::dailyBars(30, kFirstDay), info);
+        chart->setZbIndex(c.zbIndex);
+        chart->setM_MaxPrice(c.maxPrice);
+        chart->setM_MinPrice(c.minPrice);
+        chart->setM_MaxVol(std::numeric_limits<int32_t>::max());
+        chart->setM_MaxZb(c.maxZb);
+        chart->setM_MinZb(c.minZb);
+        chart->drawAxis();
+        for (QLabel* label : chart->axisArray()) {
+            const auto* field = qobject_cast<platform::FittedLabel*>(label);
+            uitest::expectShownAsItself(field->shown(), field->text(), platform::bottomLeftFrame(field).width(),
+                                        field->font().pixelSize());
+            EXPECT_EQ(field->shown().text, field->text()) << "cut: " << field->text().toStdString();
+        }
+    }
+}
+
+// Pictures of a security priced above 1,000, in two and in three decimals,
+// with ASI: every value shown whole.
+TEST_F(KLineControls, PicturesOfASecurityAboveOneThousandWithASI)
+{
+    uitest::RealFonts fonts;
+    for (const auto& [dataPre, name] : {std::pair{2, "kline-above-1000-asi.png"}, std::pair{3, "kline-above-1000-asi-3.png"}}) {
+        QList<state::Analyse_Unit> bars = uitest::generatedBars(280);
+        for (state::Analyse_Unit& bar : bars)
+            for (float* price : {&bar.openp, &bar.highp, &bar.lowp, &bar.closep})
+                *price *= 87.3f;
+        state::SinHqInfo info = uitest::quote(QStringLiteral("贵州茅台"), bars.last().closep);
+        info.closeP = bars.at(278).closep;
+        info.dataPre = dataPre;
+        chart->setZbIndex(19);
+        load(bars, info);
+        const QImage picture = grab();
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+        EXPECT_TRUE(picture.save(QStringLiteral(QELMAR_SCREENS_DIR "/") + QLatin1String(name)));
+        ASSERT_GT(chart->m_MaxPrice(), 1000);
+        for (QLabel* label : chart->axisArray() + QList<QLabel*>{chart->zb1(), chart->zb2(), chart->pMA5()}) {
+            const auto* field = qobject_cast<platform::FittedLabel*>(label);
+            EXPECT_EQ(field->shown().text, field->text()) << "cut: " << field->text().toStdString();
         }
     }
 }

@@ -1,8 +1,10 @@
 // The minute chart's drawing: grid pixels, series, and the texts, colours
 // and places of its labels.
 #include "Classes/widgets/CrossView.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/TextStyle.h"
 #include "tests/ui/minute_chart_support.h"
+#include "tests/ui/ui_support.h"
 #include "tests/ui/price_colours.h"
 
 #include <QDir>
@@ -281,6 +283,43 @@ TEST_F(MinuteChartDrawing, VolumeLabelsTurnToTenThousandsAboveOneHundredThousand
         }
         EXPECT_EQ(left, expected);
         EXPECT_EQ(right, expected);
+    }
+}
+
+// Labels of large figures (a price of 1,000 and more on a narrow scale, in
+// three decimals and more, the largest volume steps, a long name) are drawn
+// whole, smaller where their rectangles are too narrow, or cut at their end:
+// each reads as itself.
+TEST_F(MinuteChartDrawing, LabelsOfLargeFiguresReadAsThemselves)
+{
+    const struct Case {
+        const char* name;
+        state::SinHqInfo info;
+        float low, high;
+        int32_t volumeStep;
+    } cases[] = {
+        {"stock at 1745", ChartFixture::stock(1745), 1744.99f, 1745.01f, 400000000},
+        {"fund at 12345.678", ChartFixture::stock(12345.678f, 0, 0, 3), 12345.677f, 12345.679f, 99999},
+        {"stock at 99999.99 on a wide day", ChartFixture::stock(99999.99f), 50000, 150000, 2147483647 / 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<state::Minute_Unit> points = ChartFixture::points(10, c.info.closeP, c.info.closeP, 100);
+        points[3].now = c.low;
+        points[6].now = c.high;
+        state::SinHqInfo info = c.info;
+        info.gpname = QStringLiteral("中国石油天然气股份有限公司");
+        chart->showMinute(points, info);
+        chart->setM_lVolStep(c.volumeStep);
+        (void)grab();
+        const DataZstComponent::Labels& labels = chart->lastLabels();
+        for (const QList<ViewLabel>* axis : {&labels.time, &labels.volume, &labels.price, &labels.percent})
+            for (const ViewLabel& label : *axis)
+                uitest::expectShownAsItself(platform::fitText(label.text, platform::arial(12), label.rect.width()),
+                                            label.text, label.rect.width(), 12);
+        ASSERT_TRUE(labels.name.has_value());
+        uitest::expectShownAsItself(platform::fitText(labels.name->text, platform::arial(14), labels.name->rect.width()),
+                                    labels.name->text, labels.name->rect.width(), 14);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/views/EUZst.h"
 #include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FittedLabel.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/stock_parts_support.h"
@@ -264,6 +265,39 @@ TEST_F(KLineOnTheStockScreen, PictureOfTheDailyChartWithItsCrossHair)
     ASSERT_TRUE(fxt->fxtCross()->showFlag());
     ASSERT_FALSE(fxt->detailView()->isHidden());
     EXPECT_TRUE(zst->grab().save(screensFolder() + QStringLiteral("/kline-600000-day.png")));
+}
+
+// OBV of hqsim's daily walk runs tens of millions below zero: at the chart's
+// least size and at a full one, every axis value and caption reads as
+// itself, the indicator's lowest in 万.
+TEST_F(KLineOnTheStockScreen, PicturesOfOBVAtTheLeastAndAFullSize)
+{
+    uitest::RealFonts fonts;
+    fxt->zbClickAction(5);
+    const QSize least = view->minimumSizeHint();
+    for (const auto& [size, name] : {std::pair{least, "kline-600000-obv-least.png"},
+                                     std::pair{QSize(1600, 1200), "kline-600000-obv-full.png"}}) {
+        SCOPED_TRACE(name);
+        view->resize(size);
+        view->OnScreenSizeChange(float(size.width()), float(size.height()));
+        QCoreApplication::processEvents();
+        const QImage picture = zst->grab().toImage();
+        EXPECT_TRUE(picture.save(screensFolder() + QLatin1Char('/') + QLatin1String(name)));
+        ASSERT_LT(fxt->m_MinZb(), -1000000) << "OBV does not fall far enough to show the mend";
+        QList<QLabel*> fields = fxt->axisArray();
+        fields << fxt->zb1() << fxt->zb2() << fxt->nameField() << fxt->pMA5() << fxt->vol1();
+        for (QLabel* label : fields) {
+            const auto* field = qobject_cast<const platform::FittedLabel*>(label);
+            ASSERT_NE(field, nullptr);
+            if (field->isHidden())
+                continue;
+            uitest::expectShownAsItself(field->shown(), field->text(), field->width(), field->font().pixelSize());
+            EXPECT_EQ(field->shown().text, field->text());
+        }
+        const QString lowest = fxt->axisArray().at(11)->text();
+        EXPECT_TRUE(lowest.startsWith(u'-') && lowest.endsWith(QStringLiteral("万"))) << lowest.toStdString();
+        EXPECT_TRUE(fxt->zb1()->text().startsWith(QStringLiteral("OBV:"))) << fxt->zb1()->text().toStdString();
+    }
 }
 
 TEST_F(KLineOnTheStockScreen, ThePeriodKeysLoadWeekBarsAndBringTheDailyBarsBack)

@@ -3,7 +3,9 @@
 #include "Classes/widgets/CustonTextView.h"
 #include "tests/support/ManualScheduler.h"
 
+#include <QFontMetricsF>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace uitest {
 
@@ -30,6 +32,21 @@ int pixelsIn(const QImage& picture, const QRect& area, const QColor& colour)
         for (int x = inside.left(); x <= inside.right(); ++x)
             n += distance(picture.pixelColor(x, y), colour) < 60 ? 1 : 0;
     return n;
+}
+
+void expectShownAsItself(const platform::FittedText& shown, const QString& text, qreal width, int pixelSize)
+{
+    const int size = shown.font.pixelSize();
+    EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(shown.text), width)
+        << text.toStdString() << " is drawn beyond its field";
+    EXPECT_LE(size, pixelSize) << text.toStdString();
+    if (shown.text == text) {
+        EXPECT_GE(size, std::min(pixelSize, platform::kLeastFittedPixelSize)) << text.toStdString();
+        return;
+    }
+    EXPECT_TRUE(shown.text.endsWith(QChar(0x2026)) && text.startsWith(shown.text.chopped(1)))
+        << text.toStdString() << " is shown as " << shown.text.toStdString();
+    EXPECT_EQ(size, std::min(pixelSize, platform::kLeastFittedPixelSize)) << text.toStdString();
 }
 
 void RecordingFocus::getFocus(int32_t tag)

@@ -3,6 +3,7 @@
 #include "Classes/widgets/OperProcessDelegate.h"
 #include "Classes/widgets/getFocusDelegate.h"
 #include "platform/TextWidthCache.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/FontTextMeasurer.h"
 
 #include <QColor>
@@ -70,6 +71,12 @@ struct RealFonts {
     ~RealFonts() { platform::TextWidthCache::instance().setMeasurer(nullptr); }
     platform::FontTextMeasurer fonts;
 };
+
+// What a field of the width shows of a text in a font of the pixel size is
+// the text itself: whole (at that size or one down to the least fitted
+// size), or its start followed by "…" at the least size; and it fits the
+// field. So it never reads as another value.
+void expectShownAsItself(const platform::FittedText& shown, const QString& text, qreal width, int pixelSize);
 
 // Colour distance: the largest difference of one channel.
 inline int distance(const QColor& a, const QColor& b)
