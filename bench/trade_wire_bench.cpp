@@ -240,6 +240,62 @@ BENCHMARK(BM_AnswerColumnsMeasured)
     ->Args({int(ParseRecv::kMaxCells / ParseRecv::kMaxColumns) - 3, ParseRecv::kMaxColumns})
     ->Unit(benchmark::kMillisecond);
 
+// Answers whose lines run far past 64 KiB, read by the worker as a server
+// shapes them: one row of 199,990 distinct cells; 50,000 columns of one row,
+// refused past the column bound; and a line of 16 MiB of 63-byte cells,
+// refused past the cell bound.
+enum class LongLine { OneRow, WideColumns, RefusedLine };
+
+QByteArray longLineText(LongLine shape)
+{
+    switch (shape) {
+    case LongLine::OneRow: {
+        QString text = answerHead(1, plainTitle);
+        for (int c = 0; c < 199990; ++c)
+            text += distinctCell(0, c) + u'|';
+        return platform::TextCodec::encodeGb18030(text + QStringLiteral("\r\n"));
+    }
+    case LongLine::WideColumns: {
+        QString text = answerHead(50000, plainTitle);
+        for (int c = 0; c < 50000; ++c)
+            text += distinctCell(0, c) + u'|';
+        return platform::TextCodec::encodeGb18030(text + QStringLiteral("\r\n"));
+    }
+    case LongLine::RefusedLine: {
+        QByteArray text = platform::TextCodec::encodeGb18030(answerHead(1, plainTitle));
+        for (int c = 0; text.size() < 16 * 1024 * 1024 - 64; ++c)
+            text += QByteArray::number(c).rightJustified(62, 'x') + '|';
+        return text + "\r\n";
+    }
+    }
+    return {};
+}
+
+void BM_LongLineAnswer(benchmark::State& state, LongLine shape)
+{
+    benchsupport::installFontMeasurer();
+    const QByteArray plain = longLineText(shape);
+    const auto [packet, rawlen] = answerPacket(plain);
+    const BodyKey key(kPhrase);
+    // Each refusal warns; the lines are not the point here.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const benchsupport::PageFaults faults(state);
+    for (auto _ : state) {
+        ParseRecv answer;
+        answer.rawlen = rawlen;
+        answer.parseit(packet, key);
+        const bool read = shape == LongLine::OneRow ? answer.nrownum == 1 && answer.sData.first().size() == 199990
+                                                    : answer.psErrorNum == u"-104" && answer.sData.isEmpty();
+        if (!read)
+            state.SkipWithError("the answer was not read as its shape says");
+    }
+    qInstallMessageHandler(previous);
+    state.counters["text_bytes"] = double(plain.size());
+}
+BENCHMARK_CAPTURE(BM_LongLineAnswer, one_row_199990_cells, LongLine::OneRow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongLineAnswer, wide_50000_columns, LongLine::WideColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongLineAnswer, refused_16_mib_line, LongLine::RefusedLine)->Unit(benchmark::kMillisecond);
+
 // The answers read on the main thread are at most kReadAtOnce long. The
 // shapes whose widths cost the most per byte: texts measured whole, each
 // distinct. Cells follow the titles, columns of a row in turn, while they fit.

@@ -18,17 +18,26 @@ void wipe(QString& text)
         explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
 }
 
-void appendWiping(QByteArray& buffer, QByteArrayView bytes)
+namespace {
+
+template <typename Buffer, typename View>
+void appendGrowingApart(Buffer& buffer, View more)
 {
-    const qsizetype needed = buffer.size() + bytes.size();
+    const qsizetype needed = buffer.size() + more.size();
     if (needed > buffer.capacity()) {
-        QByteArray grown;
+        Buffer grown;
         grown.reserve(std::max<qsizetype>(needed, 2 * buffer.capacity()));
-        grown.append(QByteArrayView(buffer));
+        grown.append(View(buffer));
         wipe(buffer);
         buffer = std::move(grown);
     }
-    buffer.append(bytes);
+    buffer.append(more);
 }
+
+} // namespace
+
+void appendWiping(QByteArray& buffer, QByteArrayView bytes) { appendGrowingApart(buffer, bytes); }
+
+void appendWiping(QString& buffer, QStringView text) { appendGrowingApart(buffer, text); }
 
 } // namespace platform

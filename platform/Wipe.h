@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -17,5 +18,6 @@ void wipe(QString& text);
 // wipes the one left behind, which a growth in place would hand back to the
 // allocator as it is.
 void appendWiping(QByteArray& buffer, QByteArrayView bytes);
+void appendWiping(QString& buffer, QStringView text);
 
 } // namespace platform

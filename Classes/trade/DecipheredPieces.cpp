@@ -9,7 +9,12 @@
 
 DecipheredPieces::DecipheredPieces(QByteArrayView payload, const BodyKey& key) : payload_(payload), key_(key) {}
 
-DecipheredPieces::~DecipheredPieces() { explicit_bzero(piece_.data(), piece_.size()); }
+DecipheredPieces::~DecipheredPieces()
+{
+    // An empty payload never took a buffer, and there is nothing to wipe.
+    if (!piece_.empty())
+        explicit_bzero(piece_.data(), piece_.size());
+}
 
 std::span<const uint8_t> DecipheredPieces::next()
 {

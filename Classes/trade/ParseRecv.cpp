@@ -14,8 +14,6 @@
 #include "platform/TextWidthCache.h"
 #include "platform/Wipe.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -23,9 +21,6 @@
 #include <span>
 #include <utility>
 #include <vector>
-
-// A line's fields, most of them without a heap block.
-using FieldViews = QVarLengthArray<QStringView, 64>;
 
 namespace {
 
@@ -56,7 +51,8 @@ InflateInput onePiece(QByteArrayView bytes)
 
 // The cells and rows a GB 18030 answer text would make, counted on its bytes
 // as they come, without decoding them: a "|" that is the second byte of a
-// two-byte character bars no cell.
+// two-byte character bars no cell. It also tells how many bytes the longest
+// field held: a field holds at most as many UTF-16 units as bytes.
 class TextBounds {
 public:
     // Counts more of the text; false once it makes too many cells or rows.
@@ -64,6 +60,7 @@ public:
     {
         for (const char c : bytes) {
             const auto b = uint8_t(c);
+            ++fieldBytes_;
             if (skip_ > 0) {
                 --skip_;
             } else if (afterLead_) {
@@ -71,19 +68,40 @@ public:
                 skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
             } else if (b >= 0x81 && b <= 0xFE) {
                 afterLead_ = true;
-            } else if (b == '|' && ++cells_ > ParseRecv::kMaxCells) {
-                return false;
-            } else if (b == '\n' && carriageReturn_ && ++rows_ > ParseRecv::kMaxRows) {
-                return false;
+            } else if (b == '|') {
+                if (++cells_ > ParseRecv::kMaxCells)
+                    return false;
+                endField();
+            } else if (b == '\n' && carriageReturn_) {
+                if (++rows_ > ParseRecv::kMaxRows)
+                    return false;
+                endField();
             }
             carriageReturn_ = b == '\r';   // never a byte of a longer character
         }
         return true;
     }
 
+    // The most bytes of one field (with the byte that ends it) among those
+    // counted since the last call, the field still open included.
+    qsizetype takeLongestField()
+    {
+        const qsizetype longest = std::max(longest_, fieldBytes_);
+        longest_ = 0;
+        return longest;
+    }
+
 private:
+    void endField()
+    {
+        longest_ = std::max(longest_, fieldBytes_);
+        fieldBytes_ = 0;
+    }
+
     qsizetype cells_ = 0;
     qsizetype rows_ = 0;
+    qsizetype fieldBytes_ = 0;
+    qsizetype longest_ = 0;
     int skip_ = 0;
     bool afterLead_ = false;
     bool carriageReturn_ = false;
@@ -161,6 +179,8 @@ public:
     bool pastBounds() const { return past_; }
 
 protected:
+    // The bytes of the longest field counted since the last call.
+    qsizetype takeLongestField() { return bounds_.takeLongestField(); }
     bool counted(QByteArrayView bytes)
     {
         if (bounds_.add(bytes))
@@ -219,16 +239,43 @@ private:
 
 namespace {
 
-// The fields of a text, each ended by "|", in order; the text after the
-// last "|" is returned.
-QStringView splitFields(QStringView text, FieldViews& fields)
-{
-    qsizetype at = 0;
-    for (qsizetype bar = text.indexOf(u'|'); bar >= 0; bar = text.indexOf(u'|', at)) {
-        fields.append(text.sliced(at, bar - at));
-        at = bar + 1;
+} // namespace
+
+// The fields of a text, each ended by "|", taken one at a time, so that a
+// line of many fields is never split into a list of them; the text after
+// the last "|" is no field.
+class FieldCursor {
+public:
+    explicit FieldCursor(QStringView text) : text_(text) {}
+    // The next field; false past the last "|".
+    bool next(QStringView& field)
+    {
+        const qsizetype bar = text_.indexOf(u'|', at_);
+        if (bar < 0)
+            return false;
+        field = text_.sliced(at_, bar - at_);
+        at_ = bar + 1;
+        return true;
     }
-    return text.sliced(at);
+    // The text after the fields taken.
+    QStringView rest() const { return text_.sliced(at_); }
+
+private:
+    QStringView text_;
+    qsizetype at_ = 0;
+};
+
+namespace {
+
+// Where the first CR LF at or after from begins, or -1: found by its LF,
+// which is rarer than a CR and sought with memchr.
+qsizetype lineEndFrom(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype lf = bytes.indexOf('\n', from + 1); lf >= 0; lf = bytes.indexOf('\n', lf + 1)) {
+        if (bytes[lf - 1] == '\r')
+            return lf - 1;
+    }
+    return -1;
 }
 
 // Where the last whole GB 18030 character before end ends: bytes from a
@@ -259,11 +306,16 @@ qsizetype wholeCharactersBefore(QByteArrayView bytes, qsizetype end)
 // time: each line is decoded alone and read as soon as it ends, so that the
 // decoded text is never held whole beside the cells made of it. A text that
 // is no table (a failure, or a success without a line break) is read as one
-// line at its end. Nor is a line longer than kHeldLength held whole: its
-// fields are taken out as its bytes come, each kept to the length an answer
-// keeps of a text, and what a field holds beyond that is decoded and
-// dropped; so what one answer holds beside its cells stays small, however
-// its server shapes it. The bytes and texts it holds are wiped: a login
+// line at its end. A line is held as its bytes until it ends, and read as
+// any line is; but once a field of it passes the length an answer keeps of
+// a text, the line is no longer held whole: past kHeldLength its fields are
+// taken out as its bytes come, each kept to one unit more than an answer
+// keeps (so that the kept part ends where it would in the whole field) with
+// the "|" that ends it, and what a field holds beyond that is decoded and
+// dropped; the leading number of each field of a line that may be the
+// column line is read from the whole field as it passes. So every line
+// reads as it would whole, and one cell as long as an answer carries is
+// never held whole. The bytes and texts it holds are wiped: a login
 // answer's carry the relogin token.
 class AnswerTextReader : public AnswerTextSink {
 public:
@@ -278,12 +330,14 @@ public:
             return true;
         if (!counted(bytes))
             return false;
+        // Whether a line these bytes hold may have a field longer than what is kept of it.
+        const bool overlong = takeLongestField() > ParseRecv::kMaxTextLength + 1;
         if (!started_) {
             started_ = true;
             answer_.startText(bytes.front());
         }
         if (!answer_.bsucflag)
-            return hold(bytes);
+            return hold(bytes, overlong);
         qsizetype from = 0;
         // A CR LF across two pieces.
         if (held_.endsWith('\r') && bytes.front() == '\n') {
@@ -292,19 +346,19 @@ public:
                 return false;
             from = 1;
         }
-        for (qsizetype end = bytes.indexOf("\r\n", from); end >= 0; end = bytes.indexOf("\r\n", from)) {
+        for (qsizetype end = lineEndFrom(bytes, from); end >= 0; end = lineEndFrom(bytes, from)) {
             const QByteArrayView line = bytes.sliced(from, end - from);
             from = end + 2;
             // The common case: a line whole within one piece.
             if (held_.isEmpty() && !cut_ && line.size() <= kHeldLength) {
-                if (!readDecoded(line, [&](Fields fields, QStringView) { return readLine(fields, false); }))
+                if (!readDecoded(line, [&](QStringView text) { return readLine(text, false); }))
                     return false;
                 continue;
             }
-            if (!hold(line) || !readHeldLine(false))
+            if (!hold(line, overlong) || !readHeldLine(false))
                 return false;
         }
-        return hold(bytes.sliced(from));
+        return hold(bytes.sliced(from), overlong);
     }
 
     bool finish() override
@@ -313,8 +367,8 @@ public:
             return false;
         if (answer_.bsucflag && lines_ > 0)
             return readHeldLine(true);
-        return readHeld([&](Fields fields, QStringView tail) {
-            answer_.readFailure(fields, tail);
+        return readHeld([&](QStringView text) {
+            answer_.readFailure(text);
             return true;
         });
     }
@@ -329,20 +383,19 @@ public:
     }
 
 private:
-    using Fields = ParseRecv::Fields;
-    using Read = std::function<bool(Fields fields, QStringView tail)>;
+    using Read = std::function<bool(QStringView text)>;
 
     // The status line is passed over; the line after it holds the columns when
     // a line break ends it, and every other line is a row.
-    bool readLine(Fields fields, bool last)
+    bool readLine(QStringView line, bool last)
     {
         bool read = true;
         if (lines_ == 1 && !last) {
-            read = answer_.readColumns(fields);
+            read = answer_.readColumns(line, leadingNumbers_);
             if (!read)
                 passBounds();
         } else if (lines_ > 0) {
-            answer_.readRow(fields, cells_);
+            answer_.readRow(line, cells_);
         }
         ++lines_;
         return read;
@@ -350,47 +403,44 @@ private:
 
     bool readHeldLine(bool last)
     {
-        return readHeld([&](Fields fields, QStringView) { return readLine(fields, last); });
+        return readHeld([&](QStringView line) { return readLine(line, last); });
     }
 
-    // Decodes bytes that end at a character's end and reads their fields.
+    // Decodes bytes that end at a character's end and reads them.
     static bool readDecoded(QByteArrayView bytes, const Read& read)
     {
         std::optional<QString> text = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
         if (!text)
             return false;
-        FieldViews fields;
-        const QStringView tail = splitFields(*text, fields);
-        const bool ok = read(fields, tail);
+        const bool ok = read(*text);
         platform::wipe(*text);
         return ok;
     }
 
-    // Reads the fields of the line held, those taken out before among them,
-    // then lets go of the line.
+    // Reads the line held, with the fields taken out of it before, then
+    // lets go of it.
     bool readHeld(const Read& read)
     {
         bool ok = false;
-        if (!cut_) {
+        if (!cut_)
             ok = readDecoded(held_, read);
-        } else if (takeFields(held_.size())) {
-            const FieldViews fields(fields_.cbegin(), fields_.cend());
-            ok = read(fields, partial_);
-        }
+        else if (takeFields(held_.size()))
+            ok = read(kept_);
         dropLine();
         return ok;
     }
 
-    // Holds the bytes of a line not yet ended; past kHeldLength its fields so
-    // far are taken out, up to its last whole character (a CR stays for the
+    // Holds the bytes of a line not yet ended. Once the line may hold a
+    // field longer than what is kept of it, its fields so far are taken out
+    // past kHeldLength, up to its last whole character (a CR stays for the
     // LF that may follow it).
-    bool hold(QByteArrayView bytes)
+    bool hold(QByteArrayView bytes, bool overlong)
     {
         while (!bytes.isEmpty()) {
             const qsizetype taken = std::min(bytes.size(), kHeldLength);
             platform::appendWiping(held_, bytes.first(taken));
             bytes = bytes.sliced(taken);
-            if (held_.size() > kHeldLength
+            if ((cut_ || overlong) && held_.size() > kHeldLength
                 && !takeFields(wholeCharactersBefore(held_, held_.size() - (held_.endsWith('\r') ? 1 : 0))))
                 return false;
         }
@@ -404,51 +454,66 @@ private:
         std::optional<QString> text = platform::TextCodec::decodeGb18030(held_.constData(), size_t(end));
         if (!text)
             return false;
-        if (!cut_)
-            partial_.reserve(ParseRecv::kMaxTextLength + 1);  // never grown: it may hold a secret
-        cut_ = true;
-        FieldViews ends;
-        const QStringView tail = splitFields(*text, ends);
-        for (const QStringView end : ends) {
-            keepOfPartial(end);
-            fields_.append(kept(partial_));
-            partial_.fill(u'\0');
-            partial_.truncate(0);
+        if (!cut_) {
+            cut_ = true;
+            numbered_ = answer_.bsucflag && lines_ == 1;
+            // Room for a long field's kept part and what stands around it, at once.
+            kept_.reserve(2 * (ParseRecv::kMaxTextLength + 1));
         }
-        keepOfPartial(tail);
+        FieldCursor fields(*text);
+        for (QStringView field; fields.next(field);) {
+            addToField(field);
+            platform::appendWiping(kept_, u"|");
+            fieldStart_ = kept_.size();
+            if (numbered_) {
+                leadingNumbers_.push_back(number_.value());
+                number_ = state::LeadingIntScan();
+            }
+        }
+        addToField(fields.rest());
         platform::wipe(*text);
         std::fill_n(held_.data(), end, '\0');
         held_.remove(0, end);
         return true;
     }
 
-    // One unit past the kept length tells that a field is longer, and where
-    // the kept part of it ends.
-    void keepOfPartial(QStringView text)
+    // More of the field being taken out: kept up to one unit past the kept
+    // length, which tells that the field is longer and where its kept part ends.
+    void addToField(QStringView piece)
     {
-        const qsizetype room = ParseRecv::kMaxTextLength + 1 - partial_.size();
-        partial_.append(text.first(std::min(room, text.size())));
+        const qsizetype room = ParseRecv::kMaxTextLength + 1 - (kept_.size() - fieldStart_);
+        platform::appendWiping(kept_, piece.first(std::min(room, piece.size())));
+        if (numbered_)
+            number_.add(piece);
     }
 
     void dropLine()
     {
         platform::wipe(held_);
         held_.clear();
-        for (QString& field : fields_)
-            platform::wipe(field);
-        fields_.clear();
-        platform::wipe(partial_);
-        partial_.clear();
+        platform::wipe(kept_);
+        kept_.clear();
+        fieldStart_ = 0;
+        leadingNumbers_.clear();
+        number_ = state::LeadingIntScan();
         cut_ = false;
+        numbered_ = false;
     }
 
     ParseRecv& answer_;
     CellTexts cells_;
-    QByteArray held_;      // the line not yet ended, from a character's start
-    QStringList fields_;   // the fields of a long line taken out so far
-    QString partial_;      // the start of the field after them
-    bool cut_ = false;     // fields of the line were taken out
-    qsizetype lines_ = 0;  // lines read
+    QByteArray held_;  // the line not yet ended, from a character's start
+    // Of a line whose fields are taken out: the kept parts of those taken so
+    // far, each with its "|", then the start of the field after them, which
+    // begins at fieldStart_; for a line that may be the column line, each
+    // whole field's leading number and the scan of the field after them.
+    QString kept_;
+    qsizetype fieldStart_ = 0;
+    std::vector<int> leadingNumbers_;
+    state::LeadingIntScan number_;
+    bool cut_ = false;       // fields of the line were taken out
+    bool numbered_ = false;  // their leading numbers are read
+    qsizetype lines_ = 0;    // lines read
     bool started_ = false;
 };
 
@@ -629,50 +694,61 @@ void ParseRecv::startText(char first)
     bsucflag = !handshake && first == '0';
 }
 
-bool ParseRecv::readColumns(Fields fields)
+bool ParseRecv::readColumns(QStringView line, std::span<const int> leadingNumbers)
 {
     sFieldColstr.clear();
     coldict.clear();
     int visible = 0;
-    // An incomplete triple at the end is dropped.
-    for (size_t at = 0; at + 3 <= fields.size(); at += 3) {
+    FieldCursor fields(line);
+    const auto number = [&](size_t at, QStringView field) {
+        return at < leadingNumbers.size() ? leadingNumbers[at] : state::leadingInt(field);
+    };
+    for (size_t at = 0;; at += 3) {
+        QStringView id, title, type;
+        // An incomplete triple at the end is dropped.
+        if (!fields.next(id) || !fields.next(title) || !fields.next(type))
+            return true;
         if (ncolnum == kMaxColumns)
             return false;
         RecvField field;
         field.index = ncolnum++;
-        field.m_dwFieldId = state::leadingInt(fields[at]);
+        field.m_dwFieldId = number(at, id);
         field.m_bvisible = !isHidden(field.m_dwFieldId);
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
-        field.m_sFieldName = kept(fields[at + 1]);
-        field.m_cFieldType = state::leadingInt(fields[at + 2]);
+        field.m_sFieldName = kept(title);
+        field.m_cFieldType = number(at + 2, type);
         coldict.insert(field.m_dwFieldId, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
     }
-    return true;
 }
 
-void ParseRecv::readRow(Fields fields, CellTexts& texts)
+void ParseRecv::readRow(QStringView line, CellTexts& texts)
 {
-    if (fields.empty())
-        return;
     QStringList cells;
-    cells.reserve(qsizetype(fields.size()));
-    for (const QStringView field : fields)
+    cells.reserve(line.count(u'|'));
+    FieldCursor fields(line);
+    for (QStringView field; fields.next(field);)
         cells.append(texts.text(cells.size(), field));
+    if (cells.isEmpty())
+        return;
     sData.append(std::move(cells));
     ++nrownum;
 }
 
-void ParseRecv::readFailure(Fields fields, QStringView tail)
+void ParseRecv::readFailure(QStringView text)
 {
-    if (fields.size() < 2) {
+    FieldCursor fields(text);
+    QStringView sign, number, message;
+    if (!fields.next(sign) || !fields.next(number)) {
         setOwnFailure(QStringLiteral("应答包错误信息处理失败"));
         return;
     }
-    psErrorSign = kept(fields[0]);
-    psErrorNum = kept(fields[1]);
-    psErrorData = kept(fields.size() > 2 ? fields[2] : tail);
+    if (!fields.next(message))
+        message = fields.rest();
+    psErrorSign = kept(sign);
+    psErrorNum = kept(number);
+    psErrorData = kept(message);
 }
 
 void ParseRecv::generror()

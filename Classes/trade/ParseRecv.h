@@ -174,14 +174,15 @@ private:
     bool inflatedText(const InflateInput& input, int rawLength, AnswerTextSink& sink) const;
     // A text begins: its first byte tells success; nothing read before stays.
     void startText(char first);
-    // The texts of a line before each of its "|", in order.
-    using Fields = std::span<const QStringView>;
-    // The triples of id, title and type; false past kMaxColumns.
-    bool readColumns(Fields fields);
-    void readRow(Fields fields, CellTexts& texts);
+    // The fields of a line are its texts before each "|".
+    // The triples of id, title and type; false past kMaxColumns. Ids and
+    // types are the fields' leading numbers, or, where the fields are only
+    // the kept parts of longer ones, the numbers given, one per field.
+    bool readColumns(QStringView line, std::span<const int> leadingNumbers = {});
+    void readRow(QStringView line, CellTexts& texts);
     // Sign, number, and the message: the third field, or without one the
     // text after the second "|".
-    void readFailure(Fields fields, QStringView tail);
+    void readFailure(QStringView text);
     // No columns and no rows; a login answer's cells wiped.
     void clearTable();
     void setOwnFailure(const QString& message);

@@ -375,6 +375,104 @@ TEST(TradeParseRecv, ALineLongerThanWhatIsHeldReadsAsItWouldWhole)
     expectFailure(parsedCompressed(bad), "S", "-104", kUndecodable);
 }
 
+// One reading of a successful answer's whole text, as the answer's
+// description gives it: lines end at CR LF, the line after the status line
+// holds the columns when a line break ends it, fields end at "|", ids and
+// types are the whole fields' leading numbers, and what is kept of a text is
+// its start of at most kMaxTextLength units, never half a pair.
+struct WholeReading {
+    struct Column {
+        int id;
+        QString title;
+        int type;
+        bool operator==(const Column&) const = default;
+        friend void PrintTo(const Column& column, std::ostream* out)
+        {
+            *out << column.id << " " << column.title.left(8).toStdString() << "… (" << column.title.size() << ") "
+                 << column.type;
+        }
+    };
+    QList<Column> columns;
+    QList<QStringList> rows;
+
+    explicit WholeReading(const QString& text)
+    {
+        const auto kept = [](QStringView field) {
+            return platform::leadingCharacters(field, ParseRecv::kMaxTextLength).toString();
+        };
+        const auto leadingNumber = [](QStringView field) {
+            const QString trimmed = field.toString().trimmed();
+            qsizetype end = trimmed.startsWith(u'-') || trimmed.startsWith(u'+') ? 1 : 0;
+            while (end < trimmed.size() && trimmed.at(end).isDigit())
+                ++end;
+            bool ok = false;
+            const qlonglong value = trimmed.first(end).toLongLong(&ok);  // a few digits in these cases
+            return ok ? int(value) : 0;
+        };
+        const QStringList lines = text.split(u"\r\n"_qs);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QStringList fields = lines[i].split(u'|');
+            fields.removeLast();  // the text after the last "|" is no field
+            if (i == 1 && lines.size() > 2) {
+                for (qsizetype at = 0; at + 3 <= fields.size(); at += 3)
+                    columns.append({leadingNumber(fields[at]), kept(fields[at + 1]), leadingNumber(fields[at + 2])});
+            } else if (!fields.isEmpty()) {
+                QStringList cells;
+                for (const QString& field : fields)
+                    cells.append(kept(field));
+                rows.append(cells);
+            }
+        }
+    }
+};
+
+// Ids, types, titles and cells across the kept length of a line longer than
+// what the reader holds: the answer is the one reading of its whole text,
+// plain or inflated in pieces.
+TEST(TradeParseRecv, FieldsLongerThanWhatIsKeptReadAsTheWholeText)
+{
+    const qsizetype bound = ParseRecv::kMaxTextLength;
+    const QString zeros(70000, u'0');
+    const QString spaces(bound + 5, u' ');
+    const QString pairAcross = QString(bound - 1, u'T') + u"𠮷"_qs + QString(9000, u't');
+    const QString columns = zeros + u"120|名称|1|"_qs + u"121|"_qs + pairAcross + u"|"_qs + spaces + u"3|"_qs
+                            + u"-"_qs + zeros + u"7|x|"_qs + zeros + u"|"_qs;
+    // Short fields past the length held, then the long ones.
+    QString manyColumns;
+    for (int c = 0; c < 900; ++c)
+        manyColumns += u"%1|"_qs.arg(200 + c) + QString(80, u'列') + u"|1|"_qs;
+    manyColumns += columns;
+    const struct Case {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"ids and types after the cut", u"0\r\n"_qs + columns + u"\r\nr|s|t|\r\n"_qs},
+        {"cells across the cut", u"0\r\n120|a|1|\r\n"_qs + QString(bound, u'c') + u"|"_qs + pairAcross + u"|"_qs
+                                     + zeros + u"5|\r\nq|\r\n"_qs},
+        {"the column line last: a row", u"0\r\n"_qs + columns},
+        {"long fields after many short ones", u"0\r\n"_qs + manyColumns + u"\r\n"_qs + u"abcd|"_qs.repeated(20000)
+                                                  + pairAcross + u"|"_qs + zeros + u"|e|\r\n"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WholeReading whole(c.text);
+        const QByteArray bytes = platform::TextCodec::encodeGb18030(c.text);
+        ASSERT_GT(bytes.size(), 64 * 1024);
+        for (const ParseRecv& answer : {parsedBytes(bytes), parsedCompressed(bytes)}) {
+            ASSERT_TRUE(answer.bsucflag) << answer.psErrorData.toStdString();
+            QList<WholeReading::Column> read;
+            for (const RecvField& field : answer.sFieldColstr)
+                read.append({field.m_dwFieldId, field.m_sFieldName, field.m_cFieldType});
+            EXPECT_EQ(read, whole.columns);
+            EXPECT_EQ(answer.sData, whole.rows);
+            EXPECT_EQ(answer.nrownum, whole.rows.size());
+        }
+    }
+    EXPECT_EQ(WholeReading(cases[0].text).columns.first(), (WholeReading::Column{120, u"名称"_qs, 1}));
+    EXPECT_EQ(WholeReading(cases[0].text).columns.at(1), (WholeReading::Column{121, QString(bound - 1, u'T'), 3}));
+    EXPECT_EQ(WholeReading(cases[0].text).columns.at(2).id, -7);
+}
+
 // A column is as wide as what a grid cell shows of its longest text.
 TEST(TradeParseRecv, AColumnIsAsWideAsTheShownStartOfALongCell)
 {
@@ -568,6 +666,27 @@ TEST(TradeParseRecv, ALongEncipheredAnswerReadsAsItsPlainText)
     deciphered.parseit(answerHead(0, 1) + key.enciphered(text), key);
     expectSameAnswer(deciphered, parsedBytes(text.first(cut)));
     EXPECT_LT(deciphered.nrownum, plain.nrownum);
+}
+
+// A head that says enciphered, with nothing after it: there is no text to
+// decipher or inflate, and the answer is the client's own failure (under the
+// sanitizers, nothing is wiped that was never taken).
+TEST(TradeParseRecv, AnEncipheredAnswerWithoutPayloadIsTheClientsOwnFailure)
+{
+    const BodyKey key("Sim#Trade$001");
+    for (const uint8_t compressed : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+        for (const int rawlen : {0, 24}) {
+            SCOPED_TRACE(testing::Message() << "compressed " << int(compressed) << ", rawlen " << rawlen);
+            ParseRecv answer;
+            answer.rawlen = rawlen;
+            answer.parseit(answerHead(compressed, 1), key);
+            expectFailure(answer, "S", "-104", kUndecodable);
+            EXPECT_TRUE(answer.bencrypted);
+        }
+    }
+    // Deciphered, the head alone has an empty text.
+    EXPECT_EQ(ParseRecv().decodePayload(answerHead(0, 1), key), std::optional<QString>(u""_qs));
+    EXPECT_EQ(ParseRecv().getDecrypt(answerHead(0, 1), 20, key), std::optional<QString>(u""_qs));
 }
 
 TEST(TradeParseRecv, SalvagesThePlainTextBeforeTheFirstBadByte)
