@@ -56,7 +56,13 @@ int WrappedTextLayout::clusterBoundaryNear(int end) const
     // boundary depends on the text up to the character at end.
     const QStringView paragraph = QStringView(text_).sliced(next_, paragraphEnd_ - next_);
     const qsizetype at = end - next_;
-    QTextBoundaryFinder before(QTextBoundaryFinder::Grapheme, paragraph.first(at + 1));
+    // The whole code point at end: a supplementary one (a variation selector,
+    // a skin tone, a flag's second half, a joined emoji) is two units, and
+    // its first alone would read as a cluster of its own.
+    qsizetype through = at + 1;
+    if (paragraph[at].isHighSurrogate() && through < paragraph.size() && paragraph[through].isLowSurrogate())
+        ++through;
+    QTextBoundaryFinder before(QTextBoundaryFinder::Grapheme, paragraph.first(through));
     before.setPosition(at);
     const qsizetype boundary = before.isAtBoundary() ? at : before.toPreviousBoundary();
     if (boundary > 0)
@@ -212,9 +218,13 @@ int WrappedTextLayout::positionAt(const QPointF& point) const
     int i = 0;
     while (i + 1 < piece.lines && layout.lineAt(i + 1).y() <= y)
         ++i;
-    const int at = piece.start + layout.lineAt(i).xToCursor(point.x());
-    // Never between the CR and the LF that end a paragraph: the line after them starts past both.
-    return at > 0 && at < text_.size() && text_.at(at) == u'\n' && text_.at(at - 1) == u'\r' ? at + 1 : at;
+    const QTextLine line = layout.lineAt(i);
+    // Within the line hit, without its paragraph's break: beside a short
+    // right-to-left line of a shared piece the layout gives the position past
+    // the break, which is the next paragraph's; and never between the CR and
+    // the LF that end a paragraph.
+    const auto [start, end] = lineRange(piece, line);
+    return std::clamp(piece.start + line.xToCursor(point.x()), start, end);
 }
 
 std::pair<int, int> WrappedTextLayout::rangeOfLines(qreal top, qreal bottom) const

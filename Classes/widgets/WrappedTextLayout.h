@@ -69,8 +69,9 @@ public:
     std::size_t pieceCount() const { return pieces_.size(); }
     std::size_t keptLayoutCount() const { return kept_.size(); }
 
-    // The position nearest to the point among the laid-out lines; a point
-    // above them or below them counts in the first or the last line.
+    // The position nearest to the point in the laid-out line under it,
+    // between the line's start and its end before a paragraph's break; a
+    // point above or below the lines counts in the first or the last line.
     int positionAt(const QPointF& point) const;
     // [start, end) of the laid-out lines that reach into top..bottom.
     std::pair<int, int> rangeOfLines(qreal top, qreal bottom) const;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,24 +144,67 @@ QList<std::pair<int, int>> linesOf(const WrappedTextLayout& layout, qreal step)
     return lines;
 }
 
-// A cluster longer than a piece (a letter under 2,500 accents takes no more
-// room than the letter) is laid out whole, never cut: its line is that of one
-// layout of the whole paragraph.
-TEST(WrappedText, AGraphemeClusterLongerThanAPieceIsNeverCut)
+// The grapheme boundaries of a text.
+QList<qsizetype> clusterStarts(const QString& text)
 {
-    const QString shapes[] = {
-        u"e"_qs + QString(2500, QChar(0x0301)),
-        // Cut inside a cluster of a line that wraps.
-        u"ab "_qs.repeated(666) + u"e"_qs + QString(30, QChar(0x0301)) + u" cd"_qs.repeated(600),
+    QList<qsizetype> starts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
+        starts.append(at);
+    return starts;
+}
+
+// A piece of a long paragraph ends at a cluster's start, whatever part of
+// the cluster stands at the piece's length: a mark, a supplementary
+// character that joins the one before (a variation selector, a skin tone, a
+// flag's second half, an emoji after a joiner), or a cluster longer than a
+// piece, which is laid out whole. It shows where a line would hold a whole
+// piece: the cluster stands after a run of word joiners, which take no room
+// and allow no break, or is itself longer than a piece. No line starts
+// inside a cluster; a paragraph that wraps has the lines of one layout of
+// the whole paragraph.
+TEST(WrappedText, NoLineStartsInsideAGraphemeCluster)
+{
+    const int cut = WrappedTextLayout::kPieceLength;
+    // The cluster's joining part starts at the piece's length.
+    const auto afterJoiners = [&](const QString& before, const QString& joining) {
+        return u"a"_qs + QString(cut - 1 - before.size(), QChar(0x2060)) + before + joining + u"b"_qs
+               + QString(300, QChar(0x2060)) + u" cd ef"_qs.repeated(100);
     };
-    for (const QString& paragraph : shapes) {
-        SCOPED_TRACE(paragraph.size());
-        WrappedTextLayout pieces(paragraph, kFont, 985);
-        layOutAll(pieces);
-        const QList<Line> whole = wholeLayout(paragraph, 985);
-        for (const Line& line : whole)
-            EXPECT_EQ(pieces.rangeOfLines(line.top + 1, line.top + line.height - 1), std::make_pair(line.start, line.end));
-        EXPECT_DOUBLE_EQ(pieces.laidHeight(), whole.last().top + whole.last().height);
+    const struct Shape {
+        const char* name;
+        QString text;
+        bool wraps;  // every line is that of one layout of the whole paragraph
+    } shapes[] = {
+        {"a mark", afterJoiners(u"e"_qs, QString(QChar(0x0301))), false},
+        {"a variation selector", afterJoiners(u"葛"_qs, u"\U000E0100"_qs), false},
+        {"a skin tone", afterJoiners(u"👍"_qs, u"🏻"_qs), false},
+        {"a flag's second half", afterJoiners(u"🇨"_qs, u"🇳"_qs), false},
+        {"an emoji after a joiner", afterJoiners(u"👨\u200D"_qs, u"👩"_qs), false},
+        {"a cluster of variation selectors longer than a piece",
+         u"𠮷"_qs + u"\U000E0100"_qs.repeated(1100) + u" cd ef"_qs.repeated(100), false},
+        {"a cluster of marks longer than a piece", u"e"_qs + QString(2500, QChar(0x0301)), true},
+        {"a long cluster in a line that wraps",
+         u"ab "_qs.repeated(666) + u"e"_qs + QString(30, QChar(0x0301)) + u" cd"_qs.repeated(600), true},
+        {"supplementary clusters across the cut in lines that wrap",
+         u"ab cd "_qs.repeated(cut).left(cut - 2) + u"👍🏻👨\u200D👩🇨🇳葛\U000E0100"_qs.repeated(200), true},
+    };
+    for (const Shape& shape : shapes) {
+        const QList<qsizetype> starts = clusterStarts(shape.text);
+        for (qreal width : {985.0, 333.0, 97.0}) {
+            SCOPED_TRACE(testing::Message() << shape.name << " at " << width);
+            WrappedTextLayout pieces(shape.text, kFont, width);
+            layOutAll(pieces);
+            for (const std::pair<int, int>& line : linesOf(pieces, QFontMetricsF(kFont).lineSpacing() / 3))
+                EXPECT_TRUE(starts.contains(line.first)) << "a line starts inside a cluster at " << line.first;
+            if (!shape.wraps)
+                continue;
+            const QList<Line> whole = wholeLayout(shape.text, width);
+            for (const Line& line : whole)
+                EXPECT_EQ(pieces.rangeOfLines(line.top + 1, line.top + line.height - 1),
+                          std::make_pair(line.start, line.end));
+            EXPECT_DOUBLE_EQ(pieces.laidHeight(), whole.last().top + whole.last().height);
+        }
     }
 }
 
@@ -196,6 +240,42 @@ TEST(WrappedText, ShortParagraphsSharePiecesAndFewLayoutsAreKept)
         EXPECT_EQ(layout.keptLayoutCount(), 0u);
         EXPECT_EQ(linesOf(layout, step), lines);
         EXPECT_LE(layout.keptLayoutCount(), WrappedTextLayout::kKeptLayouts);
+    }
+}
+
+// Beside a short line, left or right of its text, a hit lands in that line,
+// never in the next paragraph, whichever the line's direction; paragraphs
+// of both directions in turn share pieces.
+TEST(WrappedText, AHitLandsInTheLineUnderThePointInEitherDirection)
+{
+    const struct Shape {
+        const char* name;
+        QString text;
+    } shapes[] = {
+        {"directions in turn", u"abc\nعربي\n"_qs.repeated(300)},
+        {"CR LF", u"عربي نص\r\nabc def\r\n"_qs.repeated(300)},
+        {"mixed lines", u"عربي abc\nabc عربي\n\n"_qs.repeated(200) + u"نص"_qs},
+        {"lines that wrap", (u"عربي نص "_qs.repeated(40) + u"\n"_qs + u"abc def "_qs.repeated(40) + u"\n"_qs).repeated(20)},
+    };
+    const qreal width = 333;
+    const qreal lineHeight = QFontMetricsF(kFont).lineSpacing();
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        WrappedTextLayout layout(shape.text, kFont, width);
+        layOutAll(layout);
+        int outside = 0;
+        for (qreal y = lineHeight / 2; y < layout.laidHeight(); y += lineHeight / 2) {
+            const auto [start, end] = layout.rangeOfLines(y, y + 1);
+            for (qreal x : {-5.0, 1.0, width / 4, width / 2, 3 * width / 4, width - 1, width + 20}) {
+                const int at = layout.positionAt(QPointF(x, y));
+                if (at < start || at > end)
+                    ++outside;
+                EXPECT_FALSE(at > 0 && at < shape.text.size() && shape.text.at(at) == u'\n'
+                             && shape.text.at(at - 1) == u'\r')
+                    << "between a CR and its LF at " << at;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "hits outside the line under the point";
     }
 }
 
@@ -354,6 +434,32 @@ TEST(TextView, TheMouseAndTheKeysSelectAndCopy)
 
 // Hidden by its screen, the view lets go of its layouts; shown again, it
 // shows the same lines where it stood.
+// Left of a short right-to-left line, where it shows no text, a click, a
+// drag along the line and a double click all land in that line.
+TEST(TextView, BesideAShortRightToLeftLineTheMouseLandsInThatLine)
+{
+    ViewFixture f;
+    // The two right-to-left paragraphs share a piece.
+    const QString text = QStringLiteral("abc\nعربي\nنص عربي\nxyz");
+    f.view->setPlainText(text);
+    ASSERT_TRUE(uitest::layOut(f.scheduler, *f.view));
+    QWidget* viewport = f.view->viewport();
+    const int y = qRound(QFontMetricsF(kFont).lineSpacing() * 1.5 + 4);  // the middle of the second line
+    const auto inSecondLine = [&] {
+        return f.view->selectionStart() >= 4 && f.view->selectionEnd() <= 8;
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, y));
+    EXPECT_TRUE(inSecondLine()) << f.view->selectionStart();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(10, y));
+    QTest::mouseMove(viewport, QPoint(600, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(600, y));
+    EXPECT_TRUE(inSecondLine()) << f.view->selectionStart() << " " << f.view->selectionEnd();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, y));
+    EXPECT_GE(f.view->selectionStart(), 4);
+    EXPECT_LE(f.view->selectionStart(), 8);
+    EXPECT_FALSE(f.view->selectedText().contains(u"نص"_qs));
+}
+
 TEST(TextView, HiddenItHoldsNoLayoutAndShownAgainItShowsWhereItStood)
 {
     ViewFixture f;
