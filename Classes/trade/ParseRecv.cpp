@@ -239,8 +239,6 @@ private:
 
 namespace {
 
-} // namespace
-
 // The fields of a text, each ended by "|", taken one at a time, so that a
 // line of many fields is never split into a list of them; the text after
 // the last "|" is no field.
@@ -264,8 +262,6 @@ private:
     QStringView text_;
     qsizetype at_ = 0;
 };
-
-namespace {
 
 // Where the first CR LF at or after from begins, or -1: found by its LF,
 // which is rarer than a CR and sought with memchr.
