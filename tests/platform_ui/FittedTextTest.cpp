@@ -109,4 +109,22 @@ TEST(FittedText, ALabelDrawsItsFittedTextAndKeepsItsWholeText)
     }
 }
 
+// What a label shows follows its text, its width and its font.
+TEST(FittedText, ALabelFitsItsTextAgainWhenTextWidthOrFontChange)
+{
+    platform::setUpFonts();
+    const QString text = QStringLiteral("-234084320.00");
+    platform::FittedLabel label;
+    label.setFont(platform::arial(13));
+    label.setGeometry(0, 0, 47, 20);
+    label.setText(text);
+    EXPECT_NE(label.shown().text, text);
+    label.setGeometry(0, 0, 200, 20);
+    EXPECT_EQ(label.shown(), (FittedText{text, platform::arial(13)}));
+    label.setFont(platform::arial(11));
+    EXPECT_EQ(label.shown().font.pixelSize(), 11);
+    label.setText(QStringLiteral("0.00"));
+    EXPECT_EQ(label.shown().text, QStringLiteral("0.00"));
+}
+
 } // namespace
