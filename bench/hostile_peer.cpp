@@ -1,8 +1,9 @@
 #include "bench/hostile_peer.h"
 
+#include "bench/resident_memory.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,36 +17,7 @@ namespace {
 
 constexpr int kTimerMs = 10;
 
-// The process's peak resident size, VmHWM; 0 when unreadable.
-double peakResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;  // in kB
-    return 0;
-}
-
-// Brings the peak resident size down to the resident size now; false where
-// the kernel does not let it.
-bool resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
-}
-
 } // namespace
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
 
 LoopbackServer::LoopbackServer(std::function<void(int peer)> serve)
 {

@@ -67,8 +67,6 @@ struct MainThreadWatch {
     // start: what the timer's samples miss between two ticks shows here.
     double peakGrowthMiB = 0;
 };
-// The process's resident size now.
-double residentMiB();
 // Runs the main thread's event loop for ms milliseconds under the watch.
 MainThreadWatch watchMainThread(int ms);
 

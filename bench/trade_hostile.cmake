@@ -3,5 +3,5 @@
 # answers in the holdings screen or the buy screen, and report what stays.
 qelmar_add_bench(trade_hostile_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/trade_hostile_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/font_measurer_setup.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/hostile_peer.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/hostile_peer.cpp ${CMAKE_CURRENT_LIST_DIR}/resident_memory.cpp
   LIBS ui ZLIB::ZLIB)

@@ -10,6 +10,7 @@
 #include "Classes/tradeui/ETradeWTView.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/hostile_peer.h"
+#include "bench/resident_memory.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,23 @@
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/ParseRecv.h"
+#include "Classes/trade/TradeAnswerAssembler.h"
 #include "Classes/trade/TradeAnswerParser.h"
 #include "Classes/trade/TradeWire.h"
 #include "bench/font_measurer_setup.h"
 #include "bench/page_faults.h"
+#include "bench/resident_memory.h"
 #include "platform/TextCodec.h"
 #include "platform/TextWidthCache.h"
 
+#include <QEventLoop>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -242,12 +247,25 @@ BENCHMARK(BM_AnswerColumnsMeasured)
 
 // Answers whose lines run far past 64 KiB, read by the worker as a server
 // shapes them: one row of 199,990 distinct cells; 50,000 columns of one row,
-// refused past the column bound; and a line of 16 MiB of 63-byte cells,
-// refused past the cell bound.
-enum class LongLine { OneRow, WideColumns, RefusedLine };
+// refused past the column bound; a line of 16 MiB of 63-byte cells and one
+// of 13.2 MB of 64-byte cells, refused past the cell bound; a failure whose
+// message holds 279 line breaks among 16.7 MB; and one row of 250 fields of
+// 65,000 bytes, each shorter than what an answer keeps of a cell.
+enum class LongLine { OneRow, WideColumns, RefusedLine, RefusedAfter13MB, FailureWithLineBreaks, LongFields };
+
+// count fields of length bytes, each the number of the field right-justified in "x", and its "|".
+QByteArray numberedFields(qsizetype count, qsizetype length)
+{
+    QByteArray fields;
+    fields.reserve(count * (length + 1));
+    for (qsizetype c = 0; c < count; ++c)
+        fields += QByteArray::number(c).rightJustified(length, 'x') + '|';
+    return fields;
+}
 
 QByteArray longLineText(LongLine shape)
 {
+    const QByteArray head = platform::TextCodec::encodeGb18030(answerHead(1, plainTitle));
     switch (shape) {
     case LongLine::OneRow: {
         QString text = answerHead(1, plainTitle);
@@ -261,40 +279,105 @@ QByteArray longLineText(LongLine shape)
             text += distinctCell(0, c) + u'|';
         return platform::TextCodec::encodeGb18030(text + QStringLiteral("\r\n"));
     }
-    case LongLine::RefusedLine: {
-        QByteArray text = platform::TextCodec::encodeGb18030(answerHead(1, plainTitle));
-        for (int c = 0; text.size() < 16 * 1024 * 1024 - 64; ++c)
-            text += QByteArray::number(c).rightJustified(62, 'x') + '|';
-        return text + "\r\n";
+    case LongLine::RefusedLine:
+        return head + numberedFields((16 * 1024 * 1024 - 64 - head.size()) / 63, 62) + "\r\n";
+    case LongLine::RefusedAfter13MB:
+        return head + numberedFields((13200000 - head.size()) / 64, 63) + "\r\n";
+    case LongLine::FailureWithLineBreaks: {
+        const QByteArray line = QByteArray(60000, 'x') + "\r\n";
+        return "F|-1|" + line.repeated(279) + "|";
     }
+    case LongLine::LongFields:
+        return head + numberedFields(250, 65000) + "\r\n";
     }
     return {};
 }
 
+bool readAsShaped(const ParseRecv& answer, LongLine shape)
+{
+    switch (shape) {
+    case LongLine::OneRow:
+        return answer.nrownum == 1 && answer.sData.first().size() == 199990;
+    case LongLine::LongFields:
+        return answer.nrownum == 1 && answer.sData.first().size() == 250
+               && answer.sData.first().last().size() == 65000;
+    case LongLine::FailureWithLineBreaks:
+        return !answer.bsucflag && answer.psErrorNum == u"-1" && answer.psErrorData.size() == ParseRecv::kMaxTextLength;
+    default:
+        return answer.psErrorNum == u"-104" && answer.sData.isEmpty();
+    }
+}
+
+// The answer read whole on this thread, the loop started on a heap given
+// back to the system. In a process of its own (one shape by
+// --benchmark_filter, one iteration by --benchmark_min_time=0) the figures
+// are those of a fresh process; over the loop, of one that reads such
+// answers again and again: the reader's own cost.
 void BM_LongLineAnswer(benchmark::State& state, LongLine shape)
 {
     benchsupport::installFontMeasurer();
-    const QByteArray plain = longLineText(shape);
+    QByteArray plain = longLineText(shape);
     const auto [packet, rawlen] = answerPacket(plain);
+    state.counters["text_bytes"] = double(plain.size());
+    state.counters["packet_bytes"] = double(packet.size());
+    plain = QByteArray();
     const BodyKey key(kPhrase);
     // Each refusal warns; the lines are not the point here.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    malloc_trim(0);
     const benchsupport::PageFaults faults(state);
+    const benchsupport::ResidentGrowth memory(state);
     for (auto _ : state) {
         ParseRecv answer;
         answer.rawlen = rawlen;
         answer.parseit(packet, key);
-        const bool read = shape == LongLine::OneRow ? answer.nrownum == 1 && answer.sData.first().size() == 199990
-                                                    : answer.psErrorNum == u"-104" && answer.sData.isEmpty();
+        if (!readAsShaped(answer, shape))
+            state.SkipWithError("the answer was not read as its shape says");
+    }
+    qInstallMessageHandler(previous);
+}
+
+// The answer read as the trade connection has it read: on the reader's
+// worker, which gives the heap back after each long answer, and handed back
+// to this thread, which looks at it and lets it go. kept_mib is what the
+// client keeps once the answer is gone.
+void BM_LongLineAnswerOnTheWorker(benchmark::State& state, LongLine shape)
+{
+    benchsupport::installFontMeasurer();
+    QByteArray plain = longLineText(shape);
+    TradeAnswerAssembler::Answer received;
+    std::tie(received.packet, received.rawLength) = answerPacket(plain);
+    plain = QByteArray();
+    const BodyKey key(kPhrase);
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    TradeAnswerParser reader;
+    malloc_trim(0);
+    const benchsupport::PageFaults faults(state);
+    const benchsupport::ResidentGrowth memory(state);
+    for (auto _ : state) {
+        QEventLoop handedBack;
+        bool read = false;
+        reader.start(received, 0, key, [&](ParseRecv& answer) {
+            read = readAsShaped(answer, shape);
+            handedBack.quit();
+        });
+        if (reader.busy())
+            handedBack.exec();
         if (!read)
             state.SkipWithError("the answer was not read as its shape says");
     }
     qInstallMessageHandler(previous);
-    state.counters["text_bytes"] = double(plain.size());
 }
-BENCHMARK_CAPTURE(BM_LongLineAnswer, one_row_199990_cells, LongLine::OneRow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LongLineAnswer, wide_50000_columns, LongLine::WideColumns)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LongLineAnswer, refused_16_mib_line, LongLine::RefusedLine)->Unit(benchmark::kMillisecond);
+
+#define LONG_LINE_BENCHMARKS(name, shape)                                                                        \
+    BENCHMARK_CAPTURE(BM_LongLineAnswer, name, shape)->Unit(benchmark::kMillisecond);                            \
+    BENCHMARK_CAPTURE(BM_LongLineAnswerOnTheWorker, name, shape)->Unit(benchmark::kMillisecond)
+LONG_LINE_BENCHMARKS(one_row_199990_cells, LongLine::OneRow);
+LONG_LINE_BENCHMARKS(wide_50000_columns, LongLine::WideColumns);
+LONG_LINE_BENCHMARKS(refused_16_mib_line, LongLine::RefusedLine);
+LONG_LINE_BENCHMARKS(refused_after_13_2_mb, LongLine::RefusedAfter13MB);
+LONG_LINE_BENCHMARKS(failure_with_line_breaks, LongLine::FailureWithLineBreaks);
+LONG_LINE_BENCHMARKS(row_of_250_long_fields, LongLine::LongFields);
 
 // The answers read on the main thread are at most kReadAtOnce long. The
 // shapes whose widths cost the most per byte: texts measured whole, each

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <string.h>  // explicit_bzero
 
 namespace platform {
 
@@ -93,14 +94,13 @@ size_t endOfMultibyteRun(const char* data, size_t at, size_t length)
 }
 
 // Every GB 18030 sequence (1, 2 or 4 bytes) gives at most as many UTF-16
-// units as it has bytes, so the output fits in length units. ASCII, most of
-// a trade answer, is its own GB 18030 form: copied without the converter,
-// which only gets the runs of longer characters.
-// *decoded: the bytes from the start that decode, all of them for a complete text.
-QString decode(const char* data, size_t length, size_t* decoded)
+// units as it has bytes, so the output needs room for length units. ASCII,
+// most of a trade answer, is its own GB 18030 form: copied without the
+// converter, which only gets the runs of longer characters. Returns the
+// units written; *decoded: the bytes from the start that decode, all of them
+// for a complete text.
+size_t decodeInto(const char* data, size_t length, char16_t* out, size_t* decoded)
 {
-    QString text(qsizetype(length), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
     size_t units = 0;
     size_t at = 0;
     while (at < length) {
@@ -124,7 +124,13 @@ QString decode(const char* data, size_t length, size_t* decoded)
         at = end;
     }
     *decoded = at;
-    text.truncate(qsizetype(units));
+    return units;
+}
+
+QString decode(const char* data, size_t length, size_t* decoded)
+{
+    QString text(qsizetype(length), Qt::Uninitialized);
+    text.truncate(qsizetype(decodeInto(data, length, reinterpret_cast<char16_t*>(text.data()), decoded)));
     return text;
 }
 
@@ -139,8 +145,10 @@ std::optional<QString> TextCodec::decodeGb18030(const char* data, size_t length)
 {
     size_t decoded = 0;
     QString text = decode(data, length, &decoded);
-    if (decoded < length)
+    if (decoded < length) {
+        wipe(text);  // what was decoded may be a secret's
         return std::nullopt;
+    }
     return text;
 }
 
@@ -153,6 +161,24 @@ QString TextCodec::decodeGb18030Lenient(const char* data, size_t length)
 {
     size_t decoded = 0;
     return decode(data, length, &decoded);
+}
+
+bool TextCodec::appendDecodedGb18030(QString& text, QByteArrayView bytes)
+{
+    const qsizetype before = text.size();
+    const auto length = size_t(bytes.size());
+    text.resize(before + bytes.size());
+    auto* out = reinterpret_cast<char16_t*>(text.data()) + before;
+    size_t decoded = 0;
+    const size_t units = decodeInto(bytes.data(), length, out, &decoded);
+    if (decoded < length) {
+        // What was decoded may be a secret's.
+        explicit_bzero(out, units * sizeof(char16_t));
+        text.truncate(before);
+        return false;
+    }
+    text.truncate(before + qsizetype(units));
+    return true;
 }
 
 size_t TextCodec::decodableLength(const char* data, size_t length)

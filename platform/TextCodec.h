@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,10 @@ public:
     // Lenient: the text up to the first undecodable byte.
     static QString decodeGb18030Lenient(const QByteArray& bytes);
     static QString decodeGb18030Lenient(const char* data, size_t length);
+    // Strict, onto the end of a text: false, with the text as it was, unless
+    // every byte decodes. The text takes at most as many units as there are
+    // bytes: with that room reserved, it never moves.
+    static bool appendDecodedGb18030(QString& text, QByteArrayView bytes);
     // The bytes from the start that the lenient decoding takes: all of them
     // for a text the strict one takes. It costs a decoding.
     static size_t decodableLength(const char* data, size_t length);

@@ -2,9 +2,11 @@
 
 #include "Classes/state/ColumnWidths.h"
 #include "Classes/state/LeadingInt.h"
+#include "Classes/trade/AnswerFields.h"
 #include "Classes/trade/BodyCipher.h"
 #include "Classes/trade/BodyKey.h"
 #include "Classes/trade/DecipheredPieces.h"
+#include "Classes/trade/HeldLine.h"
 #include "Classes/trade/InflateAuto.h"
 #include "Classes/trade/TradeWire.h"
 #include "platform/Logging.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -52,35 +56,36 @@ InflateInput onePiece(QByteArrayView bytes)
 // The cells and rows a GB 18030 answer text would make, counted on its bytes
 // as they come, without decoding them: a "|" that is the second byte of a
 // two-byte character bars no cell. It also tells how many bytes the longest
-// field held: a field holds at most as many UTF-16 units as bytes.
+// field held (a field holds at most as many UTF-16 units as bytes) and how
+// many bytes at the end begin a character not yet whole.
 class TextBounds {
 public:
     // Counts more of the text; false once it makes too many cells or rows.
     bool add(QByteArrayView bytes)
     {
-        for (const char c : bytes) {
-            const auto b = uint8_t(c);
-            ++fieldBytes_;
-            if (skip_ > 0) {
-                --skip_;
-            } else if (afterLead_) {
-                afterLead_ = false;
-                skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
-            } else if (b >= 0x81 && b <= 0xFE) {
-                afterLead_ = true;
-            } else if (b == '|') {
-                if (++cells_ > ParseRecv::kMaxCells)
-                    return false;
-                endField();
-            } else if (b == '\n' && carriageReturn_) {
-                if (++rows_ > ParseRecv::kMaxRows)
-                    return false;
-                endField();
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        while (at < end) {
+            // Most of an answer is ASCII: the bytes before the next that
+            // bars a cell, ends a line or begins a longer character are
+            // counted at once, up to eight of them.
+            if (skip_ == 0 && !afterLead_ && end - at >= 8 && isPlain(uint8_t(*at))) {
+                const int plain = plainBytes(at);
+                fieldBytes_ += plain;
+                if (plain > 0)
+                    carriageReturn_ = at[plain - 1] == '\r';
+                at += plain;
+                if (plain == 8)
+                    continue;
             }
-            carriageReturn_ = b == '\r';   // never a byte of a longer character
+            if (!addByte(uint8_t(*at++)))
+                return false;
         }
         return true;
     }
+
+    // A line break ends a field (of a table), or is part of it (of a failure's message).
+    void setLineBreaksEndFields(bool end) { lineBreaksEndFields_ = end; }
 
     // The most bytes of one field (with the byte that ends it) among those
     // counted since the last call, the field still open included.
@@ -91,7 +96,52 @@ public:
         return longest;
     }
 
+    // The bytes at the end of those counted that begin a character not yet whole.
+    int openBytes() const { return afterLead_ ? 1 : skip_ > 0 ? 4 - skip_ : 0; }
+
 private:
+    bool addByte(uint8_t b)
+    {
+        ++fieldBytes_;
+        if (skip_ > 0) {
+            --skip_;
+        } else if (afterLead_) {
+            afterLead_ = false;
+            skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
+        } else if (b >= 0x81 && b <= 0xFE) {
+            afterLead_ = true;
+        } else if (b == '|') {
+            if (++cells_ > ParseRecv::kMaxCells)
+                return false;
+            endField();
+        } else if (b == '\n' && carriageReturn_) {
+            if (++rows_ > ParseRecv::kMaxRows)
+                return false;
+            if (lineBreaksEndFields_)
+                endField();
+        }
+        carriageReturn_ = b == '\r';   // never a byte of a longer character
+        return true;
+    }
+
+    static bool isPlain(uint8_t b) { return b < 0x80 && b != '|' && b != '\n'; }
+
+    // How many of the eight bytes come before the first "|", LF or byte of
+    // 0x80 and above (8 for none): the lowest byte a test flags is always a
+    // true one.
+    static int plainBytes(const char* bytes)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101;
+        constexpr uint64_t kHighs = 0x8080808080808080;
+        const auto zeros = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const uint64_t flagged = (word & kHighs) | zeros(word ^ (kOnes * '|')) | zeros(word ^ (kOnes * '\n'));
+        return flagged == 0 ? 8 : std::countr_zero(flagged) / 8;
+    }
+
     void endField()
     {
         longest_ = std::max(longest_, fieldBytes_);
@@ -105,6 +155,7 @@ private:
     int skip_ = 0;
     bool afterLead_ = false;
     bool carriageReturn_ = false;
+    bool lineBreaksEndFields_ = true;
 };
 
 namespace {
@@ -181,6 +232,9 @@ public:
 protected:
     // The bytes of the longest field counted since the last call.
     qsizetype takeLongestField() { return bounds_.takeLongestField(); }
+    // The bytes at the end of those counted that begin a character not yet whole.
+    int openBytes() const { return bounds_.openBytes(); }
+    void setLineBreaksEndFields(bool end) { bounds_.setLineBreaksEndFields(end); }
     bool counted(QByteArrayView bytes)
     {
         if (bounds_.add(bytes))
@@ -239,30 +293,6 @@ private:
 
 namespace {
 
-// The fields of a text, each ended by "|", taken one at a time, so that a
-// line of many fields is never split into a list of them; the text after
-// the last "|" is no field.
-class FieldCursor {
-public:
-    explicit FieldCursor(QStringView text) : text_(text) {}
-    // The next field; false past the last "|".
-    bool next(QStringView& field)
-    {
-        const qsizetype bar = text_.indexOf(u'|', at_);
-        if (bar < 0)
-            return false;
-        field = text_.sliced(at_, bar - at_);
-        at_ = bar + 1;
-        return true;
-    }
-    // The text after the fields taken.
-    QStringView rest() const { return text_.sliced(at_); }
-
-private:
-    QStringView text_;
-    qsizetype at_ = 0;
-};
-
 // Where the first CR LF at or after from begins, or -1: found by its LF,
 // which is rarer than a CR and sought with memchr.
 qsizetype lineEndFrom(QByteArrayView bytes, qsizetype from)
@@ -274,40 +304,20 @@ qsizetype lineEndFrom(QByteArrayView bytes, qsizetype from)
     return -1;
 }
 
-// Where the last whole GB 18030 character before end ends: bytes from a
-// character's start are walked, and a character cut by end is left out.
-// Bytes that start no character count one each; the decoding refuses them.
-qsizetype wholeCharactersBefore(QByteArrayView bytes, qsizetype end)
-{
-    qsizetype at = 0;
-    while (at < end) {
-        const auto lead = uint8_t(bytes[at]);
-        qsizetype length = 1;
-        if (lead >= 0x81 && lead <= 0xFE) {
-            if (at + 1 >= end)
-                break;
-            const auto second = uint8_t(bytes[at + 1]);
-            length = second >= 0x30 && second <= 0x39 ? 4 : 2;
-        }
-        if (at + length > end)
-            break;
-        at += length;
-    }
-    return at;
-}
-
 } // namespace
 
 // Reads an answer's text into the answer as its bytes come, a line at a
 // time: each line is decoded alone and read as soon as it ends, so that the
 // decoded text is never held whole beside the cells made of it. A text that
 // is no table (a failure, or a success without a line break) is read as one
-// line at its end. A line is held as its bytes until it ends, and read as
-// any line is; but once a field of it passes the length an answer keeps of
-// a text, the line is no longer held whole: past kHeldLength its fields are
-// taken out as its bytes come, each kept to one unit more than an answer
-// keeps (so that the kept part ends where it would in the whole field) with
-// the "|" that ends it, and what a field holds beyond that is decoded and
+// line at its end. The bytes come in steps of at most kHeldLength, each
+// counted against the bounds before it is read. A line that does not end
+// within one step is held as its bytes until it ends, and read as any line
+// is; but once a field of it passes the length an answer keeps of a text,
+// the line is no longer held whole: past kHeldLength its fields are taken
+// out as its bytes come, each kept to one unit more than an answer keeps
+// (so that the kept part ends where it would in the whole field) with the
+// "|" that ends it, and what a field holds beyond that is decoded and
 // dropped; the leading number of each field of a line that may be the
 // column line is read from the whole field as it passes. So every line
 // reads as it would whole, and one cell as long as an answer carries is
@@ -324,37 +334,16 @@ public:
     {
         if (bytes.isEmpty())
             return true;
-        if (!counted(bytes))
-            return false;
-        // Whether a line these bytes hold may have a field longer than what is kept of it.
-        const bool overlong = takeLongestField() > ParseRecv::kMaxTextLength + 1;
         if (!started_) {
             started_ = true;
             answer_.startText(bytes.front());
+            // A failure's message is one field to its end, line breaks and all.
+            setLineBreaksEndFields(answer_.bsucflag);
         }
-        if (!answer_.bsucflag)
-            return hold(bytes, overlong);
-        qsizetype from = 0;
-        // A CR LF across two pieces.
-        if (held_.endsWith('\r') && bytes.front() == '\n') {
-            held_.chop(1);
-            if (!readHeldLine(false))
+        for (qsizetype at = 0; at < bytes.size(); at += kHeldLength)
+            if (!addStep(bytes.sliced(at, std::min(kHeldLength, bytes.size() - at))))
                 return false;
-            from = 1;
-        }
-        for (qsizetype end = lineEndFrom(bytes, from); end >= 0; end = lineEndFrom(bytes, from)) {
-            const QByteArrayView line = bytes.sliced(from, end - from);
-            from = end + 2;
-            // The common case: a line whole within one piece.
-            if (held_.isEmpty() && !cut_ && line.size() <= kHeldLength) {
-                if (!readDecoded(line, [&](QStringView text) { return readLine(text, false); }))
-                    return false;
-                continue;
-            }
-            if (!hold(line, overlong) || !readHeldLine(false))
-                return false;
-        }
-        return hold(bytes.sliced(from), overlong);
+        return true;
     }
 
     bool finish() override
@@ -363,8 +352,8 @@ public:
             return false;
         if (answer_.bsucflag && lines_ > 0)
             return readHeldLine(true);
-        return readHeld([&](QStringView text) {
-            answer_.readFailure(text);
+        return readHeld([&](AnswerFields& fields) {
+            answer_.readFailure(fields);
             return true;
         });
     }
@@ -379,19 +368,50 @@ public:
     }
 
 private:
-    using Read = std::function<bool(QStringView text)>;
+    using Read = std::function<bool(AnswerFields& fields)>;
+
+    bool addStep(QByteArrayView bytes)
+    {
+        if (!counted(bytes))
+            return false;
+        // Whether a line these bytes hold may have a field longer than what is kept of it.
+        const bool overlong = takeLongestField() > ParseRecv::kMaxTextLength + 1;
+        if (!answer_.bsucflag)
+            return hold(bytes, openBytes(), overlong);
+        qsizetype from = 0;
+        // A CR LF across two steps.
+        if (held_.endsWith('\r') && bytes.front() == '\n') {
+            held_.chopLast();
+            if (!readHeldLine(false))
+                return false;
+            from = 1;
+        }
+        for (qsizetype end = lineEndFrom(bytes, from); end >= 0; end = lineEndFrom(bytes, from)) {
+            const QByteArrayView line = bytes.sliced(from, end - from);
+            from = end + 2;
+            // The common case: a line whole within one step.
+            if (held_.isEmpty() && !cut_) {
+                if (!readDecoded(line, [&](AnswerFields& fields) { return readLine(fields, false); }))
+                    return false;
+                continue;
+            }
+            if (!hold(line, 0, overlong) || !readHeldLine(false))
+                return false;
+        }
+        return hold(bytes.sliced(from), openBytes(), overlong);
+    }
 
     // The status line is passed over; the line after it holds the columns when
     // a line break ends it, and every other line is a row.
-    bool readLine(QStringView line, bool last)
+    bool readLine(AnswerFields& fields, bool last)
     {
         bool read = true;
         if (lines_ == 1 && !last) {
-            read = answer_.readColumns(line, leadingNumbers_);
+            read = answer_.readColumns(fields, leadingNumbers_);
             if (!read)
                 passBounds();
         } else if (lines_ > 0) {
-            answer_.readRow(line, cells_);
+            answer_.readRow(fields, cells_);
         }
         ++lines_;
         return read;
@@ -399,55 +419,53 @@ private:
 
     bool readHeldLine(bool last)
     {
-        return readHeld([&](QStringView line) { return readLine(line, last); });
+        return readHeld([&](AnswerFields& fields) { return readLine(fields, last); });
     }
 
-    // Decodes bytes that end at a character's end and reads them.
+    // Decodes bytes that end at a character's end and reads their fields.
     static bool readDecoded(QByteArrayView bytes, const Read& read)
     {
         std::optional<QString> text = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
         if (!text)
             return false;
-        const bool ok = read(*text);
+        FieldCursor fields(*text);
+        const bool ok = read(fields);
         platform::wipe(*text);
         return ok;
     }
 
-    // Reads the line held, with the fields taken out of it before, then
-    // lets go of it.
+    // Reads the fields of the line held, or of the fields taken out of it
+    // before, then lets go of it.
     bool readHeld(const Read& read)
     {
         bool ok = false;
-        if (!cut_)
-            ok = readDecoded(held_, read);
-        else if (takeFields(held_.size()))
-            ok = read(kept_);
+        if (!cut_) {
+            HeldLineFields fields(held_);
+            ok = read(fields) && !fields.failed();
+        } else if (takeFields(true)) {
+            FieldCursor fields(kept_);
+            ok = read(fields);
+        }
         dropLine();
         return ok;
     }
 
-    // Holds the bytes of a line not yet ended. Once the line may hold a
-    // field longer than what is kept of it, its fields so far are taken out
-    // past kHeldLength, up to its last whole character (a CR stays for the
-    // LF that may follow it).
-    bool hold(QByteArrayView bytes, bool overlong)
+    // Holds the bytes of a line not yet ended, the last `open` of them a
+    // character's start. Once the line may hold a field longer than what is
+    // kept of it, its fields so far are taken out past kHeldLength.
+    bool hold(QByteArrayView bytes, int open, bool overlong)
     {
-        while (!bytes.isEmpty()) {
-            const qsizetype taken = std::min(bytes.size(), kHeldLength);
-            platform::appendWiping(held_, bytes.first(taken));
-            bytes = bytes.sliced(taken);
-            if ((cut_ || overlong) && held_.size() > kHeldLength
-                && !takeFields(wholeCharactersBefore(held_, held_.size() - (held_.endsWith('\r') ? 1 : 0))))
-                return false;
-        }
-        return true;
+        held_.append(bytes, open);
+        return !(cut_ || overlong) || held_.size() <= kHeldLength || takeFields(false);
     }
 
-    // Decodes the first bytes held, which end at a character's end: each "|"
-    // ends a field, and the text after the last one begins the next.
-    bool takeFields(qsizetype end)
+    // Decodes the bytes held, up to the line's end or else the whole
+    // characters but for a last CR, which stays for the LF that may follow
+    // it: each "|" ends a field, and the text after the last one begins the
+    // next.
+    bool takeFields(bool toTheEnd)
     {
-        std::optional<QString> text = platform::TextCodec::decodeGb18030(held_.constData(), size_t(end));
+        std::optional<QString> text = toTheEnd ? held_.takeText() : held_.takeWholeCharacters();
         if (!text)
             return false;
         if (!cut_) {
@@ -468,8 +486,6 @@ private:
         }
         addToField(fields.rest());
         platform::wipe(*text);
-        std::fill_n(held_.data(), end, '\0');
-        held_.remove(0, end);
         return true;
     }
 
@@ -485,7 +501,6 @@ private:
 
     void dropLine()
     {
-        platform::wipe(held_);
         held_.clear();
         platform::wipe(kept_);
         kept_.clear();
@@ -498,7 +513,7 @@ private:
 
     ParseRecv& answer_;
     CellTexts cells_;
-    QByteArray held_;  // the line not yet ended, from a character's start
+    HeldLine held_;  // the line not yet ended, from a character's start
     // Of a line whose fields are taken out: the kept parts of those taken so
     // far, each with its "|", then the start of the field after them, which
     // begins at fieldStart_; for a line that may be the column line, each
@@ -690,40 +705,45 @@ void ParseRecv::startText(char first)
     bsucflag = !handshake && first == '0';
 }
 
-bool ParseRecv::readColumns(QStringView line, std::span<const int> leadingNumbers)
+bool ParseRecv::readColumns(AnswerFields& fields, std::span<const int> leadingNumbers)
 {
     sFieldColstr.clear();
     coldict.clear();
     int visible = 0;
-    FieldCursor fields(line);
     const auto number = [&](size_t at, QStringView field) {
         return at < leadingNumbers.size() ? leadingNumbers[at] : state::leadingInt(field);
     };
+    // Each field is taken in as it comes: the next may reuse its text.
     for (size_t at = 0;; at += 3) {
-        QStringView id, title, type;
+        QStringView text;
         // An incomplete triple at the end is dropped.
-        if (!fields.next(id) || !fields.next(title) || !fields.next(type))
+        if (!fields.next(text))
+            return true;
+        const int id = number(at, text);
+        if (!fields.next(text))
+            return true;
+        QString title = kept(text);
+        if (!fields.next(text))
             return true;
         if (ncolnum == kMaxColumns)
             return false;
         RecvField field;
         field.index = ncolnum++;
-        field.m_dwFieldId = number(at, id);
-        field.m_bvisible = !isHidden(field.m_dwFieldId);
+        field.m_dwFieldId = id;
+        field.m_bvisible = !isHidden(id);
         if (field.m_bvisible)
             field.nvisibleindex = visible++;
-        field.m_sFieldName = kept(title);
-        field.m_cFieldType = number(at + 2, type);
-        coldict.insert(field.m_dwFieldId, sFieldColstr.size());
+        field.m_sFieldName = std::move(title);
+        field.m_cFieldType = number(at + 2, text);
+        coldict.insert(id, sFieldColstr.size());
         sFieldColstr.append(std::move(field));
     }
 }
 
-void ParseRecv::readRow(QStringView line, CellTexts& texts)
+void ParseRecv::readRow(AnswerFields& fields, CellTexts& texts)
 {
     QStringList cells;
-    cells.reserve(line.count(u'|'));
-    FieldCursor fields(line);
+    cells.reserve(fields.expectedCount());
     for (QStringView field; fields.next(field);)
         cells.append(texts.text(cells.size(), field));
     if (cells.isEmpty())
@@ -732,19 +752,19 @@ void ParseRecv::readRow(QStringView line, CellTexts& texts)
     ++nrownum;
 }
 
-void ParseRecv::readFailure(QStringView text)
+void ParseRecv::readFailure(AnswerFields& fields)
 {
-    FieldCursor fields(text);
-    QStringView sign, number, message;
-    if (!fields.next(sign) || !fields.next(number)) {
+    // Each field is taken in as it comes: the next may reuse its text.
+    QStringView text;
+    const bool hasSign = fields.next(text);
+    QString sign = hasSign ? kept(text) : QString();
+    if (!hasSign || !fields.next(text)) {
         setOwnFailure(QStringLiteral("应答包错误信息处理失败"));
         return;
     }
-    if (!fields.next(message))
-        message = fields.rest();
-    psErrorSign = kept(sign);
-    psErrorNum = kept(number);
-    psErrorData = kept(message);
+    psErrorSign = std::move(sign);
+    psErrorNum = kept(text);
+    psErrorData = kept(fields.next(text) ? text : fields.rest());
 }
 
 void ParseRecv::generror()

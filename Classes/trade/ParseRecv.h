@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 
+class AnswerFields;
 class AnswerTextSink;
 class BodyKey;
 class CellTexts;
@@ -178,11 +179,11 @@ private:
     // The triples of id, title and type; false past kMaxColumns. Ids and
     // types are the fields' leading numbers, or, where the fields are only
     // the kept parts of longer ones, the numbers given, one per field.
-    bool readColumns(QStringView line, std::span<const int> leadingNumbers = {});
-    void readRow(QStringView line, CellTexts& texts);
+    bool readColumns(AnswerFields& fields, std::span<const int> leadingNumbers = {});
+    void readRow(AnswerFields& fields, CellTexts& texts);
     // Sign, number, and the message: the third field, or without one the
     // text after the second "|".
-    void readFailure(QStringView text);
+    void readFailure(AnswerFields& fields);
     // No columns and no rows; a login answer's cells wiped.
     void clearTable();
     void setOwnFailure(const QString& message);

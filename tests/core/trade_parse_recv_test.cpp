@@ -229,6 +229,38 @@ TEST(TradeParseRecv, TextsPastTheCellOrRowBoundBuildNothing)
     }
 }
 
+// The bounds are counted eight bytes at a time where no byte of them bars a
+// cell, ends a line or belongs to a longer character: wherever such a byte
+// falls among ASCII, the count is the one a byte at a time gives.
+TEST(TradeParseRecv, TheBoundsCountTheSameWhereverABarOrACharacterFalls)
+{
+    const QByteArray head = "0\r\n140|x|1|\r\n";
+    const QByteArray han = platform::TextCodec::encodeGb18030(u"浦"_qs);
+    const QByteArray supplementary = platform::TextCodec::encodeGb18030(u"𠮷"_qs);
+    // Cells of 1 to 12 bytes, some with a character or a two-byte one whose
+    // second byte is "|" (0x81 0x7C) at each place: cells bars in all.
+    const auto line = [&](qsizetype bars) {
+        QByteArray text = head;
+        for (qsizetype i = 3; i < bars; ++i) {
+            const qsizetype length = 1 + i % 12;
+            QByteArray cell(length, 'c');
+            const QByteArray& inside = i % 3 == 0 ? han : i % 3 == 1 ? supplementary : QByteArray("\x81\x7C");
+            cell.insert(i % length, inside);
+            text += cell + '|';
+            if (i % 97 == 0)
+                text += "\r\n";
+        }
+        return text + "\r\n";
+    };
+    const ParseRecv atTheBound = parsedBytes(line(ParseRecv::kMaxCells));
+    ASSERT_TRUE(atTheBound.bsucflag) << atTheBound.psErrorData.toStdString();
+    qsizetype cells = 3;
+    for (const QStringList& row : atTheBound.sData)
+        cells += row.size();
+    EXPECT_EQ(cells, ParseRecv::kMaxCells);
+    expectFailure(parsedBytes(line(ParseRecv::kMaxCells + 1)), "S", "-104", kUndecodable);
+}
+
 // An inflated answer is read as it inflates, in pieces of 256 KiB: a line,
 // a character or the CR LF that ends a line may fall across two pieces, and
 // the answer reads as its text read whole.
@@ -322,6 +354,11 @@ TEST(TradeParseRecv, ALineLongerThanWhatIsHeldReadsAsItWouldWhole)
         const qsizetype used = platform::TextCodec::encodeGb18030(head).size() + 2;
         return head + u"r|"_qs + QString(2 * kPiece - used - 1, u'y') + u"\r\ns|t|\r\n"_qs;
     };
+    // Fields of Latin, two-byte and four-byte characters, whose ends fall
+    // anywhere in the blocks the line is held in.
+    QStringList longFields;
+    for (int f = 0; f < 40; ++f)
+        longFields.append(QString(f % 7, u'a') + u"浦𠮷"_qs.repeated(10000 + f));
     const struct Case {
         const char* name;
         QString text;
@@ -347,6 +384,10 @@ TEST(TradeParseRecv, ALineLongerThanWhatIsHeldReadsAsItWouldWhole)
          {u"F"_qs, u"-1"_qs, u"消息"_qs.repeated(bound / 2)}},
         {"a long success without a line break", u"0|0|"_qs + QString(kLong, u'k') + u"|"_qs, {},
          {u"0"_qs, u"0"_qs, QString(bound, u'k')}},
+        {"a failure's message with line breaks", u"F|-1|"_qs + (QString(30000, u'm') + u"\r\n"_qs).repeated(20) + u"|"_qs,
+         {}, {u"F"_qs, u"-1"_qs, (QString(30000, u'm') + u"\r\n"_qs).repeated(3).first(bound)}},
+        {"a row of fields each shorter than what is kept", head + longFields.join(u'|') + u"|\r\nz|\r\n"_qs,
+         {longFields, {u"z"_qs}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
