@@ -1,6 +1,7 @@
 #include "bench/resident_memory.h"
 
 #include <QFile>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace benchsupport {
@@ -25,13 +26,25 @@ double peakResidentMiB()
     return 0;
 }
 
+namespace {
+
+// What the allocator has handed out, from its heaps and mapped apart.
+double heldMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
 bool resetPeakResident()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
 }
 
-ResidentGrowth::ResidentGrowth(benchmark::State& state) : state_(state), start_(residentMiB())
+ResidentGrowth::ResidentGrowth(benchmark::State& state)
+    : state_(state), start_(residentMiB()), heldFrom_(heldMiB())
 {
     // Where the peak cannot be reset, only a rise past the one before shows.
     peakFrom_ = resetPeakResident() ? start_ : peakResidentMiB();
@@ -41,6 +54,7 @@ ResidentGrowth::~ResidentGrowth()
 {
     state_.counters["peak_mib"] = peakResidentMiB() - peakFrom_;
     state_.counters["kept_mib"] = residentMiB() - start_;
+    state_.counters["held_mib"] = heldMiB() - heldFrom_;
 }
 
 } // namespace benchsupport

@@ -14,9 +14,11 @@ bool resetPeakResident();
 
 // What a loop makes resident, as the counters "peak_mib", how far the
 // process's peak resident size rose over the resident size at the start,
-// and "kept_mib", what stays resident at the end beyond that size. Make it
-// just before the loop. Over one iteration in a process of its own, they are
-// what one run of the path costs a fresh process.
+// "kept_mib", what stays resident at the end beyond that size, and
+// "held_mib", how much of that the allocator has handed out and not had
+// back: the rest of kept_mib is free memory the heaps keep for later. Make
+// it just before the loop. Over one iteration in a process of its own, they
+// are what one run of the path costs a fresh process.
 class ResidentGrowth {
 public:
     explicit ResidentGrowth(benchmark::State& state);
@@ -28,6 +30,7 @@ private:
     benchmark::State& state_;
     double start_;
     double peakFrom_;
+    double heldFrom_;
 };
 
 } // namespace benchsupport

@@ -350,10 +350,12 @@ void BM_LongLineAnswerOnTheWorker(benchmark::State& state, LongLine shape)
     plain = QByteArray();
     const BodyKey key(kPhrase);
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    TradeAnswerParser reader;
     malloc_trim(0);
     const benchsupport::PageFaults faults(state);
     const benchsupport::ResidentGrowth memory(state);
+    // Made after the counters, so that its going, which waits for its
+    // worker (that may let go of the last answer last), comes before theirs.
+    TradeAnswerParser reader;
     for (auto _ : state) {
         QEventLoop handedBack;
         bool read = false;

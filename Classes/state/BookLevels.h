@@ -36,6 +36,9 @@ public:
         return QString::fromLatin1(buffer, print(i, buffer));
     }
 
+    // The level's number as it was read.
+    T number(int i) const { return numbers_[size_t(i)]; }
+
     // The level's text read back as a float (what the screens compute with).
     float value(int i) const
     {

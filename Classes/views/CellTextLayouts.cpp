@@ -1,5 +1,7 @@
 #include "Classes/views/CellTextLayouts.h"
 
+#include "platform/ui/FittedText.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLine>
@@ -57,7 +59,14 @@ const CellTextLayouts::Laid& CellTextLayouts::laidOut(const QString& text, const
 void CellTextLayouts::draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
                            const QFont& font)
 {
-    const Laid& laid = laidOut(text, font);
+    const Laid* fitted = &laidOut(text, font);
+    // A text wider than its cell shows as a fitted field shows it: smaller,
+    // then its figures rounded; never its right end alone.
+    if (fitted->advance > rect.width()) {
+        const platform::FittedText shown = platform::fitText(text, font, rect.width());
+        fitted = &laidOut(shown.text, shown.font);
+    }
+    const Laid& laid = *fitted;
     qreal x = 0;
     qreal y = 0;
     if (alignment & Qt::AlignRight)

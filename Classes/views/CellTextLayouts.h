@@ -13,15 +13,15 @@ class QPainter;
 // The laid-out texts of table cells, kept between paints: a page of quotes
 // paints the same few hundred texts again and again, and laying a text out
 // costs more than drawing it. A text is drawn where QPainter::drawText(rect,
-// alignment | Qt::TextSingleLine, text) draws it, with the same glyphs.
-// Main thread only.
+// alignment | Qt::TextSingleLine, text) draws it, with the same glyphs; one
+// wider than its cell as platform::fitText shows it. Main thread only.
 class CellTextLayouts {
 public:
     // More texts than this are let go at once: a page holds far fewer.
     static constexpr size_t kLimit = 2048;
 
-    // Draws the text in the painter's pen in the rectangle, aligned and cut
-    // at the rectangle's edge.
+    // Draws the text in the painter's pen in the rectangle, aligned, fitted to
+    // its width and cut at its edge.
     void draw(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text, const QFont& font);
     qsizetype size() const { return count_; }
 

@@ -117,7 +117,8 @@ int32_t DataHqComponent::levelVolume(int row) const
         return 0;
     const state::VolumeLevels& levels = row < 5 ? currInfo_->sellV : currInfo_->buyV;
     const int level = row < 5 ? 4 - row : row - 5;
-    return level < levels.size() ? int32_t(levels.value(level)) : 0;
+    // As read: a float holds no more than 24 bits of a volume.
+    return level < levels.size() ? levels.number(level) : 0;
 }
 
 QString DataHqComponent::levelPriceText(int row) const

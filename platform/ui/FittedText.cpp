@@ -1,8 +1,11 @@
 #include "platform/ui/FittedText.h"
 
+#include "platform/ui/ShortenedFigures.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <algorithm>
 
 namespace platform {
 
@@ -26,18 +29,40 @@ bool fits(const QString& text, const QFont& font, qreal width)
     return QFontMetricsF(font).horizontalAdvance(text) <= width;
 }
 
+// The font at the largest pixel size from `from` down to least at which the
+// text fits, or at least.
+QFont largestFitting(const QString& text, const QFont& font, int from, int least, qreal width)
+{
+    QFont sized = font;
+    for (int pixels = from; pixels > least; --pixels) {
+        sized.setPixelSize(pixels);
+        if (fits(text, sized, width))
+            return sized;
+    }
+    sized.setPixelSize(least);
+    return sized;
+}
+
 FittedText fitted(const QString& text, const QFont& font, qreal width)
 {
     if (fits(text, font, width))
         return {text, font};
     const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    QFont smaller = font;
-    for (int pixels = size - 1; pixels >= kLeastFittedPixelSize; --pixels) {
-        smaller.setPixelSize(pixels);
-        if (fits(text, smaller, width))
-            return {text, smaller};
+    const int least = std::min(size, kLeastFittedPixelSize);
+    QFont leastFont = font;
+    leastFont.setPixelSize(least);
+    if (fits(text, leastFont, width))
+        return {text, largestFitting(text, font, size - 1, least, width)};
+    // Too wide even at the least size: a text of figures shows them rounded.
+    const QStringList forms = shortenedFigures(text);
+    for (const QString& form : forms) {
+        if (fits(form, font, width))
+            return {form, font};
+        if (fits(form, leastFont, width))
+            return {form, largestFitting(form, font, size - 1, least, width)};
     }
-    return {QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, width), smaller};
+    const QString& shortest = forms.isEmpty() ? text : forms.last();
+    return {QFontMetricsF(leastFont).elidedText(shortest, Qt::ElideRight, width), leastFont};
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // A text in a field of fixed width: whole at its size, whole at a smaller
-// one down to the least, or cut at its end with "…" at the least size; never
-// cut on the left or inside its digits without the "…".
+// one down to the least; a text of figures still too wide shows them rounded
+// (the same figures to fewer digits), anything else is cut at its end with
+// "…": a number is never cut on the left or inside its digits.
 #include "platform/ui/FittedLabel.h"
 #include "platform/ui/Fonts.h"
+#include "tests/support/ShownFigures.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -19,60 +21,148 @@ const QString kEllipsis(QChar(0x2026));
 
 qreal widthOf(const FittedText& shown) { return QFontMetricsF(shown.font).horizontalAdvance(shown.text); }
 
-enum class Shown { WholeAtItsSize, WholeSmaller, Cut };
+// The largest size that fits: one pixel more would not.
+void expectLargestThatFits(const FittedText& shown, qreal width)
+{
+    QFont larger = shown.font;
+    larger.setPixelSize(shown.font.pixelSize() + 1);
+    EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(shown.text), width) << shown.text.toStdString();
+}
 
-TEST(FittedText, AFieldShowsItsTextWholeSmallerOrCutAtItsEnd)
+TEST(FittedText, AFieldShowsItsTextWholeAtItsSizeOrTheLargestSmallerOneThatFits)
 {
     platform::setUpFonts();
     const struct Case {
         const char* text;
         qreal width;
         int size;
-        Shown expected;
+        bool smaller;
     } cases[] = {
-        {"0.00", 47, 13, Shown::WholeAtItsSize},
-        {"1745.00", 47, 13, Shown::WholeAtItsSize},
-        {"-1234.567", 47, 13, Shown::WholeSmaller},
-        {"9999.99万", 47, 13, Shown::WholeSmaller},
-        {"-9999.99万", 47, 13, Shown::WholeSmaller},
-        {"250百万", 47, 13, Shown::WholeSmaller},
-        {"-234084320.00", 47, 13, Shown::Cut},
-        {"X10000", 40, 10, Shown::WholeAtItsSize},
-        {"浦发银行(日线)", 120, 15, Shown::WholeAtItsSize},
-        {"123456789012345万", 58, 12, Shown::Cut},
-        // A font below the least size is cut at its own size, never enlarged.
-        {"-234084320.00", 30, 8, Shown::Cut},
+        {"0.00", 47, 13, false},
+        {"1745.00", 47, 13, false},
+        {"-1234.567", 47, 13, true},
+        {"9999.99万", 47, 13, true},
+        {"-9999.99万", 47, 13, true},
+        {"-9999.00万", 47, 13, true},
+        {"250百万", 47, 13, true},
+        {"X10000", 40, 10, false},
+        {"浦发银行(日线)", 120, 15, false},
+        {"1234567890", 75, 14, true},  // a book volume of ten digits
+        {"123456789", 60, 13, true},   // a tick volume of nine
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.width);
         const QFont font = platform::arial(c.size);
         const FittedText shown = fitText(text, font, c.width);
-        const int size = shown.font.pixelSize();
+        EXPECT_EQ(shown.text, text);
         EXPECT_LE(widthOf(shown), c.width) << "drawn beyond its field";
         EXPECT_EQ(shown.font.family(), font.family());
-        switch (c.expected) {
-        case Shown::WholeAtItsSize:
-            EXPECT_EQ(shown, (FittedText{text, font}));
-            break;
-        case Shown::WholeSmaller: {
-            EXPECT_EQ(shown.text, text);
-            EXPECT_LT(size, c.size);
-            EXPECT_GE(size, kLeastFittedPixelSize);
-            // The largest size that fits.
-            QFont larger = shown.font;
-            larger.setPixelSize(size + 1);
-            EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(text), c.width);
-            break;
+        if (!c.smaller) {
+            EXPECT_EQ(shown.font, font);
+            continue;
         }
-        case Shown::Cut:
-            ASSERT_TRUE(shown.text.endsWith(kEllipsis)) << shown.text.toStdString();
-            EXPECT_TRUE(text.startsWith(shown.text.chopped(1))) << shown.text.toStdString();
-            EXPECT_GT(shown.text.size(), 1) << "the field shows some of the value";
-            EXPECT_EQ(size, std::min(c.size, kLeastFittedPixelSize));
-            break;
-        }
+        EXPECT_LT(shown.font.pixelSize(), c.size);
+        EXPECT_GE(shown.font.pixelSize(), kLeastFittedPixelSize);
+        expectLargestThatFits(shown, c.width);
     }
+}
+
+// What a field shows of a figure too wide for it even at the least size: the
+// same figures, each read back with its unit equal to the whole figure
+// rounded to the digits shown, with its sign; inside the field, at the least
+// size or more, and never a "…". Figures of the charts' axes, captions and
+// detail boxes, of the quote panel and the status bar, in fields from the
+// narrowest to the widest of those they stand in and in their fonts.
+TEST(FittedText, AFigureTooWideEvenAtTheLeastSizeIsRoundedNeverCut)
+{
+    platform::setUpFonts();
+    const struct {
+        const char* text;
+        qreal narrowest; // of the fields it stands in
+    } figures[] = {
+        {"-4212.930万", 40}, {"100000000.00", 40}, {"-2147483648.000", 40}, {"992183.000", 40},
+        {"1745.00", 40}, {"250百万", 40}, {"-9999.00万", 40}, {"-1234.567万", 40}, {"2147483648.000", 40},
+        {"100000.000", 40}, {"-234084320.00", 40}, {"10000.000万", 40}, {"-10000.000万", 40},
+        {"-26.99(-1.44%)", 40}, {"12345678.9", 40}, {"0.125", 40}, {"-0.004", 40},
+        {"3234.56   12.34   0.38%", 90},
+    };
+    const qreal widths[] = {170, 90, 58, 47, 40};
+    const int sizes[] = {10, 12, 13, 15};
+    int rounded = 0;
+    for (const auto& [figure, narrowest] : figures)
+        for (const qreal width : widths)
+            for (const int size : sizes) {
+                if (width < narrowest)
+                    continue;
+                const QString text = QString::fromUtf8(figure);
+                SCOPED_TRACE(testing::Message() << figure << " in " << width << " at " << size);
+                const FittedText shown = fitText(text, platform::arial(size), width);
+                EXPECT_FALSE(shown.text.contains(kEllipsis)) << shown.text.toStdString();
+                EXPECT_LE(widthOf(shown), width) << shown.text.toStdString();
+                EXPECT_GE(shown.font.pixelSize(), kLeastFittedPixelSize);
+                EXPECT_LE(shown.font.pixelSize(), size);
+                if (shown.text == text)
+                    continue;
+                ++rounded;
+                // Rounded only where the whole text does not fit at the least size.
+                QFont least = platform::arial(size);
+                least.setPixelSize(kLeastFittedPixelSize);
+                EXPECT_GT(QFontMetricsF(least).horizontalAdvance(text), width);
+                if (shown.font.pixelSize() < size)
+                    expectLargestThatFits(shown, width);
+                testkit::expectFiguresReadAsRounded(shown.text, text);
+            }
+    EXPECT_GT(rounded, 0);
+
+    // The examples in a 47-pixel axis field at font 13.
+    const struct Example {
+        const char* text;
+        QStringList shown;  // any of them
+    } examples[] = {
+        {"-4212.930万", {"-4212.93万", "-4213万"}},
+        {"100000000.00", {"100000000", "1.00亿"}},
+        {"-2147483648.000", {"-214748万", "-21.47亿"}},
+        {"992183.000", {"992183.00", "992183"}},
+        {"1745.00", {"1745.00"}},
+        {"250百万", {"250百万"}},
+        {"-9999.00万", {"-9999.00万"}},
+    };
+    for (const Example& e : examples)
+        EXPECT_TRUE(e.shown.contains(fitText(QString::fromUtf8(e.text), platform::arial(13), 47).text)) << e.text;
+}
+
+// A name or title too wide even at the least size is cut at its end with
+// "…", at that size; so is a figure too large for any unit to bring into
+// its field. A font already below the least size keeps its own.
+TEST(FittedText, ATextOfNoFigureTooWideIsCutAtItsEnd)
+{
+    platform::setUpFonts();
+    const struct Case {
+        const char* text;
+        qreal width;
+        int size;
+        const char* shortest; // the form that is cut
+    } cases[] = {
+        {"浦发银行(日线)", 40, 15, "浦发银行(日线)"},
+        {"中国石油天然气股份有限公司", 80, 12, "中国石油天然气股份有限公司"},
+        {"X10000000000", 30, 10, "X10000000000"},
+        {"123456789012345万", 58, 12, "12345678901亿"},
+        {"浦发银行(日线)", 20, 8, "浦发银行(日线)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " in " << c.width);
+        const FittedText shown = fitText(QString::fromUtf8(c.text), platform::arial(c.size), c.width);
+        ASSERT_TRUE(shown.text.endsWith(kEllipsis)) << shown.text.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(c.shortest).startsWith(shown.text.chopped(1))) << shown.text.toStdString();
+        EXPECT_GT(shown.text.size(), 1) << "the field shows some of the text";
+        EXPECT_LE(widthOf(shown), c.width);
+        EXPECT_EQ(shown.font.pixelSize(), std::min(c.size, kLeastFittedPixelSize));
+    }
+    // Below the least size, figures are rounded at the font's own size.
+    const FittedText small = fitText(QStringLiteral("-234084320.00"), platform::arial(8), 30);
+    EXPECT_FALSE(small.text.contains(kEllipsis)) << small.text.toStdString();
+    EXPECT_EQ(small.font.pixelSize(), 8);
 }
 
 // The label draws what it shows at its left edge for a left-aligned text

@@ -1,10 +1,13 @@
-// The tables' kept text layouts: the same pixels as QPainter::drawText cut at
-// the cell's edge for the fonts, alignments, places and texts the screens
-// use, whether or not the painter has a clip of its own, a text laid out once
+// The tables' kept text layouts: the same pixels as QPainter::drawText of the
+// text, or of what a fitted field shows of one wider than its cell, cut at
+// the cell's edge, for the fonts, alignments, places and texts the screens
+// use, whether or not the painter has a clip of its own; a text laid out once
 // however often it is drawn, and the store let go when it is full.
 #include "Classes/views/CellTextLayouts.h"
+#include "platform/ui/FittedText.h"
 #include "platform/ui/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <array>
@@ -16,7 +19,8 @@ namespace {
 const QStringList kTexts = {QStringLiteral("10.25"),      QStringLiteral("-1.23%"),      QStringLiteral("600000"),
                             QStringLiteral("浦发银行"),   QStringLiteral("股票07"),      QStringLiteral("12345678"),
                             QStringLiteral("--"),         QStringLiteral(" 12 "),        QStringLiteral("W"),
-                            QStringLiteral("成交量(手)"), QStringLiteral("3.1415926535")};
+                            QStringLiteral("成交量(手)"), QStringLiteral("3.1415926535"), QStringLiteral("1234567890"),
+                            QStringLiteral("-2147483648")};
 
 // A cell drawn into a black image, with the painter clipped to the clip when one is given.
 QImage cell(const std::optional<QRectF>& clip, const std::function<void(QPainter&)>& draw)
@@ -31,7 +35,7 @@ QImage cell(const std::optional<QRectF>& clip, const std::function<void(QPainter
     return image;
 }
 
-TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThemCutAtTheCellsEdge)
+TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThemFittedToTheCell)
 {
     platform::setUpFonts();
     QFont pixels = platform::arial(15);
@@ -51,9 +55,13 @@ TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThemCutAtTheCell
             for (const QRectF& rect : rects)
                 for (const std::optional<QRectF>& painterClip : painterClips(rect))
                     for (const QString& text : kTexts) {
+                        const platform::FittedText shown =
+                            QFontMetricsF(font).horizontalAdvance(text) > rect.width()
+                                ? platform::fitText(text, font, rect.width())
+                                : platform::FittedText{text, font};
                         const QImage expected = cell(painterClip.value_or(rect), [&](QPainter& p) {
-                            p.setFont(font);
-                            p.drawText(rect, int(alignment) | Qt::TextSingleLine, text);
+                            p.setFont(shown.font);
+                            p.drawText(rect, int(alignment) | Qt::TextSingleLine, shown.text);
                         });
                         const QImage drawn =
                             cell(painterClip, [&](QPainter& p) { layouts.draw(p, rect, alignment, text, font); });

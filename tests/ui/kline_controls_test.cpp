@@ -7,6 +7,7 @@
 #include "platform/ui/Geometry.h"
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/ScriptedAlertService.h"
+#include "tests/support/ShownFigures.h"
 #include "tests/ui/kline_chart_support.h"
 #include "tests/ui/ui_support.h"
 
@@ -223,7 +224,7 @@ TEST_F(KLineControls, WhereThePanesAreTooLowAxisValuesAreLeftOutRatherThanOverla
 // A value wider than its axis field (47 x 20, font 13; the unit's 40 x 18,
 // font 10) is drawn smaller, or cut at its end with "…" below the least
 // size: never its right end alone, which would read as another number.
-TEST_F(KLineControls, AnAxisFieldShowsAWideValueWholeSmallerOrCutAtItsEnd)
+TEST_F(KLineControls, AnAxisFieldShowsAWideValueWholeSmallerOrRounded)
 {
     const struct Case {
         const char* text;
@@ -244,7 +245,7 @@ TEST_F(KLineControls, AnAxisFieldShowsAWideValueWholeSmallerOrCutAtItsEnd)
             chartfields::setText(field, text);
             EXPECT_EQ(field->text(), text);
             const platform::FittedText shown = field->shown();
-            uitest::expectShownAsItself(shown, text, frame.width(), field->font().pixelSize());
+            testkit::expectShownAsItself(shown, text, frame.width(), field->font().pixelSize());
             if (k != 8) {
                 EXPECT_EQ(shown.text == text, c.whole) << shown.text.toStdString();
             }
@@ -282,11 +283,40 @@ TEST_F(KLineControls, TheAxisValuesOfLargeFiguresReadAsThemselves)
         chart->drawAxis();
         for (QLabel* label : chart->axisArray()) {
             const auto* field = qobject_cast<platform::FittedLabel*>(label);
-            uitest::expectShownAsItself(field->shown(), field->text(), platform::bottomLeftFrame(field).width(),
+            testkit::expectShownAsItself(field->shown(), field->text(), platform::bottomLeftFrame(field).width(),
                                         field->font().pixelSize());
             EXPECT_EQ(field->shown().text, field->text()) << "cut: " << field->text().toStdString();
         }
     }
+}
+
+// OBV of a three-decimal security between -99,999,999 and -10,000,000 is
+// written in 万 with three decimals, wider than an axis field even at the
+// least size: every label reads with its 万, rounded, never cut.
+TEST_F(KLineControls, OBVOfAThreeDecimalSecurityFarBelowZeroReadsWithItsUnit)
+{
+    state::SinHqInfo info = uitest::quote(QStringLiteral("B股"), 0.5f);
+    info.dataPre = 3;
+    load(uitest::dailyBars(30, kFirstDay), info);
+    chart->setZbIndex(5);
+    int rounded = 0;
+    for (const float top : {-10000000.0f, -42129300.0f, -99999999.0f})
+        for (float bottom = top; bottom >= -99999999.0f; bottom -= 4321987.0f) {
+            chart->setM_MaxZb(top);
+            chart->setM_MinZb(bottom);
+            chart->drawAxis();
+            for (int k = 9; k < 12; ++k) {
+                const auto* field = qobject_cast<platform::FittedLabel*>(chart->axisArray().at(k));
+                SCOPED_TRACE(testing::Message() << top << " " << bottom << " field " << k << ": "
+                                                << field->text().toStdString());
+                ASSERT_TRUE(field->text().endsWith(u"万"));
+                EXPECT_TRUE(field->shown().text.endsWith(u"万")) << field->shown().text.toStdString();
+                testkit::expectShownAsItself(field->shown(), field->text(),
+                                            platform::bottomLeftFrame(field).width(), field->font().pixelSize());
+                rounded += field->shown().text != field->text() ? 1 : 0;
+            }
+        }
+    EXPECT_GT(rounded, 0);
 }
 
 // Pictures of a security priced above 1,000, in two and in three decimals,

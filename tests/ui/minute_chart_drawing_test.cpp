@@ -3,6 +3,7 @@
 #include "Classes/widgets/CrossView.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/TextStyle.h"
+#include "tests/support/ShownFigures.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/ui_support.h"
 #include "tests/ui/price_colours.h"
@@ -315,10 +316,10 @@ TEST_F(MinuteChartDrawing, LabelsOfLargeFiguresReadAsThemselves)
         const DataZstComponent::Labels& labels = chart->lastLabels();
         for (const QList<ViewLabel>* axis : {&labels.time, &labels.volume, &labels.price, &labels.percent})
             for (const ViewLabel& label : *axis)
-                uitest::expectShownAsItself(platform::fitText(label.text, platform::arial(12), label.rect.width()),
+                testkit::expectShownAsItself(platform::fitText(label.text, platform::arial(12), label.rect.width()),
                                             label.text, label.rect.width(), 12);
         ASSERT_TRUE(labels.name.has_value());
-        uitest::expectShownAsItself(platform::fitText(labels.name->text, platform::arial(14), labels.name->rect.width()),
+        testkit::expectShownAsItself(platform::fitText(labels.name->text, platform::arial(14), labels.name->rect.width()),
                                     labels.name->text, labels.name->rect.width(), 14);
     }
 }

@@ -5,7 +5,9 @@
 #include "tests/core/hub_test_seam.h"
 #include "tests/ui/price_colours.h"
 #include "tests/ui/stock_parts_support.h"
+#include "tests/ui/ui_support.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
@@ -279,6 +281,24 @@ TEST_F(QuotePanel, BookRowsReadTheAsksDownwardThenTheBids)
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(panel->bookText(row, column), QString());
+}
+
+// A book volume of ten digits is wider than its cell at the book's size:
+// the cell shows it as a fitted field would, never its right end alone.
+TEST_F(QuotePanel, AHugeBookVolumeShowsWholeSmallerOrRoundedNeverItsRightEndAlone)
+{
+    state::SinHqInfo q = stockQuote();
+    q.sellV.replace(0, 2147483647);
+    q.buyV.replace(4, 1234567890);
+    panel->showBase(q);
+    EXPECT_EQ(panel->bookText(4, DataHqComponent::BookVol), "2147483647");
+    EXPECT_EQ(panel->bookText(9, DataHqComponent::BookVol), "1234567890");
+    const QImage shot = panel->grab().toImage();
+    const QTableView& table = *panel->myTableView();
+    for (const int row : {4, 9})
+        uitest::expectCellShowsItsTextFitted(shot, *panel, table, table.model()->index(row, DataHqComponent::BookVol));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shot.save(QStringLiteral(QELMAR_SCREENS_DIR "/quote-panel-huge-book-volumes.png")));
 }
 
 TEST_F(QuotePanel, StatisticsRowsReadTheIndexAndTheStatusBarsList)

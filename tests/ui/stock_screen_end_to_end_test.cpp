@@ -12,6 +12,7 @@
 #include "Classes/widgets/CrossView.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/FittedLabel.h"
+#include "tests/support/ShownFigures.h"
 #include "tests/ui/main_view_support.h"
 #include "tests/ui/minute_chart_support.h"
 #include "tests/ui/stock_parts_support.h"
@@ -291,7 +292,7 @@ TEST_F(KLineOnTheStockScreen, PicturesOfOBVAtTheLeastAndAFullSize)
             ASSERT_NE(field, nullptr);
             if (field->isHidden())
                 continue;
-            uitest::expectShownAsItself(field->shown(), field->text(), field->width(), field->font().pixelSize());
+            testkit::expectShownAsItself(field->shown(), field->text(), field->width(), field->font().pixelSize());
             EXPECT_EQ(field->shown().text, field->text());
         }
         const QString lowest = fxt->axisArray().at(11)->text();

@@ -4,8 +4,11 @@
 #include "Classes/views/TickDelegate.h"
 #include "tests/ui/price_colours.h"
 #include "tests/ui/stock_parts_support.h"
+#include "tests/ui/ui_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -86,6 +89,20 @@ TEST_F(TickTable, StockRowsShowTimePriceVolumeAndSide)
 
     show({tick(605, 1.2345f, 1, 0)}, false, 3);
     EXPECT_EQ(shown(0, DataTickComponent::Price), "1.235");
+}
+
+// A tick volume of nine digits is wider than its cell at the table's size:
+// the cell shows it as a fitted field would, never its right end alone.
+TEST_F(TickTable, AHugeTickVolumeShowsWholeSmallerOrRoundedNeverItsRightEndAlone)
+{
+    show({tick(605, 10.5f, 123456789, 0), tick(606, 10.4f, 999999999, 1), tick(607, 10.5f, 2147483647, 0)});
+    EXPECT_EQ(shown(0, DataTickComponent::Vol), "123456789");
+    const QImage shot = table->grab().toImage();
+    const QTableView& view = *table->myTableView();
+    for (const int row : {0, 1, 2})
+        uitest::expectCellShowsItsTextFitted(shot, *table, view, view.model()->index(row, DataTickComponent::Vol));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QELMAR_SCREENS_DIR)));
+    EXPECT_TRUE(shot.save(QStringLiteral(QELMAR_SCREENS_DIR "/tick-table-huge-volumes.png")));
 }
 
 TEST_F(TickTable, IndexVolumesAreScaledAndCarryNoSide)

@@ -1,6 +1,7 @@
 #include "tests/ui/ui_support.h"
 
 #include "Classes/widgets/CustonTextView.h"
+#include "platform/ui/FittedText.h"
 #include "tests/support/ManualScheduler.h"
 
 #include <QFontMetricsF>
@@ -34,19 +35,32 @@ int pixelsIn(const QImage& picture, const QRect& area, const QColor& colour)
     return n;
 }
 
-void expectShownAsItself(const platform::FittedText& shown, const QString& text, qreal width, int pixelSize)
+QRect inkIn(const QImage& picture, const QRect& area, const QColor& colour)
 {
-    const int size = shown.font.pixelSize();
-    EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(shown.text), width)
-        << text.toStdString() << " is drawn beyond its field";
-    EXPECT_LE(size, pixelSize) << text.toStdString();
-    if (shown.text == text) {
-        EXPECT_GE(size, std::min(pixelSize, platform::kLeastFittedPixelSize)) << text.toStdString();
-        return;
-    }
-    EXPECT_TRUE(shown.text.endsWith(QChar(0x2026)) && text.startsWith(shown.text.chopped(1)))
-        << text.toStdString() << " is shown as " << shown.text.toStdString();
-    EXPECT_EQ(size, std::min(pixelSize, platform::kLeastFittedPixelSize)) << text.toStdString();
+    const QRect inside = area.intersected(picture.rect());
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (distance(picture.pixelColor(x, y), colour) < 60)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+void expectCellShowsItsTextFitted(const QImage& picture, const QWidget& pictured, const QTableView& table,
+                                  const QModelIndex& index)
+{
+    const QRect cell = table.visualRect(index);
+    const QRect inPicture(table.viewport()->mapTo(&pictured, cell.topLeft()), cell.size());
+    const QString text = index.data().toString();
+    SCOPED_TRACE(text.toStdString());
+    const platform::FittedText shown =
+        platform::fitText(text, index.data(Qt::FontRole).value<QFont>(), qreal(cell.width()));
+    const QRect ink = inkIn(picture, inPicture, index.data(Qt::ForegroundRole).value<QColor>());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.left(), inPicture.left()) << "cut at the cell's left edge";
+    EXPECT_LE(ink.right(), inPicture.right());
+    // The glyphs' side bearings and smoothed edges fall short of the advance.
+    EXPECT_GE(ink.width(), QFontMetricsF(shown.font).horizontalAdvance(shown.text) - 3) << shown.text.toStdString();
 }
 
 void RecordingFocus::getFocus(int32_t tag)

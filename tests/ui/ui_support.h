@@ -3,7 +3,6 @@
 #include "Classes/widgets/OperProcessDelegate.h"
 #include "Classes/widgets/getFocusDelegate.h"
 #include "platform/TextWidthCache.h"
-#include "platform/ui/FittedText.h"
 #include "platform/ui/FontTextMeasurer.h"
 
 #include <QColor>
@@ -11,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -72,12 +72,6 @@ struct RealFonts {
     platform::FontTextMeasurer fonts;
 };
 
-// What a field of the width shows of a text in a font of the pixel size is
-// the text itself: whole (at that size or one down to the least fitted
-// size), or its start followed by "…" at the least size; and it fits the
-// field. So it never reads as another value.
-void expectShownAsItself(const platform::FittedText& shown, const QString& text, qreal width, int pixelSize);
-
 // Colour distance: the largest difference of one channel.
 inline int distance(const QColor& a, const QColor& b)
 {
@@ -87,5 +81,14 @@ inline int distance(const QColor& a, const QColor& b)
 // The pixels of the picture's area that lie within 60 of the colour on every
 // channel: text of that colour and most of its smoothed edges.
 int pixelsIn(const QImage& picture, const QRect& area, const QColor& colour);
+// Where those pixels lie: their bounding rectangle, empty for none.
+QRect inkIn(const QImage& picture, const QRect& area, const QColor& colour);
+
+// A cell of the table, in the picture of a widget the table stands in, shows
+// its text as a fitted field does (platform::fitText): its ink starts inside
+// the cell, not at its left edge (where a right-aligned text too wide for it
+// would be cut), and is as wide as the fitted text.
+void expectCellShowsItsTextFitted(const QImage& picture, const QWidget& pictured, const QTableView& table,
+                                  const QModelIndex& index);
 
 } // namespace uitest
