@@ -3,34 +3,32 @@
 #include "Classes/trade/HeldLine.h"
 #include "platform/Wipe.h"
 
-bool FieldCursor::next(QStringView& field)
-{
-    const qsizetype bar = text_.indexOf(u'|', at_);
-    if (bar < 0)
-        return false;
-    field = text_.sliced(at_, bar - at_);
-    at_ = bar + 1;
-    return true;
-}
+#include <optional>
+#include <utility>
 
 // Every "|" byte of the line bars a field but the second byte of a two-byte
 // character: a few more.
-HeldLineFields::HeldLineFields(HeldLine& line) : line_(line), bars_(line.count('|')) {}
+AnswerFields::AnswerFields(HeldLine& line) : line_(&line), bars_(line.count('|')) {}
 
-HeldLineFields::~HeldLineFields()
+AnswerFields::~AnswerFields()
 {
     platform::wipe(block_);
     platform::wipe(joined_);
 }
 
-bool HeldLineFields::next(QStringView& field)
+qsizetype AnswerFields::expectedCount() const { return line_ ? bars_ : text_.count(u'|'); }
+
+bool AnswerFields::nextAcrossBlocks(QStringView& field)
 {
-    if (joinedGiven_)
-        dropJoined();
+    if (joinedGiven_) {
+        platform::wipe(joined_);
+        joined_.clear();
+        joinedGiven_ = false;
+    }
     for (;;) {
-        const qsizetype bar = block_.indexOf(u'|', at_);
+        const qsizetype bar = text_.indexOf(u'|', at_);
         if (bar >= 0) {
-            const QStringView piece = QStringView(block_).sliced(at_, bar - at_);
+            const QStringView piece = text_.sliced(at_, bar - at_);
             at_ = bar + 1;
             if (joined_.isEmpty()) {
                 field = piece;
@@ -41,32 +39,28 @@ bool HeldLineFields::next(QStringView& field)
             joinedGiven_ = true;
             return true;
         }
-        platform::appendWiping(joined_, QStringView(block_).sliced(at_));
-        if (!nextBlock())
+        if (!line_ || !nextBlock())
             return false;
     }
 }
 
-bool HeldLineFields::nextBlock()
+// The rest of the block read joins the field after it, then the next block is decoded.
+bool AnswerFields::nextBlock()
 {
+    platform::appendWiping(joined_, text_.sliced(at_));
     platform::wipe(block_);
     block_.clear();
+    text_ = {};
     at_ = 0;
-    if (line_.isEmpty() || failed_)
+    if (line_->isEmpty() || failed_)
         return false;
-    std::optional<QString> text = line_.takeFirstBlock();
+    std::optional<QString> text = line_->takeFirstBlock();
     if (!text) {
         failed_ = true;
-        line_.clear();
+        line_->clear();
         return false;
     }
     block_ = std::move(*text);
+    text_ = block_;
     return true;
-}
-
-void HeldLineFields::dropJoined()
-{
-    platform::wipe(joined_);
-    joined_.clear();
-    joinedGiven_ = false;
 }

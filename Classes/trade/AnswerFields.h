@@ -7,58 +7,51 @@ class HeldLine;
 
 // The fields of a line of an answer's text, each ended by "|", taken one at
 // a time, so that a line of many fields is never split into a list of them;
-// the text after the last "|" is no field but the line's rest.
+// the text after the last "|" is no field but the line's rest. The line is
+// a text, or a held line read as it is let go: a block of it at a time is
+// decoded, so that its text is never held whole beside the fields made of
+// it. A field that runs across blocks is joined, and so is the rest; a held
+// line's fields are no longer than what an answer keeps, which bounds that.
+// A block that does not decode ends the fields there and makes failed()
+// true: the line is no GB 18030. What it decodes is wiped.
 class AnswerFields {
 public:
-    virtual ~AnswerFields() = default;
+    explicit AnswerFields(QStringView text) : text_(text) {}
+    explicit AnswerFields(HeldLine& line);
+    ~AnswerFields();
+    AnswerFields(const AnswerFields&) = delete;
+    AnswerFields& operator=(const AnswerFields&) = delete;
+
     // The next field, valid until the next call; false past the last "|".
-    virtual bool next(QStringView& field) = 0;
+    bool next(QStringView& field)
+    {
+        // Most fields lie whole in the text or block at hand.
+        if (joined_.isEmpty()) {
+            const qsizetype bar = text_.indexOf(u'|', at_);
+            if (bar >= 0) {
+                field = text_.sliced(at_, bar - at_);
+                at_ = bar + 1;
+                return true;
+            }
+        }
+        return nextAcrossBlocks(field);
+    }
     // The text after the fields taken, once next() has said there is none.
-    virtual QStringView rest() const = 0;
+    QStringView rest() const { return line_ ? QStringView(joined_) : text_.sliced(at_); }
     // How many fields the line holds, or a few more: room to take at once.
-    virtual qsizetype expectedCount() const = 0;
-};
-
-// The fields of one text.
-class FieldCursor : public AnswerFields {
-public:
-    explicit FieldCursor(QStringView text) : text_(text) {}
-    bool next(QStringView& field) override;
-    QStringView rest() const override { return text_.sliced(at_); }
-    qsizetype expectedCount() const override { return text_.count(u'|'); }
-
-private:
-    QStringView text_;
-    qsizetype at_ = 0;
-};
-
-// The fields of a held line, read as it is let go: a block of it at a time
-// is decoded, so that the line's text is never held whole beside the fields
-// made of it. A field that runs across blocks is joined, and so is the rest;
-// the line's fields are no longer than what an answer keeps, which bounds
-// that. A block that does not decode ends the fields there and makes
-// failed() true: the line is no GB 18030. What it decodes is wiped.
-class HeldLineFields : public AnswerFields {
-public:
-    explicit HeldLineFields(HeldLine& line);
-    ~HeldLineFields() override;
-    HeldLineFields(const HeldLineFields&) = delete;
-    HeldLineFields& operator=(const HeldLineFields&) = delete;
-
-    bool next(QStringView& field) override;
-    QStringView rest() const override { return joined_; }
-    qsizetype expectedCount() const override { return bars_; }
+    qsizetype expectedCount() const;
     bool failed() const { return failed_; }
 
 private:
+    bool nextAcrossBlocks(QStringView& field);
     bool nextBlock();
-    void dropJoined();
 
-    HeldLine& line_;
-    qsizetype bars_;
-    QString block_;  // the decoded block being read
+    HeldLine* line_ = nullptr;
+    qsizetype bars_ = 0;  // of the held line
+    QStringView text_;    // the text, or the decoded block being read
+    QString block_;       // that block
     qsizetype at_ = 0;
-    QString joined_; // the field across blocks, as far as it has come
+    QString joined_;      // a field across blocks, as far as it has come
     bool joinedGiven_ = false;
     bool failed_ = false;
 };

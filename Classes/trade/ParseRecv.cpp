@@ -69,7 +69,7 @@ public:
             // Most of an answer is ASCII: the bytes before the next that
             // bars a cell, ends a line or begins a longer character are
             // counted at once, up to eight of them.
-            if (skip_ == 0 && !afterLead_ && end - at >= 8 && isPlain(uint8_t(*at))) {
+            if (isPlain(uint8_t(*at)) && skip_ == 0 && !afterLead_ && end - at >= 8) {
                 const int plain = plainBytes(at);
                 fieldBytes_ += plain;
                 if (plain > 0)
@@ -428,7 +428,7 @@ private:
         std::optional<QString> text = platform::TextCodec::decodeGb18030(bytes.constData(), size_t(bytes.size()));
         if (!text)
             return false;
-        FieldCursor fields(*text);
+        AnswerFields fields(*text);
         const bool ok = read(fields);
         platform::wipe(*text);
         return ok;
@@ -440,10 +440,10 @@ private:
     {
         bool ok = false;
         if (!cut_) {
-            HeldLineFields fields(held_);
+            AnswerFields fields(held_);
             ok = read(fields) && !fields.failed();
         } else if (takeFields(true)) {
-            FieldCursor fields(kept_);
+            AnswerFields fields(kept_);
             ok = read(fields);
         }
         dropLine();
@@ -474,7 +474,7 @@ private:
             // Room for a long field's kept part and what stands around it, at once.
             kept_.reserve(2 * (ParseRecv::kMaxTextLength + 1));
         }
-        FieldCursor fields(*text);
+        AnswerFields fields(*text);
         for (QStringView field; fields.next(field);) {
             addToField(field);
             platform::appendWiping(kept_, u"|");

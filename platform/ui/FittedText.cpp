@@ -49,20 +49,23 @@ FittedText fitted(const QString& text, const QFont& font, qreal width)
         return {text, font};
     const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const int least = std::min(size, kLeastFittedPixelSize);
-    QFont leastFont = font;
-    leastFont.setPixelSize(least);
-    if (fits(text, leastFont, width))
-        return {text, largestFitting(text, font, size - 1, least, width)};
-    // Too wide even at the least size: a text of figures shows them rounded.
+    QFont smaller = font;
+    for (int pixels = size - 1; pixels >= least; --pixels) {
+        smaller.setPixelSize(pixels);
+        if (fits(text, smaller, width))
+            return {text, smaller};
+    }
+    // Too wide even at the least size (smaller is now at it): a text of
+    // figures shows them rounded.
     const QStringList forms = shortenedFigures(text);
     for (const QString& form : forms) {
         if (fits(form, font, width))
             return {form, font};
-        if (fits(form, leastFont, width))
+        if (fits(form, smaller, width))
             return {form, largestFitting(form, font, size - 1, least, width)};
     }
     const QString& shortest = forms.isEmpty() ? text : forms.last();
-    return {QFontMetricsF(leastFont).elidedText(shortest, Qt::ElideRight, width), leastFont};
+    return {QFontMetricsF(smaller).elidedText(shortest, Qt::ElideRight, width), smaller};
 }
 
 } // namespace

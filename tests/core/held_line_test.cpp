@@ -73,8 +73,8 @@ TEST(HeldLine, ALineHeldInStepsOfAnySizeReadsAsItsBytesWhole)
         EXPECT_TRUE(held.isEmpty());
 
         holdInSteps(held, line, step);
-        HeldLineFields fields(held);
-        FieldCursor expected(whole);
+        AnswerFields fields(held);
+        AnswerFields expected(whole);
         EXPECT_GE(fields.expectedCount(), expected.expectedCount());
         QStringView field;
         QStringView expectedField;
@@ -136,7 +136,7 @@ TEST(HeldLine, BytesThatAreNoGb18030DecodeToNothing)
 
             // Its fields end where the bytes stop decoding.
             holdInSteps(held, c.bytes, step);
-            HeldLineFields fields(held);
+            AnswerFields fields(held);
             for (QStringView field; fields.next(field);) {
             }
             EXPECT_TRUE(fields.failed());
