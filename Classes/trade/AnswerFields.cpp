@@ -18,6 +18,13 @@ AnswerFields::~AnswerFields()
 
 qsizetype AnswerFields::expectedCount() const { return line_ ? bars_ : text_.count(u'|'); }
 
+bool AnswerFields::decodesToItsEnd()
+{
+    for (QStringView field; next(field);) {
+    }
+    return !failed_;
+}
+
 bool AnswerFields::nextAcrossBlocks(QStringView& field)
 {
     if (joinedGiven_) {

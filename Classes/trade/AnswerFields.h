@@ -41,6 +41,9 @@ public:
     // How many fields the line holds, or a few more: room to take at once.
     qsizetype expectedCount() const;
     bool failed() const { return failed_; }
+    // Takes what is left of the line, so that a line read only in part is
+    // still judged whole: false when it is no GB 18030.
+    bool decodesToItsEnd();
 
 private:
     bool nextAcrossBlocks(QStringView& field);

@@ -441,7 +441,7 @@ private:
         bool ok = false;
         if (!cut_) {
             AnswerFields fields(held_);
-            ok = read(fields) && !fields.failed();
+            ok = read(fields) && fields.decodesToItsEnd();
         } else if (takeFields(true)) {
             AnswerFields fields(kept_);
             ok = read(fields);

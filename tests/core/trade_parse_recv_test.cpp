@@ -414,6 +414,16 @@ TEST(TradeParseRecv, ALineLongerThanWhatIsHeldReadsAsItWouldWhole)
     // kept, still makes the inflated text undecodable.
     const QByteArray bad = platform::TextCodec::encodeGb18030(head) + "c|" + QByteArray(kLong, 'x') + "\x80x|\r\n";
     expectFailure(parsedCompressed(bad), "S", "-104", kUndecodable);
+    // So does one past what a reading takes of a held line: after a failure's
+    // message, or after the column line's last "|".
+    QByteArray triples;
+    for (int c = 0; c < 900; ++c)
+        triples += QByteArray::number(200 + c) + "|" + QByteArray(100, 't') + "|1|";
+    for (const QByteArray& text : {"F|-1|m|" + QByteArray("fffffffff|").repeated(kLong / 10) + "\x80|",
+                                   "0\r\n" + triples + "\x80\r\nr|\r\n"}) {
+        SCOPED_TRACE(text.left(8).toStdString());
+        expectFailure(parsedCompressed(text), "S", "-104", kUndecodable);
+    }
 }
 
 // One reading of a successful answer's whole text, as the answer's
