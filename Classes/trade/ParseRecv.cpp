@@ -65,21 +65,34 @@ public:
     {
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
-        while (at < end) {
-            // Most of an answer is ASCII: the bytes before the next that
-            // bars a cell, ends a line or begins a longer character are
-            // counted at once, up to eight of them.
-            if (isPlain(uint8_t(*at)) && skip_ == 0 && !afterLead_ && end - at >= 8) {
-                const int plain = plainBytes(at);
+        for (; at < end; ++at) {
+            const auto b = uint8_t(*at);
+            ++fieldBytes_;
+            if (skip_ > 0) {
+                --skip_;
+            } else if (afterLead_) {
+                afterLead_ = false;
+                skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
+            } else if (b >= 0x81 && b <= 0xFE) {
+                afterLead_ = true;
+            } else if (b == '|') {
+                if (++cells_ > ParseRecv::kMaxCells)
+                    return false;
+                endField();
+            } else if (b == '\n' && carriageReturn_) {
+                if (++rows_ > ParseRecv::kMaxRows)
+                    return false;
+                if (lineBreaksEndFields_)
+                    endField();
+            } else if (b < 0x80 && end - at > 8) {
+                // Most of an answer is ASCII: the bytes after this one
+                // before the next that bars a cell, ends a line or begins a
+                // longer character are counted at once, up to eight.
+                const int plain = plainBytes(at + 1);
                 fieldBytes_ += plain;
-                if (plain > 0)
-                    carriageReturn_ = at[plain - 1] == '\r';
                 at += plain;
-                if (plain == 8)
-                    continue;
             }
-            if (!addByte(uint8_t(*at++)))
-                return false;
+            carriageReturn_ = *at == '\r';   // never a byte of a longer character
         }
         return true;
     }
@@ -100,32 +113,6 @@ public:
     int openBytes() const { return afterLead_ ? 1 : skip_ > 0 ? 4 - skip_ : 0; }
 
 private:
-    bool addByte(uint8_t b)
-    {
-        ++fieldBytes_;
-        if (skip_ > 0) {
-            --skip_;
-        } else if (afterLead_) {
-            afterLead_ = false;
-            skip_ = b >= 0x30 && b <= 0x39 ? 2 : 0;   // a four-byte character
-        } else if (b >= 0x81 && b <= 0xFE) {
-            afterLead_ = true;
-        } else if (b == '|') {
-            if (++cells_ > ParseRecv::kMaxCells)
-                return false;
-            endField();
-        } else if (b == '\n' && carriageReturn_) {
-            if (++rows_ > ParseRecv::kMaxRows)
-                return false;
-            if (lineBreaksEndFields_)
-                endField();
-        }
-        carriageReturn_ = b == '\r';   // never a byte of a longer character
-        return true;
-    }
-
-    static bool isPlain(uint8_t b) { return b < 0x80 && b != '|' && b != '\n'; }
-
     // How many of the eight bytes come before the first "|", LF or byte of
     // 0x80 and above (8 for none): the lowest byte a test flags is always a
     // true one.
