@@ -238,7 +238,8 @@ TEST(TradeParseRecv, TheBoundsCountTheSameWhereverABarOrACharacterFalls)
     const QByteArray han = platform::TextCodec::encodeGb18030(u"浦"_qs);
     const QByteArray supplementary = platform::TextCodec::encodeGb18030(u"𠮷"_qs);
     // Cells of 1 to 12 bytes, some with a character or a two-byte one whose
-    // second byte is "|" (0x81 0x7C) at each place: cells bars in all.
+    // second byte is "|" (0x81 0x7C) at each place, some starting with a LF
+    // or ending in a CR that make no line break: cells bars in all.
     const auto line = [&](qsizetype bars) {
         QByteArray text = head;
         for (qsizetype i = 3; i < bars; ++i) {
@@ -246,6 +247,10 @@ TEST(TradeParseRecv, TheBoundsCountTheSameWhereverABarOrACharacterFalls)
             QByteArray cell(length, 'c');
             const QByteArray& inside = i % 3 == 0 ? han : i % 3 == 1 ? supplementary : QByteArray("\x81\x7C");
             cell.insert(i % length, inside);
+            if (i % 5 == 0)
+                cell.prepend('\n');
+            else if (i % 11 == 0)
+                cell.append('\r');
             text += cell + '|';
             if (i % 97 == 0)
                 text += "\r\n";
