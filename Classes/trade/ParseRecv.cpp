@@ -207,7 +207,16 @@ void warnPastBounds()
 // its bytes; the bounds are counted on them before anything is read.
 class AnswerTextSink {
 public:
-    virtual ~AnswerTextSink() = default;
+    // A text past the bounds is warned of as the sink goes, once a reader has
+    // let go of the long line it held: the log's own memory is then not made
+    // above that line's blocks, where it would keep them off the heap's top
+    // and have the reader's trim give them back for the next answer to fault
+    // in again.
+    virtual ~AnswerTextSink()
+    {
+        if (past_)
+            warnPastBounds();
+    }
     // More bytes of the text; false refuses the text: past the bounds or undecodable.
     virtual bool add(QByteArrayView bytes) = 0;
     // The text has come whole; false refuses it.
@@ -229,11 +238,7 @@ protected:
         passBounds();
         return false;
     }
-    void passBounds()
-    {
-        past_ = true;
-        warnPastBounds();
-    }
+    void passBounds() { past_ = true; }
     void restartCount()
     {
         bounds_ = TextBounds();
