@@ -340,7 +340,8 @@ void BM_LongLineAnswer(benchmark::State& state, LongLine shape)
 // The answer read as the trade connection has it read: on the reader's
 // worker, which gives the heap back after each long answer, and handed back
 // to this thread, which looks at it and lets it go. kept_mib is what the
-// client keeps once the answer is gone.
+// client keeps once the answer is gone. Timed by the clock: this thread
+// only waits, and its CPU time would have the loop run a thousand answers.
 void BM_LongLineAnswerOnTheWorker(benchmark::State& state, LongLine shape)
 {
     benchsupport::installFontMeasurer();
@@ -373,7 +374,7 @@ void BM_LongLineAnswerOnTheWorker(benchmark::State& state, LongLine shape)
 
 #define LONG_LINE_BENCHMARKS(name, shape)                                                                        \
     BENCHMARK_CAPTURE(BM_LongLineAnswer, name, shape)->Unit(benchmark::kMillisecond);                            \
-    BENCHMARK_CAPTURE(BM_LongLineAnswerOnTheWorker, name, shape)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(BM_LongLineAnswerOnTheWorker, name, shape)->Unit(benchmark::kMillisecond)->UseRealTime()
 LONG_LINE_BENCHMARKS(one_row_199990_cells, LongLine::OneRow);
 LONG_LINE_BENCHMARKS(wide_50000_columns, LongLine::WideColumns);
 LONG_LINE_BENCHMARKS(refused_16_mib_line, LongLine::RefusedLine);
