@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -29,18 +30,17 @@ bool fits(const QString& text, const QFont& font, qreal width)
     return QFontMetricsF(font).horizontalAdvance(text) <= width;
 }
 
-// The font at the largest pixel size from `from` down to least at which the
-// text fits, or at least.
-QFont largestFitting(const QString& text, const QFont& font, int from, int least, qreal width)
+// The font at the largest pixel size from `from` down to `least` at which
+// the text fits, measured in that order; none when it fits at none.
+std::optional<QFont> largestFitting(const QString& text, const QFont& font, int from, int least, qreal width)
 {
     QFont sized = font;
-    for (int pixels = from; pixels > least; --pixels) {
+    for (int pixels = from; pixels >= least; --pixels) {
         sized.setPixelSize(pixels);
         if (fits(text, sized, width))
             return sized;
     }
-    sized.setPixelSize(least);
-    return sized;
+    return std::nullopt;
 }
 
 FittedText fitted(const QString& text, const QFont& font, qreal width)
@@ -49,20 +49,18 @@ FittedText fitted(const QString& text, const QFont& font, qreal width)
         return {text, font};
     const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     const int least = std::min(size, kLeastFittedPixelSize);
+    if (const std::optional<QFont> sized = largestFitting(text, font, size - 1, least, width))
+        return {text, *sized};
+    // Too wide even at the least size: a text of figures shows them rounded.
     QFont smaller = font;
-    for (int pixels = size - 1; pixels >= least; --pixels) {
-        smaller.setPixelSize(pixels);
-        if (fits(text, smaller, width))
-            return {text, smaller};
-    }
-    // Too wide even at the least size (smaller is now at it): a text of
-    // figures shows them rounded.
+    if (least < size)
+        smaller.setPixelSize(least);
     const QStringList forms = shortenedFigures(text);
     for (const QString& form : forms) {
         if (fits(form, font, width))
             return {form, font};
         if (fits(form, smaller, width))
-            return {form, largestFitting(form, font, size - 1, least, width)};
+            return {form, largestFitting(form, font, size - 1, least, width).value_or(smaller)};
     }
     const QString& shortest = forms.isEmpty() ? text : forms.last();
     return {QFontMetricsF(smaller).elidedText(shortest, Qt::ElideRight, width), smaller};

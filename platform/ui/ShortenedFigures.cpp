@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace platform {
@@ -26,20 +25,13 @@ constexpr std::array<UnitText, 4> kUnits = {{
     {Unit::Percent, u"%", 0},
 }};
 
-QStringView textOf(Unit unit)
+// The unit's text and power; none and 0 for no unit.
+UnitText unitOf(Unit unit)
 {
     for (const UnitText& u : kUnits)
         if (u.unit == unit)
-            return u.text;
-    return {};
-}
-
-int powerOf(Unit unit)
-{
-    for (const UnitText& u : kUnits)
-        if (u.unit == unit)
-            return u.power;
-    return 0;
+            return u;
+    return {Unit::None, {}, 0};
 }
 
 // The units a figure may be written in, its own first.
@@ -116,7 +108,7 @@ struct Figure {
         const std::vector<Unit> units = largerUnits(unit);
         int step = 0;
         while (step + 1 < int(units.size())
-               && value.wholeDigits() > powerOf(units[size_t(step) + 1]) - powerOf(unit))
+               && value.wholeDigits() > unitOf(units[size_t(step) + 1]).power - unitOf(unit).power)
             ++step;
         return step;
     }
@@ -125,8 +117,8 @@ struct Figure {
     QString written(int step, int decimals) const
     {
         const Unit to = largerUnits(unit)[size_t(step)];
-        const Decimal shifted{value.digits, value.scale + powerOf(to) - powerOf(unit)};
-        return sign.toString() + shifted.rounded(decimals).written() + textOf(to).toString();
+        const Decimal shifted{value.digits, value.scale + unitOf(to).power - unitOf(unit).power};
+        return sign.toString() + shifted.rounded(decimals).written() + unitOf(to).text.toString();
     }
 };
 
@@ -178,7 +170,7 @@ QStringList shortenedFigures(QStringView text)
     const std::vector<Figure> figures = figuresOf(text);
     QStringList forms;
     // The text with each figure as `form` writes it.
-    const auto add = [&](const std::function<QString(const Figure&)>& form) {
+    const auto add = [&](const auto& form) {
         QString shortened;
         qsizetype from = 0;
         for (const Figure& figure : figures) {
