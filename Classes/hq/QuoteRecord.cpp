@@ -8,9 +8,8 @@ void readQuoteHead(const Reader& body, qsizetype at, state::SinHqInfo& info)
 {
     info.setcode = body.at<int16_t>(at);
     info.gpcode = codeText(body.pointer(at + 2), body.available(at + 2, 6));
-    // The whole field, trailing NULs included, so that names compare equal
-    // with those of the code lists.
-    info.gpname = gbText(body.pointer(at + 8), body.available(at + 8, 8));
+    // A name shorter than its field ends at its NUL padding, as the code lists' names do.
+    info.gpname = gbText(body.pointer(at + 8), beforeNul(body.pointer(at + 8), body.available(at + 8, 8)));
     info.zsflag = securityrules::testZS(info.gpcode, info.setcode);
     info.dataPre = securityrules::getDataPre(info.gpcode);
 }

@@ -181,7 +181,7 @@ bool EGetData::getPYXGAns(const state::HqResultData& answer, PyxgResult& Result)
         state::StockInfo hit;
         hit.setcode = body.at<int8_t>(at);
         hit.gpcode = hqbody::codeText(body.pointer(at + 1), 6);
-        hit.gpname = hqbody::gbText(body.pointer(at + 7), 8);
+        hit.gpname = hqbody::gbText(body.pointer(at + 7), hqbody::beforeNul(body.pointer(at + 7), 8));
         hit.gpspell = hqbody::codeText(body.pointer(at + 15), 4);
         hits.append(std::move(hit));
     }

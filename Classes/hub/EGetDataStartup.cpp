@@ -1,6 +1,7 @@
 #include "Classes/hub/EGetData.h"
 
 #include "Classes/hq/EComm.h"
+#include "Classes/hq/HqBody.h"
 #include "Classes/hq/SoftVerResult.h"
 #include "Classes/state/ClientInfo.h"
 #include "Classes/state/NuvBytes.h"
@@ -121,7 +122,8 @@ int32_t EGetData::getAllStockChainAsn(const state::HqResultData& answer)
         state::StockInfo entry;
         entry.setcode = qFromLittleEndian<int16_t>(record);
         entry.gpcode = QString::fromLatin1(record + 2, 6);
-        entry.gpname = platform::TextCodec::decodeGb18030Lenient(record + 10, 8);
+        // A name shorter than its field ends at its NUL padding.
+        entry.gpname = platform::TextCodec::decodeGb18030Lenient(record + 10, hqbody::beforeNul(record + 10, 8));
         entry.gpspell = QString::fromLatin1(record + 26, 4);
         codeLists_.append(std::move(entry));
     }

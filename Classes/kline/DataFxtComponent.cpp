@@ -4,7 +4,6 @@
 #include "Classes/kline/DataFxtDrawView.h"
 #include "Classes/kline/calc/IndicatorTable.h"
 #include "Classes/widgets/CrossView.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/Logging.h"
 
 #include <cmath>
@@ -126,7 +125,7 @@ QString DataFxtComponent::titleText() const
 {
     if (!currInfo_ || periodIndex_ < 0 || periodIndex_ >= kPeriodCount)
         return {};
-    return QString::fromUtf16(kPeriods[periodIndex_].titleFormat).arg(shownName(currInfo_->gpname));
+    return QString::fromUtf16(kPeriods[periodIndex_].titleFormat).arg(currInfo_->gpname);
 }
 
 QString DataFxtComponent::securityCode() const { return currInfo_ ? currInfo_->gpcode : QString(); }

@@ -11,7 +11,7 @@ namespace state {
 struct StockInfo {
     int32_t setcode = 0;   // 0 Shenzhen, 1 Shanghai
     QString gpcode;        // 6 digits
-    QString gpname;        // may carry the wire's NUL padding
+    QString gpname;        // up to the wire's NUL padding
     QString gpspell;       // pinyin initials, up to 4 letters
 
     // Texts are stored as a property list can carry them (cut at the first NUL).

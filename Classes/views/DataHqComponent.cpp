@@ -7,7 +7,6 @@
 #include "Classes/widgets/CustonTableView.h"
 #include "Classes/widgets/OperZXGDelegate.h"
 #include "Classes/widgets/QuantityText.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"
@@ -72,7 +71,7 @@ QList<ViewLabel> DataHqComponent::computeLabels() const
     const qreal h = viewRect_.height();
     if (!q.gpcode.isEmpty()) {
         const bool member = operZXGDelegate() && operZXGDelegate()->stockIsIn(q.gpcode, q.setcode);
-        labels.append({QStringLiteral("%1  %2").arg(q.gpcode, shownName(q.gpname)),
+        labels.append({QStringLiteral("%1  %2").arg(q.gpcode, q.gpname),
                        member ? platform::colours::WatchListCyan : platform::colours::Yellow,
                        QRectF(0, h - 50, w, 40)});
     }

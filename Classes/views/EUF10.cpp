@@ -3,7 +3,6 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/widgets/CustonTextView.h"
 #include "Classes/widgets/OperProcessDelegate.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -92,7 +91,7 @@ void EUF10::getF10Data(const QString& gpcode, int32_t setcode, bool /*reloadFlag
     setSetcode(setcode);
     selectIndex_ = 0;
     if (eGetData())
-        announceTitle(shownName(eGetData()->searchStockName(gpcode, setcode)));
+        announceTitle(eGetData()->searchStockName(gpcode, setcode));
     sendHqRequest(EGetData::getF10CFGReq_ALL(gpcode, setcode), serial_.next());
 }
 

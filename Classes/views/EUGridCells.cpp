@@ -10,7 +10,6 @@
 #include "Classes/widgets/CloseColour.h"
 #include "Classes/widgets/OperZXGDelegate.h"
 #include "Classes/widgets/QuantityText.h"
-#include "Classes/widgets/ShownName.h"
 #include "Classes/widgets/WatchListStore.h"
 #include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ui/Colours.h"
@@ -93,7 +92,7 @@ QString quoteText(const state::SinHqInfo& row, int column)
     const bool noTrade = row.nowP <= 0.001f;
     switch (column) {
     case 1: return row.gpcode;
-    case 2: return shownName(row.gpname);
+    case 2: return row.gpname;
     case 3: return untraded(row, row.zaf) ? kMissing : price(row, row.zaf) + QLatin1Char('%');
     case 4: return noTrade ? kMissing : price(row, row.nowP);
     case 5: return untraded(row, row.zad) ? kMissing : price(row, row.zad);

@@ -6,7 +6,6 @@
 #include "Classes/views/WatchListAdd.h"
 #include "Classes/widgets/OperProcessDelegate.h"
 #include "Classes/widgets/OperZXGDelegate.h"
-#include "Classes/widgets/ShownName.h"
 #include "Classes/widgets/WatchListStore.h"
 #include "platform/AlertService.h"
 #include "platform/ui/Fonts.h"
@@ -266,7 +265,7 @@ void EUGrid::addZixuan()
 void EUGrid::addToWatchList(const RowSecurity& security)
 {
     const state::SinHqInfo& row = security.row;
-    if (operZXGDelegate() && addStockToWatchList(*operZXGDelegate(), row.gpcode, row.setcode, shownName(row.gpname)))
+    if (operZXGDelegate() && addStockToWatchList(*operZXGDelegate(), row.gpcode, row.setcode, row.gpname))
         reloadTables();
 }
 
@@ -283,7 +282,7 @@ void EUGrid::deleteFromWatchList(const RowSecurity& security)
     const state::SinHqInfo& row = security.row;
     // A row whose code names nothing is deleted through the entry it stands for.
     WatchListStore::Security stock{row.setcode, row.gpcode};
-    QString shown = QStringLiteral("%1(%2)").arg(shownName(row.gpname), row.gpcode);
+    QString shown = QStringLiteral("%1(%2)").arg(row.gpname, row.gpcode);
     if (!usableCode(row.gpcode)) {
         const std::optional<WatchListStore::Security> entry = WatchListStore::splitEntry(security.entry);
         if (!entry)

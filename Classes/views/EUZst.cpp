@@ -10,7 +10,6 @@
 #include "Classes/views/WatchListAdd.h"
 #include "Classes/widgets/CrossView.h"
 #include "Classes/widgets/OperProcessDelegate.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Geometry.h"
 
 #include <QMenu>
@@ -159,6 +158,8 @@ void EUZst::layoutParts()
     hq_->setFrame(QRectF(w - kPanelWidth, h - kPanelHeight, kPanelWidth, kPanelHeight));
     // Too low a screen leaves no room for ticks, never a negative height.
     tick_->setFrame(QRectF(w - kPanelWidth, 0, kPanelWidth, std::max<qreal>(0, h - kPanelHeight)));
+    // A grown table is filled now, not at the next refresh.
+    askForTicksToFill();
 }
 
 void EUZst::showChart()
@@ -254,7 +255,7 @@ void EUZst::addToWatchList()
     const bool own = currInfo_ && isShown(*currInfo_);
     const QString name = own ? currInfo_->gpname : eGetData() ? eGetData()->searchStockName(gpcode(), setcode())
                                                               : QString();
-    if (addStockToWatchList(*operZXGDelegate(), gpcode(), setcode(), shownName(name)))
+    if (addStockToWatchList(*operZXGDelegate(), gpcode(), setcode(), name))
         handleResult(1);
 }
 

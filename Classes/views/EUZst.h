@@ -96,6 +96,9 @@ private:
     void redrawZst();
 
     bool sendCombined(int16_t reqIndex, int32_t flags);
+    // Asks for the ticks again when the tick table has room for more rows
+    // than the last request for them asked for.
+    void askForTicksToFill();
     void sendInfoTitles();
 
     void takeFullLoad(const CombDataResult& answer);
@@ -120,5 +123,6 @@ private:
     // The index of the last request whose answer may replace the bars: a
     // K-line change or an older page is taken only while it is still the last.
     int16_t lastBarRequest_ = 0;
+    int32_t ticksAsked_ = 0;  // by the last request with ticks
     int zstRedraws_ = 0;
 };

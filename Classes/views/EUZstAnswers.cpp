@@ -10,7 +10,6 @@
 #include "Classes/views/DataTickComponent.h"
 #include "Classes/views/DataZstComponent.h"
 #include "Classes/widgets/OperProcessDelegate.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/Logging.h"
 
 #include <QDateTime>
@@ -58,6 +57,8 @@ void EUZst::feedTicks(const CombDataResult& answer, const state::SinHqInfo& quot
     tick_->setClosep(quote.closeP);
     tick_->setDataPre(quote.dataPre);
     tick_->showTable(answer.TICK.value_or(QList<state::TickInfo>()));
+    // The table may have grown while the request was on its way.
+    askForTicksToFill();
 }
 
 void EUZst::takeFullLoad(const CombDataResult& answer)
@@ -73,7 +74,7 @@ void EUZst::takeFullLoad(const CombDataResult& answer)
         // An overtaken answer for another security changes neither the name nor the title.
         if (isShown(quote)) {
             gpname_ = quote.gpname;
-            announceTitle(shownName(gpname_));
+            announceTitle(gpname_);
         }
         if (isShown(quote) && quote.closeP > 0.01f) {
             const int32_t flags = answer.FLAG;

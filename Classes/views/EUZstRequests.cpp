@@ -2,6 +2,7 @@
 // the refresh (all 4617) and the information titles (4630).
 #include "Classes/views/EUZst.h"
 
+#include "Classes/hq/EComm.h"
 #include "Classes/hub/EGetData.h"
 #include "Classes/kline/DataFxtComponent.h"
 #include "Classes/views/DataHqComponent.h"
@@ -33,7 +34,21 @@ bool EUZst::sendCombined(int16_t reqIndex, int32_t flags)
     // Every full load and K-line request supersedes the bar requests before it.
     if (reqIndex != Refresh)
         lastBarRequest_ = reqIndex;
+    if (flags & Ticks)
+        ticksAsked_ = ticks;
     return sendHqRequest(body, reqIndex);
+}
+
+void EUZst::askForTicksToFill()
+{
+    if (!tick_->showFlag() || tick_->showNum() <= ticksAsked_ || !eGetData())
+        return;
+    // A request waiting behind the one in flight would be replaced by this
+    // one (a full load, or another screen's); the next answer with ticks asks.
+    const EComm* comm = eGetData()->g_pEComm();
+    if (!comm || comm->queuedCount() > (comm->brecvingflag() ? 1 : 0))
+        return;
+    sendCombined(Refresh, Quote | Ticks);
 }
 
 void EUZst::sendInfoTitles()

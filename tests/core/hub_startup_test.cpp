@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <QtEndian>
+#include <cstring>
 
 namespace hubtest {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(HubStartup, CodeListPages)
     EXPECT_EQ(pingan.gpspell, QStringLiteral("PAYH"));
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.entries.at(0).gpcode, QStringLiteral("600000"));
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sh.entries.at(0).gpname, QStringLiteral("浦发银行"));
-    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(1).gpname, QStringLiteral("万科A") + QString(3, QChar(u'\0')));
+    EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(1).gpname, QStringLiteral("万科A"));
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(1).gpspell, QStringLiteral("WKA") + QChar(u'\0'));
 
     struct Case {
@@ -154,6 +155,29 @@ TEST_F(HubStartup, CodeListPages)
     EXPECT_EQ(hub->getAllStockChainAsn(fixture(QStringLiteral("hub_codes_badname.bin"))), 1);
     ASSERT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.size(), 1);
     EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(0).gpcode, QStringLiteral("000003"));
+}
+
+TEST_F(HubStartup, ACodeListNameEndsAtItsFirstNul)
+{
+    struct Case {
+        QByteArray field;
+        QString name;
+    };
+    const Case cases[] = {
+        {QByteArray("\xba\xe3\xc9\xfa" "ETF\0", 8), QStringLiteral("恒生ETF")},
+        {QByteArray("\xc6\xd6\xb7\xa2\xd2\xf8\xd0\xd0", 8), QStringLiteral("浦发银行")},
+        {QByteArray("AB\0CD\0\0\0", 8), QStringLiteral("AB")},
+        {QByteArray(8, '\0'), QString()},
+    };
+    for (const Case& c : cases) {
+        QByteArray record(30, '\0');
+        std::memcpy(record.data() + 2, "159920", 6);
+        std::memcpy(record.data() + 10, c.field.constData(), 8);
+        std::memcpy(record.data() + 26, "HSET", 4);
+        EGetDataTestSeam::codeLists(*hub).sz.entries.clear();
+        ASSERT_EQ(hub->getAllStockChainAsn(answerOf(hqcore::answerFrame(1, 1, 4210, QByteArray("\x01\x00", 2) + record))), 1);
+        EXPECT_EQ(EGetDataTestSeam::codeLists(*hub).sz.entries.at(0).gpname, c.name) << c.field.toHex().constData();
+    }
 }
 
 TEST_F(HubStartup, VersionAnswer)

@@ -130,7 +130,7 @@ TEST(MarketQuotes, CodeAndNameTexts)
     EXPECT_EQ(pufa.gpcode, QStringLiteral("600000"));
     EXPECT_EQ(pufa.gpname, QStringLiteral("浦发银行"));
     const state::SinHqInfo vanke = listOf(quoteRecord(0, "000002", QByteArray::fromHex("cdf2bfc641000000"))).value(0);
-    EXPECT_EQ(vanke.gpname, QStringLiteral("万科A") + QString(3, QChar(0)));
+    EXPECT_EQ(vanke.gpname, QStringLiteral("万科A"));
 }
 
 TEST(MarketQuotes, PageAnswerTotalsAndRecordPlaces)

@@ -19,11 +19,9 @@ CompanyDataFixture::CompanyDataFixture()
           return options;
       }())
 {
-    // The names as the code lists keep them, with the wire's NUL padding.
     CodeLists& lists = EGetDataTestSeam::codeLists(*app.hub);
     lists.announce(1, 1);
-    const QString padded = QStringLiteral("浦发银行") + QString(2, QChar(u'\0'));
-    lists.append({1, QStringLiteral("600000"), padded, QStringLiteral("PFYH")});
+    lists.append({1, QStringLiteral("600000"), QStringLiteral("浦发银行"), QStringLiteral("PFYH")});
     lists.append({0, QStringLiteral("000001"), QStringLiteral("平安银行"), QStringLiteral("PAYH")});
     window.resize(int(kWidth), int(kHeight));
     f10 = new EUF10(QRectF(0, 0, kWidth, kHeight), app.hub.get(), &window);

@@ -249,7 +249,7 @@ TEST_F(KLineChart, TheTitleIsTheNameWithThePeriod)
         EXPECT_EQ(chart->titleText(), QString::fromUtf16(titles[period])) << period;
     }
     chart->setPeriodIndex(5);
-    chart->showAnalyse({}, uitest::quote(QStringLiteral("万科A") + QString(3, QChar(u'\0'))));
+    chart->showAnalyse({}, uitest::quote(QStringLiteral("万科A")));
     EXPECT_EQ(chart->titleText(), QStringLiteral("万科A(周线)"));
 }
 

@@ -3,7 +3,6 @@
 // names and the empty screen.
 #include "Classes/views/EUFxt.h"
 #include "Classes/views/RequestSerial.h"
-#include "Classes/widgets/ShownName.h"
 #include "tests/support/hubsim/HubOverSimulators.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +73,6 @@ TEST(QuoteBase, RequestNumbersRunFromOneTo32767AndStartAgain)
         ASSERT_EQ(serial.next(), i);
     EXPECT_EQ(serial.next(), 1);
     EXPECT_FALSE(serial.isCurrent(32767));
-}
-
-TEST(QuoteBase, ShownNamesLoseTheirNulPadding)
-{
-    EXPECT_EQ(shownName(QStringLiteral("万科A") + QString(2, QChar(0))), QStringLiteral("万科A"));
-    EXPECT_EQ(shownName(QStringLiteral("浦发银行")), QStringLiteral("浦发银行"));
-    EXPECT_EQ(shownName(QString(3, QChar(0))), QString());
 }
 
 TEST(QuoteBase, TheEmptyScreenHasAnIndexAndPaintsBlack)

@@ -5,7 +5,6 @@
 #include "Classes/hub/EGetData.h"
 #include "Classes/views/EuTableView.h"
 #include "Classes/views/StockArray.h"
-#include "Classes/widgets/ShownName.h"
 #include "tests/support/SampleConfig.h"
 #include "tests/ui/grid_support.h"
 #include "tests/ui/main_view_support.h"
@@ -102,7 +101,7 @@ TEST(QuoteGridEndToEnd, TheFirstPagePagingAndTheWatchListAgainstHqsim)
     f.press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(f.app.alerts.alerts().size(), 1);
     EXPECT_EQ(f.app.alerts.alerts().first().text,
-              shownName(chosen.gpname) + QStringLiteral("(%1)已成功加入自选股").arg(chosen.gpcode));
+              chosen.gpname + QStringLiteral("(%1)已成功加入自选股").arg(chosen.gpcode));
     const QString entry = QString::number(chosen.setcode) + chosen.gpcode;
     EXPECT_EQ(testkit::plistValue(f.watchListFile(), {QStringLiteral("root")}), QStringLiteral("['%1']").arg(entry));
 

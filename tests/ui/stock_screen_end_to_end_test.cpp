@@ -173,6 +173,27 @@ TEST_F(StockScreenEndToEnd, AnIndexShowsTheMarketStatistics)
     EXPECT_FALSE(uitest::valueAfter(labels, "涨家数:").isEmpty());
 }
 
+TEST_F(StockScreenEndToEnd, ATickTableGrownFromItsLeastSizeDrawsEveryRowItHasRoomForAtOnce)
+{
+    view->OnScreenSizeChange(1200, float(view->minimumSizeHint().height()));
+    view->getHQProcess("600000", 1, 6001, 1, -1);
+    settle();
+    DataTickComponent* tick = zst->tick();
+    ASSERT_EQ(tick->showNum(), 1);
+    ASSERT_EQ(tick->m_tickData().size(), 1);
+
+    view->OnScreenSizeChange(1200, 1000);
+    settle();
+    ASSERT_GT(tick->showNum(), 20);
+    EXPECT_EQ(tick->m_tickData().size(), tick->showNum());
+    for (int row = 0; row < tick->showNum(); ++row)
+        EXPECT_FALSE(tick->cellText(row, DataTickComponent::Vol).isEmpty()) << row;
+    const QImage image = tick->grab().toImage();
+    EXPECT_TRUE(image.save(screensFolder() + QStringLiteral("/stock-ticks-grown.png")));
+    // The last row's yellow volume, above the room left under the rows.
+    EXPECT_TRUE(anyPixel(image, QRect(120, 20, 90, 30), isYellow));
+}
+
 TEST_F(StockScreenEndToEnd, PicturesOfTheStockScreen)
 {
     const QString folder = screensFolder();

@@ -90,6 +90,48 @@ TEST_F(StockScreen, ThePartsFillTheirCornersAndTheTicksFollowTheHeight)
     EXPECT_EQ(platform::bottomLeftFrame(zst().zst()), QRectF(0, 0, 814, 300));
 }
 
+TEST_F(StockScreen, AGrownTickTableAsksForTheRowsItHasRoomForAtOnce)
+{
+    const QRectF least(0, 0, 1024, 440);
+    zst().setFrame(least);
+    ASSERT_EQ(zst().tick()->showNum(), 1);
+    openA();
+    settle();
+    const int sent = requestCount();
+    zst().setFrame(QRectF(0, 0, 1024, 748));
+    const CombRequest grown = lastRequest();
+    EXPECT_EQ(requestCount(), sent + 1);
+    EXPECT_EQ(grown.reqIndex, 4);
+    EXPECT_EQ(grown.flags, 9);
+    EXPECT_EQ(grown.tickWantnum, 16);
+    // Its answer asks for nothing more; a table that shrinks asks for nothing.
+    deliver(4, answerFor(a(), 9, 31, 280, 1000, 16));
+    zst().setFrame(least);
+    EXPECT_EQ(requestCount(), sent + 1);
+    EXPECT_EQ(zst().tick()->m_tickData().size(), 16);
+}
+
+TEST_F(StockScreen, AGrownTickTableReplacesNoWaitingRequestAndAsksOnceItsAnswerComes)
+{
+    zst().setFrame(QRectF(0, 0, 1024, 440));
+    openA();
+    settle();
+    // A refresh in flight and a full load waiting behind it.
+    zst().getRefreshData();
+    zst().getHqData(kA, 1, false);
+    ASSERT_EQ(app.comm->queuedCount(), 2);
+    zst().setFrame(QRectF(0, 0, 1024, 748));
+    EXPECT_EQ(app.comm->queuedCount(), 2);
+    const CombRequest waiting = lastRequest();
+    EXPECT_EQ(waiting.reqIndex, 1) << "the full load went out";
+    EXPECT_EQ(waiting.tickWantnum, 1) << "asking for the ticks as it was sent";
+
+    deliver(1, answerFor(a(), 11, 31, 280, 1000, 1));
+    const CombRequest after = lastRequest();
+    EXPECT_EQ(after.reqIndex, 4);
+    EXPECT_EQ(after.tickWantnum, 16);
+}
+
 TEST_F(StockScreen, EveryRequestTakesItsFlagsIndexAndTheChartsNumbers)
 {
     struct Case {
