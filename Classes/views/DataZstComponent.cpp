@@ -1,6 +1,7 @@
 #include "Classes/views/DataZstComponent.h"
 
 #include "Classes/hub/EGetData.h"
+#include "Classes/kline/SaturatingInt.h"
 #include "Classes/views/DataDetailComponent.h"
 #include "Classes/widgets/CrossView.h"
 #include "Classes/widgets/TimeText.h"
@@ -85,10 +86,10 @@ bool DataZstComponent::refreshMinute(const state::SinHqInfo& info, int nowHour, 
     int32_t volume = 0;
     float average = 0;
     if (!info.zsflag) {
-        volume = int32_t(double(info.volume) - summed);
+        volume = kline::saturatingInt(double(info.volume) - summed);
         average = info.volume > 0 ? info.amount / (info.volume * 100) : 0;
     } else {
-        volume = int32_t((double(info.amount) - 100 * summed) / 100);
+        volume = kline::saturatingInt((double(info.amount) - 100 * summed) / 100);
         // The third ask entry, when the quote carries one, scales the index's average.
         const float scale = info.sellP.size() > 2 ? info.sellP.value(2) : 0;
         average = scale > 0.01f ? info.J_zgb * scale : info.J_zgb;
@@ -186,7 +187,7 @@ void DataZstComponent::calIt()
     m_dMaxPrice_ = hi;
     m_dMinPrice_ = lo;
 
-    int32_t top = int32_t(double(largestVolume) * 1.1);
+    int64_t top = int64_t(double(largestVolume) * 1.1);
     if (index)
         top /= 100;
     m_dMaxVol_ = top;

@@ -65,10 +65,11 @@ public:
     float m_dMinPrice() const { return m_dMinPrice_; }
     void setM_dMinPrice(float value) { m_dMinPrice_ = value; }
     float m_dPriceStep() const { return m_dPriceStep_; }
-    int m_dMaxVol() const { return m_dMaxVol_; }
-    void setM_dMaxVol(int value) { m_dMaxVol_ = value; }
-    int m_lVolStep() const { return m_lVolStep_; }
-    void setM_lVolStep(int value) { m_lVolStep_ = value; }
+    // 64 bits: a tenth above the largest 32-bit minute volume.
+    int64_t m_dMaxVol() const { return m_dMaxVol_; }
+    void setM_dMaxVol(int64_t value) { m_dMaxVol_ = value; }
+    int64_t m_lVolStep() const { return m_lVolStep_; }
+    void setM_lVolStep(int64_t value) { m_lVolStep_ = value; }
     const state::SinHqInfo& currInfo() const { return currInfo_; }
     void setCurrInfo(const state::SinHqInfo& value) { currInfo_ = value; }
     QList<state::Minute_Unit>& m_MinuteData() { return m_MinuteData_; }
@@ -125,8 +126,8 @@ private:
     float m_dMaxPrice_ = 0;
     float m_dMinPrice_ = 0;
     float m_dPriceStep_ = 0;
-    int m_dMaxVol_ = 0;
-    int m_lVolStep_ = 0;
+    int64_t m_dMaxVol_ = 0;
+    int64_t m_lVolStep_ = 0;
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     float perSecHeight_ = 0;

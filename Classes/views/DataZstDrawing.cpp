@@ -2,12 +2,12 @@
 #include "Classes/views/DataZstComponent.h"
 
 #include "Classes/widgets/ChartPen.h"
-#include "Classes/widgets/ShownName.h"
 #include "platform/ui/Colours.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -17,9 +17,10 @@ namespace {
 constexpr float kLabelSize = 12;
 constexpr float kNameSize = 14;
 
-QString volumeText(int value)
+QString volumeText(int64_t value)
 {
-    return value <= 100000 ? QString::asprintf("%i", value) : QString::asprintf("%i", value / 10000) + QStringLiteral("万");
+    const auto written = [](int64_t v) { return QString::asprintf("%lld", static_cast<long long>(v)); };
+    return value <= 100000 ? written(value) : written(value / 10000) + QStringLiteral("万");
 }
 
 // The fewest decimals, at least `least` and at most four, that write the
@@ -66,6 +67,15 @@ std::array<bool, DataZstComponent::kRows + 1> rowsWithLabels(float pitch, float 
     for (int row = 1; row < kFirstPriceRow; ++row)
         kept[size_t(row)] = fits(row);
     return kept;
+}
+
+// The part of a label's rectangle inside a view `width` wide: a text fitted
+// to more would lose its end at the view's edge, unseen.
+QRectF insideView(QRectF rect, float width)
+{
+    rect.setLeft(std::clamp<qreal>(rect.left(), 0, width));
+    rect.setRight(std::clamp<qreal>(rect.right(), rect.left(), width));
+    return rect;
 }
 
 } // namespace
@@ -199,9 +209,16 @@ DataZstComponent::Labels DataZstComponent::computeLabels() const
     for (int i = 1; i <= 5; ++i)
         row(i, colours::Up);
 
-    labels.name = ViewLabel{shownName(currInfo_.gpname), colours::Flat, QRectF(kAxis, h - titleHeight_, 80, titleHeight_)};
+    labels.name = ViewLabel{currInfo_.gpname, colours::Flat, QRectF(kAxis, h - titleHeight_, 80, titleHeight_)};
     if (!index && currInfo_.J_hy >= 1 && currInfo_.J_hy <= hyTitleArray_.size())
         labels.industry = ViewLabel{hyTitleArray_.at(currInfo_.J_hy - 1), colours::Flat,
                                     QRectF(140, h - titleHeight_, 80, titleHeight_)};
+
+    for (QList<ViewLabel>* list : {&labels.time, &labels.volume, &labels.price, &labels.percent})
+        for (ViewLabel& label : *list)
+            label.rect = insideView(label.rect, w);
+    for (std::optional<ViewLabel>* label : {&labels.name, &labels.industry})
+        if (*label)
+            (*label)->rect = insideView((*label)->rect, w);
     return labels;
 }

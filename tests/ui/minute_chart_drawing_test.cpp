@@ -287,6 +287,67 @@ TEST_F(MinuteChartDrawing, VolumeLabelsTurnToTenThousandsAboveOneHundredThousand
     }
 }
 
+TEST_F(MinuteChartDrawing, AMinuteVolumeOfTwoBillionScalesTheVolumesTrueAndDrawsItsBars)
+{
+    QList<state::Minute_Unit> points = ChartFixture::points(240, 10, 10, 1000000000);
+    points[120].nowvol = 2000000000;
+    chart->showMinute(points, ChartFixture::stock(10));
+    EXPECT_EQ(chart->m_dMaxVol(), 2200000000);
+    EXPECT_EQ(chart->m_lVolStep(), 439999998);
+    const QImage image = grab();
+    QStringList left, right;
+    for (const ViewLabel& l : chart->lastLabels().volume)
+        (l.rect.x() == 0 ? left : right) << l.text;
+    const QStringList expected{"43999万", "87999万", "131999万", "175999万", "219999万"};
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(right, expected);
+    // The tallest bar reaches 10/11 of the volume rows, the others half of that.
+    const float top = chart->getYFromValue(2e9f, 0);
+    EXPECT_NEAR(top, 17 + 5 * chart->perSecHeight() * 10 / 11, 1);
+    EXPECT_TRUE(yellowNear(image, int(std::lround(60 + 120 * chart->pitch())), int(top) - 2));
+    for (int k : {0, 50, 239})
+        EXPECT_TRUE(yellowNear(image, int(std::lround(60 + k * chart->pitch())), int(top / 2))) << k;
+}
+
+TEST_F(MinuteChartDrawing, EveryLabelIsFittedToTheRoomItHasInsideTheView)
+{
+    chart->showMinute(ChartFixture::points(10, 10, 10, 100), ChartFixture::stock(10));
+    // A volume step whose labels are 55 to 60 pixels wide: room the right axis lacks.
+    const QFont font = platform::arial(12);
+    int64_t step = 0;
+    for (int64_t candidate = 100000000; candidate < 200000000000 && step == 0; candidate = candidate * 11 / 10) {
+        const qreal width = QFontMetricsF(font).horizontalAdvance(QString::number(candidate / 10000) + QStringLiteral("万"));
+        if (width > 55.5 && width <= 60)
+            step = candidate;
+    }
+    ASSERT_NE(step, 0);
+    chart->setM_lVolStep(step);
+    for (int width : {1000, 300, 130}) {
+        SCOPED_TRACE(width);
+        chart->setFrame(QRectF(0, 0, width, 600));
+        (void)grab();
+        const DataZstComponent::Labels& labels = chart->lastLabels();
+        QList<ViewLabel> all = labels.time + labels.volume + labels.price + labels.percent;
+        for (const std::optional<ViewLabel>& one : {labels.name, labels.industry})
+            if (one)
+                all << *one;
+        for (const ViewLabel& label : all) {
+            EXPECT_GE(label.rect.left(), 0) << label.text.toStdString();
+            EXPECT_LE(label.rect.right(), width) << label.text.toStdString();
+        }
+    }
+    chart->setFrame(QRectF(0, 0, 1000, 600));
+    (void)grab();
+    for (const ViewLabel& label : chart->lastLabels().volume) {
+        if (label.rect.x() == 0)
+            continue;
+        EXPECT_EQ(label.rect.right(), 1000);
+        const platform::FittedText shown = platform::fitText(label.text, font, label.rect.width());
+        testkit::expectShownAsItself(shown, label.text, label.rect.width(), 12);
+        EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(shown.text), 55) << label.text.toStdString();
+    }
+}
+
 // Labels of large figures (a price of 1,000 and more on a narrow scale, in
 // three decimals and more, the largest volume steps, a long name) are drawn
 // whole, smaller where their rectangles are too narrow, or cut at their end:
