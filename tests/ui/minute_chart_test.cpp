@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -166,6 +167,35 @@ TEST_F(MinuteChart, ANewIndexMinuteTakesTheAmountNotYetCountedAndItsAverageFromT
         const state::Minute_Unit last = chart->m_MinuteData().last();
         EXPECT_EQ(last.nowvol, int32_t((double(q.amount) - 100.0 * 30000) / 100));
         EXPECT_FLOAT_EQ(last.average, c.average);
+    }
+}
+
+// The minute's volume is the day's total less the minutes held: a total
+// below what they hold, or an index's amount past the 32-bit range in
+// hundreds, gives a volume at the range's end, never another number.
+TEST_F(MinuteChart, ALiveMinutesVolumeBeyondThe32BitRangeSaturates)
+{
+    struct Case {
+        const char* name;
+        state::SinHqInfo quote;
+        int32_t held;
+        int32_t nowvol;
+    };
+    state::SinHqInfo stock = ChartFixture::stock(10);
+    stock.volume = 0;
+    state::SinHqInfo index = ChartFixture::index(3000);
+    index.amount = 1e15f;
+    const Case cases[] = {
+        {"a total below the held minutes", stock, 2000000000, std::numeric_limits<int32_t>::min()},
+        {"an index's amount past the range", index, 0, std::numeric_limits<int32_t>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart->showMinute(ChartFixture::points(30, c.quote.closeP, c.quote.closeP, c.held), c.quote);
+        state::SinHqInfo q = c.quote;
+        q.nowP = q.closeP;
+        ASSERT_TRUE(chart->refreshMinute(q, 10, 0));
+        EXPECT_EQ(chart->m_MinuteData().last().nowvol, c.nowvol);
     }
 }
 
