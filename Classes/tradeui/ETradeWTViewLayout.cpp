@@ -12,6 +12,8 @@
 #include "Classes/widgets/iTableColumnHeaderCell.h"
 #include "platform/ShownText.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FittedItemDelegate.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Stepper.h"
@@ -143,9 +145,10 @@ void ETradeWTView::initControls()
     xjwtLabel_->hide();
     layoutPriceRow(PriceRow::Created);
 
-    moneynumText_ = new QLabel(this);
+    // Figures in fields the customer cannot widen: smaller or rounded, never cut.
+    moneynumText_ = new platform::FittedLabel(this);
     moneynumText_->setStyleSheet(grey);
-    maxbuysellLabel_ = new QLabel(this);
+    maxbuysellLabel_ = new platform::FittedLabel(this);
     maxbuysellLabel_->setStyleSheet(grey);
     allnumButton_ = new QPushButton(QStringLiteral("全部"), this);
     allnumButton_->setFocusPolicy(Qt::NoFocus);
@@ -169,6 +172,8 @@ void ETradeWTView::initControls()
     pkShowArray_ = new QStandardItemModel(0, 0, this);
     myTableView_ = new QTableView(this);
     myTableView_->setModel(pkShowArray_);
+    // The book's columns are fixed: a long price or queue is drawn smaller or rounded, never cut.
+    myTableView_->setItemDelegate(new platform::FittedItemDelegate(myTableView_));
     myTableView_->setHorizontalHeader(new iTableColumnHeaderCell(myTableView_));
     myTableView_->horizontalHeader()->hide();
     myTableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

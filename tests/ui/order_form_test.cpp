@@ -5,15 +5,20 @@
 #include "Classes/widgets/CustonTextField.h"
 #include "platform/ShownText.h"
 #include "platform/ui/Colours.h"
+#include "platform/ui/FittedItemDelegate.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/MessageBoxAlertService.h"
 #include "platform/ui/Stepper.h"
 #include "tests/core/hub_test_seam.h"
 #include "tests/core/query_support.h"
+#include "tests/support/ShownFigures.h"
 #include "tests/ui/order_form_support.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -547,6 +552,52 @@ TEST_F(OrderForm, TheBookShowsTenRowsColouredAgainstThePreviousClose)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(form().priceField()->text(), QStringLiteral("10.01"));
     EXPECT_EQ(f.focused(), form().priceField());
+}
+
+// A queue of 8 to 10 digits and a price of 8 characters in the book's fixed
+// 70-point columns: each reads as itself, whole, smaller or rounded with a
+// unit, never as its first digits.
+TEST_F(OrderForm, TheBooksLongFiguresShowWholeSmallerOrRoundedNeverCut)
+{
+    ready();
+    const QStringList volumes{"12345678", "123456789", "1234567890", "9999999999", "100000000"};
+    QList<std::pair<int, QString>> cells{{946, QStringLiteral("10.00")}};
+    for (int k = 0; k < 5; ++k) {
+        cells.append({930 + k, QStringLiteral("49130.00")});
+        cells.append({920 + k, volumes[k]});
+        cells.append({910 + k, QStringLiteral("4913.001")});
+        cells.append({900 + k, volumes[4 - k]});
+    }
+    f.answer(4, cells);
+    QTableView* table = form().bookTable();
+    table->resize(table->size());
+    auto* delegate = qobject_cast<platform::FittedItemDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStandardItemModel* rows = form().bookRows();
+    for (int row = 0; row < 10; ++row) {
+        for (int column : {1, 2}) {
+            const QModelIndex index = rows->index(row, column);
+            const QString text = rows->itemFromIndex(index)->text();
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.rect = table->visualRect(index);
+            option.widget = table;
+            option.font = table->font();
+            const platform::FittedText shown = delegate->shownText(option, index);
+            // The volume column reaches past the table's right edge: only its part inside shows.
+            const int visible = option.rect.intersected(table->viewport()->rect()).width();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_FALSE(shown.text.contains(u'…')) << shown.text.toStdString();
+            EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(shown.text), visible);
+            // The table's font is the platform's, sized in points.
+            platform::FittedText inPixels = shown;
+            inPixels.font.setPixelSize(QFontInfo(shown.font).pixelSize());
+            testkit::expectShownAsItself(inPixels, text, visible, QFontInfo(option.font).pixelSize());
+        }
+    }
+    const QString folder = QStringLiteral(QELMAR_SCREENS_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(form().grab().save(folder + QStringLiteral("/order_form_long_book.png")));
 }
 
 TEST(QuickOrderForm, TheQuickWindowNeitherFillsTheBookNorAsksItAgain)
