@@ -6,17 +6,13 @@
 #include <optional>
 #include <utility>
 
-// Every "|" byte of the line bars a field but the second byte of a two-byte
-// character: a few more.
-AnswerFields::AnswerFields(HeldLine& line) : line_(&line), bars_(line.count('|')) {}
-
 AnswerFields::~AnswerFields()
 {
     platform::wipe(block_);
     platform::wipe(joined_);
 }
 
-qsizetype AnswerFields::expectedCount() const { return line_ ? bars_ : text_.count(u'|'); }
+qsizetype AnswerFields::expectedCount() const { return line_ ? count_ : text_.count(u'|'); }
 
 bool AnswerFields::decodesToItsEnd()
 {

@@ -17,7 +17,9 @@ class HeldLine;
 class AnswerFields {
 public:
     explicit AnswerFields(QStringView text) : text_(text) {}
-    explicit AnswerFields(HeldLine& line);
+    // A held line comes with the count of its fields, made as its bytes
+    // were counted: a "|" byte in it may be the second byte of a character.
+    AnswerFields(HeldLine& line, qsizetype count) : line_(&line), count_(count) {}
     ~AnswerFields();
     AnswerFields(const AnswerFields&) = delete;
     AnswerFields& operator=(const AnswerFields&) = delete;
@@ -38,7 +40,7 @@ public:
     }
     // The text after the fields taken, once next() has said there is none.
     QStringView rest() const { return line_ ? QStringView(joined_) : text_.sliced(at_); }
-    // How many fields the line holds, or a few more: room to take at once.
+    // How many fields the line holds: room to take at once.
     qsizetype expectedCount() const;
     bool failed() const { return failed_; }
     // Takes what is left of the line, so that a line read only in part is
@@ -50,7 +52,7 @@ private:
     bool nextBlock();
 
     HeldLine* line_ = nullptr;
-    qsizetype bars_ = 0;  // of the held line
+    qsizetype count_ = 0; // fields of the held line
     QStringView text_;    // the text, or the decoded block being read
     QString block_;       // that block
     qsizetype at_ = 0;

@@ -94,14 +94,6 @@ std::optional<QString> HeldLine::takeFirstBlock()
     return text;
 }
 
-qsizetype HeldLine::count(char c) const
-{
-    qsizetype found = 0;
-    for (const QByteArray& block : blocks_)
-        found += qsizetype(std::count(block.cbegin(), block.cend(), c));
-    return found;
-}
-
 void HeldLine::clear()
 {
     for (QByteArray& block : blocks_)

@@ -41,8 +41,6 @@ public:
     // The first block, decoded, and let go; nothing when it is no GB 18030
     // (the last block with a character not yet whole included) or there is none.
     std::optional<QString> takeFirstBlock();
-    // How many of the bytes held are c.
-    qsizetype count(char c) const;
     // Wipes and lets go of every byte.
     void clear();
 

@@ -56,13 +56,15 @@ InflateInput onePiece(QByteArrayView bytes)
 // The cells and rows a GB 18030 answer text would make, counted on its bytes
 // as they come, without decoding them: a "|" that is the second byte of a
 // two-byte character bars no cell. It also tells how many bytes the longest
-// field held (a field holds at most as many UTF-16 units as bytes) and how
-// many bytes at the end begin a character not yet whole.
+// field held (a field holds at most as many UTF-16 units as bytes), how many
+// bytes at the end begin a character not yet whole, and how many cells a
+// line that ran across the bytes counted makes.
 class TextBounds {
 public:
     // Counts more of the text; false once it makes too many cells or rows.
     bool add(QByteArrayView bytes)
     {
+        firstEndedLineCells_ = -1;
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
         for (; at < end; ++at) {
@@ -83,7 +85,7 @@ public:
                 if (++rows_ > ParseRecv::kMaxRows)
                     return false;
                 if (lineBreaksEndFields_)
-                    endField();
+                    endLine();
             } else if (b < 0x80 && end - at > 8) {
                 // Most of an answer is ASCII: the bytes after this one
                 // before the next that bars a cell, ends a line or begins a
@@ -112,6 +114,12 @@ public:
     // The bytes at the end of those counted that begin a character not yet whole.
     int openBytes() const { return afterLead_ ? 1 : skip_ > 0 ? 4 - skip_ : 0; }
 
+    // The cells of the first line that ended in the bytes last counted, its
+    // start before them included (-1: none ended); and those of the line not
+    // yet ended. Where line breaks end no field, the text is one line.
+    qsizetype firstEndedLineCells() const { return firstEndedLineCells_; }
+    qsizetype openLineCells() const { return cells_ - lineStart_; }
+
 private:
     // How many of the eight bytes come before the first "|", LF or byte of
     // 0x80 and above (8 for none): the lowest byte a test flags is always a
@@ -135,8 +143,18 @@ private:
         fieldBytes_ = 0;
     }
 
+    void endLine()
+    {
+        endField();
+        if (firstEndedLineCells_ < 0)
+            firstEndedLineCells_ = cells_ - lineStart_;
+        lineStart_ = cells_;
+    }
+
     qsizetype cells_ = 0;
     qsizetype rows_ = 0;
+    qsizetype lineStart_ = 0; // cells_ where the line not yet ended began
+    qsizetype firstEndedLineCells_ = -1;
     qsizetype fieldBytes_ = 0;
     qsizetype longest_ = 0;
     int skip_ = 0;
@@ -223,13 +241,21 @@ public:
     virtual bool finish() = 0;
     // Forgets the text taken so far, for another reading of it from its start.
     virtual void restart() = 0;
+    // Whether the bytes given pass the bounds: all of them are counted, those
+    // after a part that does not decode too, so that a text is refused past
+    // the bounds wherever a byte in it does not decode.
     bool pastBounds() const { return past_; }
+    // A text that does not decode is read up to its first bad byte (a plain
+    // payload's) rather than refused whole.
+    void setSalvaged(bool salvaged) { salvaged_ = salvaged; }
 
 protected:
     // The bytes of the longest field counted since the last call.
     qsizetype takeLongestField() { return bounds_.takeLongestField(); }
     // The bytes at the end of those counted that begin a character not yet whole.
     int openBytes() const { return bounds_.openBytes(); }
+    qsizetype firstEndedLineCells() const { return bounds_.firstEndedLineCells(); }
+    qsizetype openLineCells() const { return bounds_.openLineCells(); }
     void setLineBreaksEndFields(bool end) { bounds_.setLineBreaksEndFields(end); }
     bool counted(QByteArrayView bytes)
     {
@@ -239,6 +265,7 @@ protected:
         return false;
     }
     void passBounds() { past_ = true; }
+    bool salvaged() const { return salvaged_; }
     void restartCount()
     {
         bounds_ = TextBounds();
@@ -248,6 +275,7 @@ protected:
 private:
     TextBounds bounds_;
     bool past_ = false;
+    bool salvaged_ = false;
 };
 
 namespace {
@@ -332,9 +360,15 @@ public:
             // A failure's message is one field to its end, line breaks and all.
             setLineBreaksEndFields(answer_.bsucflag);
         }
-        for (qsizetype at = 0; at < bytes.size(); at += kHeldLength)
-            if (!addStep(bytes.sliced(at, std::min(kHeldLength, bytes.size() - at))))
+        for (qsizetype at = 0; at < bytes.size(); at += kHeldLength) {
+            const qsizetype step = std::min(kHeldLength, bytes.size() - at);
+            if (!addStep(bytes.sliced(at, step))) {
+                // The rest still counts: past the bounds, no part of the text is salvaged.
+                if (!pastBounds())
+                    counted(bytes.sliced(at + step));
                 return false;
+            }
+        }
         return true;
     }
 
@@ -344,7 +378,7 @@ public:
             return false;
         if (answer_.bsucflag && lines_ > 0)
             return readHeldLine(true);
-        return readHeld([&](AnswerFields& fields) {
+        return readHeld(openLineCells(), [&](AnswerFields& fields) {
             answer_.readFailure(fields);
             return true;
         });
@@ -400,7 +434,10 @@ private:
         bool read = true;
         if (lines_ == 1 && !last) {
             read = answer_.readColumns(fields, leadingNumbers_);
-            if (!read)
+            // Where a text that does not decode is salvaged, the column bound
+            // is judged on a line that decodes: one that does not is salvaged
+            // as any other text. Elsewhere either refuses the answer.
+            if (!read && !(salvaged() && !fields.decodesToItsEnd()))
                 passBounds();
         } else if (lines_ > 0) {
             answer_.readRow(fields, cells_);
@@ -409,9 +446,12 @@ private:
         return read;
     }
 
+    // The line held is the first that ends in the step just counted, or the
+    // text's last.
     bool readHeldLine(bool last)
     {
-        return readHeld([&](AnswerFields& fields) { return readLine(fields, last); });
+        return readHeld(last ? openLineCells() : firstEndedLineCells(),
+                        [&](AnswerFields& fields) { return readLine(fields, last); });
     }
 
     // Decodes bytes that end at a character's end and reads their fields.
@@ -426,13 +466,13 @@ private:
         return ok;
     }
 
-    // Reads the fields of the line held, or of the fields taken out of it
-    // before, then lets go of it.
-    bool readHeld(const Read& read)
+    // Reads the fields of the line held, which makes `cells` cells, or of
+    // the fields taken out of it before, then lets go of it.
+    bool readHeld(qsizetype cells, const Read& read)
     {
         bool ok = false;
         if (!cut_) {
-            AnswerFields fields(held_);
+            AnswerFields fields(held_, cells);
             ok = read(fields) && fields.decodesToItsEnd();
         } else if (takeFields(true)) {
             AnswerFields fields(kept_);
@@ -618,6 +658,7 @@ bool ParseRecv::readPayload(QByteArrayView packet, const BodyKey& key, AnswerTex
     // Any other enciphered flag reads the payload plain, compressed or not.
     if (head->encipheredFlag == 0 && inflate)
         return inflatedText(onePiece(payload), rawlen, sink);
+    sink.setSalvaged(true);
     if (sink.add(payload) && sink.finish())
         return true;
     if (sink.pastBounds())

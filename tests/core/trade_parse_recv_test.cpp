@@ -266,6 +266,79 @@ TEST(TradeParseRecv, TheBoundsCountTheSameWhereverABarOrACharacterFalls)
     expectFailure(parsedBytes(line(ParseRecv::kMaxCells + 1)), "S", "-104", kUndecodable);
 }
 
+// A plain text that does not decode is salvaged up to its first bad byte,
+// but only within the bounds: past them it is refused wherever that byte
+// falls, before, at or after the end of a 64 KiB step the reader takes.
+TEST(TradeParseRecv, APlainTextPastTheBoundsIsRefusedWhereverABadByteFalls)
+{
+    const QByteArray head = "0\r\n140|x|1|\r\n";
+    const auto table = [&](qsizetype rows, const QByteArray& row) { return head + (row + "\r\n").repeated(rows); };
+    const QByteArray bars(20, '|');
+    const struct Shape {
+        const char* name;
+        QByteArray text;
+        bool past;
+    } shapes[] = {
+        {"past the row bound", table(ParseRecv::kMaxRows, "a|"), true},
+        {"past the cell bound", table(ParseRecv::kMaxCells / 20 + 1, bars), true},
+        {"rows within the bounds", table(ParseRecv::kMaxRows - 10, "a|"), false},
+        {"cells within the bounds", table(ParseRecv::kMaxCells / 20 - 1, bars), false},
+    };
+    for (const Shape& shape : shapes) {
+        for (const qsizetype offset : {qsizetype(10000), qsizetype(65535), qsizetype(65536), shape.text.size() - 3}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", bad byte at " << offset);
+            const ParseRecv answer = parsedBytes(QByteArray(shape.text).insert(offset, '\xFF'));
+            if (shape.past) {
+                expectFailure(answer, "S", "-104", kUndecodable);
+                EXPECT_TRUE(answer.sData.isEmpty());
+                EXPECT_TRUE(answer.sFieldColstr.isEmpty());
+            } else {
+                const ParseRecv salvaged = parsedBytes(shape.text.first(offset));
+                ASSERT_TRUE(salvaged.bsucflag);
+                ASSERT_GT(salvaged.nrownum, 0);
+                expectSameAnswer(answer, salvaged);
+            }
+        }
+    }
+}
+
+// A held row takes room for the cells it makes, not for every "|" byte in
+// it: the second byte of a two-byte character (0x81 0x7C) bars no cell.
+// Rows held across steps, ended by a CR LF across two steps, or last.
+TEST(TradeParseRecv, AHeldRowTakesRoomForItsCellsOnly)
+{
+    constexpr qsizetype kStep = 64 * 1024;
+    const QByteArray head = "0\r\n140|x|1|\r\n";
+    const QByteArray pair = "\x81\x7C";
+    const QString pairText = platform::TextCodec::decodeGb18030(pair).value();
+    const QByteArray cell = pair.repeated(30000) + '|';
+    const QString cellText = pairText.repeated(30000);
+    // Two such cells and a third whose bar is followed by the CR that ends the second step.
+    const qsizetype filler = 2 * kStep - head.size() - 2 * cell.size() - 2;
+    const QByteArray crAtStepEnd = head + cell.repeated(2) + QByteArray(filler, 'z') + "|\r\ny|\r\n";
+    ASSERT_EQ(crAtStepEnd.indexOf('\r', head.size()), 2 * kStep - 1);
+    const struct Case {
+        const char* name;
+        QByteArray text;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"278 cells in 16 MiB, then a short row",
+         head + cell.repeated(278) + "\r\ny|\r\n",
+         {QStringList(278, cellText), {u"y"_qs}}},
+        {"a CR LF across two steps", crAtStepEnd, {{cellText, cellText, QString(filler, u'z')}, {u"y"_qs}}},
+        {"the last row, with no line break", head + cell.repeated(5), {QStringList(5, cellText)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ParseRecv& answer : {parsedBytes(c.text), parsedCompressed(c.text)}) {
+            ASSERT_TRUE(answer.bsucflag) << answer.psErrorData.toStdString();
+            EXPECT_EQ(answer.sData, c.rows);
+            for (const QStringList& row : answer.sData)
+                EXPECT_LE(row.capacity(), 2 * row.size());
+        }
+    }
+}
+
 // An inflated answer is read as it inflates, in pieces of 256 KiB: a line,
 // a character or the CR LF that ends a line may fall across two pieces, and
 // the answer reads as its text read whole.
@@ -573,6 +646,35 @@ TEST(TradeParseRecv, AnswersPastTheColumnBoundBuildNothing)
     ASSERT_TRUE(oneRow.bsucflag);
     EXPECT_EQ(oneRow.ncolnum, 0);
     EXPECT_EQ(oneRow.sData.value(0).size(), 3 * ParseRecv::kMaxColumns + 3);
+}
+
+// The column bound is judged on a column line that decodes: one past the
+// bound with a byte that does not, in a later block of the held line, is
+// salvaged up to that byte as any other plain text (the line, last, is then
+// a row); the same line decoding is refused.
+TEST(TradeParseRecv, AColumnLineThatDoesNotDecodeIsSalvagedBeforeItsBoundIsJudged)
+{
+    QByteArray titles;
+    qsizetype middle = 0;
+    for (int c = 0; c < 8193; ++c) {
+        titles += platform::TextCodec::encodeGb18030(u"%1|列%2|1|"_qs.arg(120 + c).arg(c));
+        if (c == 6000)
+            middle = titles.size();
+    }
+    const QByteArray head = "0\r\n";
+    const QByteArray rows = "a|b|\r\nc|d|\r\n";
+    // Past the first block the line is held in.
+    ASSERT_GT(middle, 64 * 1024);
+    expectFailure(parsedBytes(head + titles + "\r\n" + rows), "S", "-104", kUndecodable);
+
+    for (const qsizetype at : {middle, titles.size()}) {
+        SCOPED_TRACE(at);
+        const ParseRecv answer = parsedBytes(head + QByteArray(titles).insert(at, '\xFF') + "\r\n" + rows);
+        const ParseRecv salvaged = parsedBytes(head + titles.first(at));
+        ASSERT_TRUE(salvaged.bsucflag);
+        ASSERT_EQ(salvaged.nrownum, 1);
+        expectSameAnswer(answer, salvaged);
+    }
 }
 
 QByteArray readFixture(const QString& name)
