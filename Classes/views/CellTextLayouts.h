@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/ui/FittedText.h"
+
 #include <QFont>
+#include <QGlyphRun>
 #include <QRectF>
 #include <QString>
 #include <QTextLayout>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QPainter;
@@ -26,19 +30,31 @@ public:
     qsizetype size() const { return count_; }
 
 private:
+    // A text as fitted to a cell narrower than it from its own glyphs;
+    // nothing fitted when fitText says what the cell shows.
+    struct Narrowed {
+        qreal width = 0; // the cell's
+        std::optional<platform::FittedGlyphs> fitted;
+        QRectF ink;
+    };
     struct Laid {
         std::unique_ptr<QTextLayout> layout;
         QRectF ink; // the glyphs' bounds, from the line's top left
         qreal advance = 0;
         qreal height = 0;
+        std::unique_ptr<Narrowed> narrowed; // as last drawn in a narrower cell
     };
     // The texts of one font; a table draws in one or two fonts.
     struct FontTexts {
         QFont font;
         std::unordered_map<QString, Laid> texts;
     };
-    const Laid& laidOut(const QString& text, const QFont& font);
+    // The text laid out at the font, fitted when wider than its cell.
+    Laid& laidOut(const QString& text, const QFont& font, qreal width);
+    // A text of these glyphs fitted to a narrower cell.
+    std::unique_ptr<Narrowed> narrow(const QList<QGlyphRun>& runs, qreal advance, const QFont& font, qreal width);
 
     std::list<FontTexts> fonts_;
     qsizetype count_ = 0;
+    std::list<platform::GlyphFitter> fitters_; // one a font of the texts wider than their cells
 };

@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <optional>
 
 namespace platform {
 
@@ -87,6 +87,12 @@ struct Decimal {
         return {kept, to};
     }
 
+    // The length of rounded(to).written() but for the digit a carry puts in front.
+    qsizetype roundedLength(int to) const
+    {
+        return std::max<qsizetype>(digits.size() - scale, 1) + (to > 0 ? to + 1 : 0);
+    }
+
     QString written() const
     {
         const QString padded = QString(std::max<qsizetype>(0, scale + 1 - digits.size()), u'0') + digits;
@@ -95,7 +101,15 @@ struct Decimal {
     }
 };
 
-struct Figure {
+} // namespace
+
+// A way of writing every figure: `step` units larger, `decimals` after the point.
+struct ShortenedFigureForms::Way {
+    int step = 0;
+    int decimals = 0;
+};
+
+struct ShortenedFigureForms::Figure {
     qsizetype start = 0; // the sign, or the first digit
     qsizetype end = 0;   // after the unit
     QStringView sign;
@@ -113,18 +127,46 @@ struct Figure {
         return step;
     }
 
-    // `step` units larger, `decimals` after the point.
-    QString written(int step, int decimals) const
+    // How the figure itself is written when every figure is written `way`:
+    // rounded in its own unit, only when it has more decimals; in a larger
+    // unit as far as it stays 1 or more, else rounded to none. None: as it is.
+    std::optional<Way> own(Way way) const
+    {
+        if (way.step == 0)
+            return value.scale > way.decimals ? std::optional<Way>(way) : std::nullopt;
+        const int step = std::min(way.step, largestStep());
+        if (step > 0)
+            return Way{step, way.decimals};
+        return value.scale > 0 ? std::optional<Way>(Way{0, 0}) : std::nullopt;
+    }
+
+    Decimal shifted(int step) const
     {
         const Unit to = largerUnits(unit)[size_t(step)];
-        const Decimal shifted{value.digits, value.scale + unitOf(to).power - unitOf(unit).power};
-        return sign.toString() + shifted.rounded(decimals).written() + unitOf(to).text.toString();
+        return {value.digits, value.scale + unitOf(to).power - unitOf(unit).power};
+    }
+    QStringView unitText(int step) const { return unitOf(largerUnits(unit)[size_t(step)]).text; }
+
+    QString written(Way way, QStringView text) const
+    {
+        const std::optional<Way> writing = own(way);
+        if (!writing)
+            return text.sliced(start, end - start).toString();
+        return sign.toString() + shifted(writing->step).rounded(writing->decimals).written()
+            + unitText(writing->step).toString();
+    }
+
+    qsizetype leastLength(Way way) const
+    {
+        const std::optional<Way> writing = own(way);
+        if (!writing)
+            return end - start;
+        return sign.size() + shifted(writing->step).roundedLength(writing->decimals) + unitText(writing->step).size();
     }
 };
 
-std::vector<Figure> figuresOf(QStringView text)
+ShortenedFigureForms::ShortenedFigureForms(QStringView text) : text_(text)
 {
-    std::vector<Figure> figures;
     qsizetype i = 0;
     while (i < text.size()) {
         Figure figure;
@@ -158,50 +200,65 @@ std::vector<Figure> figuresOf(QStringView text)
         if (at < text.size() && joinsAfter(text[at]))
             continue;
         figure.end = at;
-        figures.push_back(figure);
+        decimals_ = std::max(decimals_, figure.value.scale);
+        steps_ = std::max(steps_, figure.largestStep());
+        figures_.push_back(figure);
     }
-    return figures;
 }
 
-} // namespace
+ShortenedFigureForms::~ShortenedFigureForms() = default;
+
+// One decimal fewer at a time in the figures' own units, then two decimals
+// down to none in each larger unit.
+qsizetype ShortenedFigureForms::count() const { return decimals_ + 3 * qsizetype(steps_); }
+
+ShortenedFigureForms::Way ShortenedFigureForms::way(qsizetype at) const
+{
+    if (at < decimals_)
+        return {0, int(decimals_ - 1 - at)};
+    const qsizetype inUnits = at - decimals_;
+    return {int(1 + inUnits / 3), int(2 - inUnits % 3)};
+}
+
+QString ShortenedFigureForms::form(qsizetype at) const
+{
+    const Way chosen = way(at);
+    QString shortened;
+    qsizetype from = 0;
+    for (const Figure& figure : figures_) {
+        shortened += text_.sliced(from, figure.start - from);
+        shortened += figure.written(chosen, text_);
+        from = figure.end;
+    }
+    shortened += text_.sliced(from);
+    return shortened;
+}
+
+qsizetype ShortenedFigureForms::leastLength(qsizetype at) const
+{
+    const Way chosen = way(at);
+    qsizetype length = text_.size();
+    for (const Figure& figure : figures_)
+        length += figure.leastLength(chosen) - (figure.end - figure.start);
+    return length;
+}
+
+QString ShortenedFigureForms::shortest() const
+{
+    for (qsizetype at = count() - 1; at >= 0; --at)
+        if (QString shortened = form(at); shortened != text_)
+            return shortened;
+    return text_.toString();
+}
 
 QStringList shortenedFigures(QStringView text)
 {
-    const std::vector<Figure> figures = figuresOf(text);
+    const ShortenedFigureForms ways(text);
     QStringList forms;
-    // The text with each figure as `form` writes it.
-    const auto add = [&](const auto& form) {
-        QString shortened;
-        qsizetype from = 0;
-        for (const Figure& figure : figures) {
-            shortened += text.sliced(from, figure.start - from);
-            shortened += form(figure);
-            from = figure.end;
-        }
-        shortened += text.sliced(from);
+    for (qsizetype at = 0; at < ways.count(); ++at) {
+        QString shortened = ways.form(at);
         if (shortened != text && (forms.isEmpty() || forms.last() != shortened))
-            forms.append(shortened);
-    };
-    const auto original = [&](const Figure& figure) { return text.sliced(figure.start, figure.end - figure.start); };
-
-    int decimals = 0;
-    for (const Figure& figure : figures)
-        decimals = std::max(decimals, figure.value.scale);
-    for (int d = decimals - 1; d >= 0; --d)
-        add([&](const Figure& f) { return f.value.scale > d ? f.written(0, d) : original(f).toString(); });
-
-    int steps = 0;
-    for (const Figure& figure : figures)
-        steps = std::max(steps, figure.largestStep());
-    for (int step = 1; step <= steps; ++step) {
-        for (int d = 2; d >= 0; --d) {
-            add([&](const Figure& f) {
-                const int own = std::min(step, f.largestStep());
-                if (own > 0)
-                    return f.written(own, d);
-                return f.value.scale > 0 ? f.written(0, 0) : original(f).toString();
-            });
-        }
+            forms.append(std::move(shortened));
     }
     return forms;
 }

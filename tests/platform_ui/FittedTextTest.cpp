@@ -6,10 +6,13 @@
 #include "platform/ui/Fonts.h"
 #include "tests/support/ShownFigures.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -20,6 +23,53 @@ using platform::kLeastFittedPixelSize;
 const QString kEllipsis(QChar(0x2026));
 
 qreal widthOf(const FittedText& shown) { return QFontMetricsF(shown.font).horizontalAdvance(shown.text); }
+
+QFont atPixels(const QFont& font, int pixels)
+{
+    QFont sized = font;
+    sized.setPixelSize(pixels);
+    return sized;
+}
+
+qreal widthAt(const QString& text, const QFont& font, int pixels)
+{
+    return QFontMetricsF(atPixels(font, pixels)).horizontalAdvance(text);
+}
+
+int pixelSizeOf(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
+
+// The largest size below the font's own, down to the least, at which the
+// text fits, measuring each from the top.
+std::optional<int> largestSmallerThatFits(const QString& text, const QFont& font, qreal width)
+{
+    const int size = pixelSizeOf(font);
+    for (int pixels = size - 1; pixels >= std::min(size, kLeastFittedPixelSize); --pixels)
+        if (widthAt(text, font, pixels) <= width)
+            return pixels;
+    return std::nullopt;
+}
+
+QFont hinted(QFont font, QFont::HintingPreference hinting)
+{
+    font.setHintingPreference(hinting);
+    return font;
+}
+
+QFont inPoints(qreal points)
+{
+    QFont font = platform::arial(13);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// The fonts of the fields, hinted as the desktop hints them, to whole pixels
+// (neighbouring sizes can then be equally wide) or not at all, and one sized
+// in points, whose own pixel size need not be whole.
+std::vector<QFont> fittedFonts()
+{
+    return {platform::arial(14), hinted(platform::arial(13), QFont::PreferFullHinting),
+            hinted(platform::arial(16), QFont::PreferNoHinting), inPoints(10.5)};
+}
 
 // The largest size that fits: one pixel more would not.
 void expectLargestThatFits(const FittedText& shown, qreal width)
@@ -65,6 +115,135 @@ TEST(FittedText, AFieldShowsItsTextWholeAtItsSizeOrTheLargestSmallerOneThatFits)
         EXPECT_LT(shown.font.pixelSize(), c.size);
         EXPECT_GE(shown.font.pixelSize(), kLeastFittedPixelSize);
         expectLargestThatFits(shown, c.width);
+    }
+}
+
+// The size a text is shown whole at is the largest that fits, as measuring
+// every size from the font's own down finds it: in a field exactly as wide as
+// the text at a size, that size, and a 64th of a pixel narrower, one below.
+TEST(FittedText, AWholeTextTakesTheLargestSizeThatFitsAtTheEdgeOfEverySize)
+{
+    platform::setUpFonts();
+    const char* texts[] = {"1234567890", "-2147483648", "9999.99万", "浦发银行(日线)", "AV", "3.1415926535", "WWW"};
+    int smaller = 0;
+    for (const QFont& font : fittedFonts())
+        for (const char* utf8 : texts) {
+            const QString text = QString::fromUtf8(utf8);
+            const int size = pixelSizeOf(font);
+            const qreal own = QFontMetricsF(font).horizontalAdvance(text);
+            for (int pixels = std::min(size, kLeastFittedPixelSize); pixels < size; ++pixels)
+                for (const qreal width : {widthAt(text, font, pixels), widthAt(text, font, pixels) - 1.0 / 64}) {
+                    if (width >= own)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << utf8 << " at " << font.key().toStdString() << " in " << width);
+                    const FittedText shown = fitText(text, font, width);
+                    if (const std::optional<int> largest = largestSmallerThatFits(text, font, width)) {
+                        EXPECT_EQ(shown, (FittedText{text, atPixels(font, *largest)}));
+                        ++smaller;
+                    } else {
+                        EXPECT_NE(shown.text, text);
+                    }
+                }
+        }
+    EXPECT_GT(smaller, 100);
+}
+
+// A figure of thousands of decimals in a narrow field shows its most precise
+// rounded form that fits, at the largest size it fits at, as a short figure
+// does: 1234.77…78 with one decimal fewer each time, then 1235.
+TEST(FittedText, AFigureOfThousandsOfDecimalsShowsItsMostPreciseFormThatFits)
+{
+    platform::setUpFonts();
+    const QFont font = platform::arial(13);
+    const QFont least = atPixels(font, kLeastFittedPixelSize);
+    const qreal width = 60;
+    const auto rounded = [](int decimals) {
+        return decimals == 0 ? QStringLiteral("1235")
+                             : QStringLiteral("1234.") + QString(decimals - 1, u'7') + QStringLiteral("8");
+    };
+    // Forms of more decimals than this are far too wide even at the least size.
+    const int most = 40;
+    ASSERT_GT(QFontMetricsF(least).horizontalAdvance(rounded(most)), width);
+    int decimals = most;
+    while (decimals > 0 && QFontMetricsF(least).horizontalAdvance(rounded(decimals)) > width)
+        --decimals;
+    const QString expected = rounded(decimals);
+    for (const int length : {10000, 20000}) {
+        SCOPED_TRACE(length);
+        const FittedText shown = fitText(QStringLiteral("1234.") + QString(length, u'7'), font, width);
+        EXPECT_EQ(shown.text, expected);
+        EXPECT_EQ(shown.font,
+                  QFontMetricsF(font).horizontalAdvance(expected) <= width
+                      ? font
+                      : atPixels(font, largestSmallerThatFits(expected, font, width).value()));
+    }
+}
+
+// A text laid out on one line from its top left, as the tables lay it out.
+struct Line {
+    std::unique_ptr<QTextLayout> layout;
+    QList<QGlyphRun> runs;
+    qreal advance = 0;
+    qreal height = 0;
+};
+
+Line laidOut(const QString& text, const QFont& font)
+{
+    Line line;
+    line.layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    line.layout->setTextOption(option);
+    line.layout->beginLayout();
+    QTextLine laid = line.layout->createLine();
+    laid.setLineWidth(0x01000000);
+    laid.setPosition(QPointF(0, 0));
+    line.advance = laid.horizontalAdvance();
+    line.height = laid.ascent() + laid.descent();
+    line.layout->endLayout();
+    line.runs = line.layout->glyphRuns();
+    return line;
+}
+
+// Glyphs laid out once are fitted to the size fitText gives, where a layout
+// of the text at that size places them; glyphs not placed by their advances
+// alone, kerned or in two faces, are left to fitText.
+TEST(GlyphFitter, FitsLaidOutGlyphsWhereALayoutAtTheFittedSizePlacesThemOrLeavesThemToFitText)
+{
+    platform::setUpFonts();
+    const struct Case {
+        const char* text;
+        bool fromGlyphs;
+    } cases[] = {
+        {"1234567890", true},     {"-2147483648", true}, {"3.1415926535", true},
+        {"-26.99(-1.44%)", true}, {" 12 345 ", true},    {"AVAV 12345", false}, // kerned
+        {"成交量12345", false},   {"9999.99万", false},                         // two faces
+    };
+    for (const QFont& font : fittedFonts()) {
+        platform::GlyphFitter fitter(font);
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            const Line line = laidOut(text, font);
+            int fitted = 0;
+            for (qreal width = 20; width < line.advance; width += 0.5) {
+                SCOPED_TRACE(testing::Message() << c.text << " at " << font.key().toStdString() << " in " << width);
+                const FittedText shown = fitText(text, font, width);
+                const std::optional<platform::FittedGlyphs> glyphs = fitter.fit(line.runs.front(), line.advance, width);
+                ASSERT_EQ(glyphs.has_value(), c.fromGlyphs && shown.text == text && shown.font != font);
+                if (!glyphs)
+                    continue;
+                ++fitted;
+                const Line there = laidOut(text, shown.font);
+                ASSERT_EQ(there.runs.size(), 1);
+                EXPECT_TRUE(glyphs->glyphs.rawFont() == there.runs.front().rawFont());
+                EXPECT_EQ(glyphs->glyphs.glyphIndexes(), there.runs.front().glyphIndexes());
+                EXPECT_EQ(glyphs->glyphs.positions(), there.runs.front().positions());
+                EXPECT_EQ(glyphs->advance, there.advance);
+                EXPECT_EQ(glyphs->height, there.height);
+            }
+            EXPECT_EQ(fitted > 0, c.fromGlyphs) << c.text << " at " << font.key().toStdString();
+        }
     }
 }
 

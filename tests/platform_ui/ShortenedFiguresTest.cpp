@@ -48,4 +48,36 @@ TEST(ShortenedFigures, AFigureLosesDecimalsThenTakesALargerUnitRoundedHalfAwayFr
     }
 }
 
+// Forms written one at a time are those of shortenedFigures in order, and
+// never shorter than the length said beforehand, by which a field passes
+// over forms too long for it unwritten: a carry adds at most a digit to
+// each figure.
+TEST(ShortenedFigures, FormsWrittenOneAtATimeAreNeverShorterThanSaidBeforehand)
+{
+    const struct Case {
+        const char* text;
+        int figures;
+    } cases[] = {
+        {"-2147483648.000", 1}, {"9999.99万", 1}, {"0.995", 1},
+        {"-0.004", 1},          {"250百万", 1},   {"-26.99(-1.44%)", 2},
+        {"99.99 / 9.999", 2},   {"1745", 1},      {"X10000", 0},
+        {"0099999.9999万", 1},  {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const platform::ShortenedFigureForms forms(text);
+        QStringList distinct;
+        for (qsizetype at = 0; at < forms.count(); ++at) {
+            const QString form = forms.form(at);
+            EXPECT_GE(form.size(), forms.leastLength(at)) << form.toStdString();
+            EXPECT_LE(form.size(), forms.leastLength(at) + c.figures) << form.toStdString();
+            if (form != text && (distinct.isEmpty() || distinct.last() != form))
+                distinct.append(form);
+        }
+        EXPECT_EQ(distinct, platform::shortenedFigures(text));
+        EXPECT_EQ(forms.shortest(), distinct.isEmpty() ? text : distinct.last());
+    }
+}
+
 } // namespace

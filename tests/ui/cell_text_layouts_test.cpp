@@ -71,6 +71,45 @@ TEST(CellTextLayouts, DrawsTheGlyphsOfDrawTextWhereDrawTextDrawsThemFittedToTheC
                     }
 }
 
+// A figure wider than its cell, at every width down to where it is rounded,
+// draws what drawText draws of what a fitted field shows, whether first laid
+// out for a cell it fits or one it does not, and when its cell narrows and
+// widens again; so do texts whose glyphs are kerned or in two faces.
+TEST(CellTextLayouts, ATextWiderThanItsCellDrawsWhatAFittedFieldShowsAtEveryWidth)
+{
+    platform::setUpFonts();
+    QFont hinted = platform::arial(13);
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    const QFont fonts[] = {platform::arial(14), hinted};
+    const QStringList texts = {QStringLiteral("1234567890"),    QStringLiteral("-2147483648"),
+                               QStringLiteral("123456789"),     QStringLiteral("AVAV 12345"),
+                               QStringLiteral("成交量1234567"), QStringLiteral("-26.99(-1.44%)")};
+    QList<qreal> widths;
+    for (qreal width = 100; width >= 30; width -= 0.75)
+        widths.append(width);
+    for (qreal width = 30.5; width <= 100; width += 3.5)
+        widths.append(width);
+    CellTextLayouts layouts;
+    for (const QFont& font : fonts)
+        for (const QString& text : texts)
+            for (const qreal width : widths) {
+                const QRectF rect(3.5, 7.25, width, 23);
+                const platform::FittedText shown = QFontMetricsF(font).horizontalAdvance(text) > width
+                    ? platform::fitText(text, font, width)
+                    : platform::FittedText{text, font};
+                const QImage expected = cell(rect, [&](QPainter& p) {
+                    p.setFont(shown.font);
+                    p.drawText(rect, int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextSingleLine, shown.text);
+                });
+                const QImage drawn = cell(std::nullopt, [&](QPainter& p) {
+                    layouts.draw(p, rect, Qt::AlignRight | Qt::AlignVCenter, text, font);
+                });
+                ASSERT_EQ(drawn, expected)
+                    << text.toStdString() << " in " << font.key().toStdString() << " at " << width << " shown as "
+                    << shown.text.toStdString() << " at " << shown.font.pixelSize();
+            }
+}
+
 TEST(CellTextLayouts, KeepsOneLayoutPerTextAndFontAndLetsAllGoWhenFull)
 {
     platform::setUpFonts();
