@@ -60,6 +60,9 @@ bool holdsLine(const QImage& image, const QRect& r)
 {
     for (int y = r.top(); y < r.top() + r.height(); ++y)
         for (int x = r.left(); x < r.left() + r.width(); ++x) {
+            // Bottom-left row 0 falls one past the image: nothing to look at there.
+            if (!image.valid(x, image.height() - y))
+                continue;
             const QColor c = image.pixelColor(x, image.height() - y);
             if (c.red() >= 100 && c.green() >= 100)
                 return true;
