@@ -21,7 +21,7 @@ namespace {
 
 using apptest::LaunchedApp;
 
-struct QuickOrderWindow : ::testing::Test {
+struct QuickOrderWindowInUse : ::testing::Test {
     static LaunchedApp::Options options()
     {
         LaunchedApp::Options o;
@@ -53,7 +53,7 @@ struct QuickOrderWindow : ::testing::Test {
     LaunchedApp f{options()};
 };
 
-TEST_F(QuickOrderWindow, OpensForTheSecurityKeepsThePriceAndIsReusedForTheNext)
+TEST_F(QuickOrderWindowInUse, OpensForTheSecurityKeepsThePriceAndIsReusedForTheNext)
 {
     const int before = requests(102);
     open(QStringLiteral("600000"), 1, QStringLiteral("10.50"));
@@ -93,7 +93,7 @@ TEST_F(QuickOrderWindow, OpensForTheSecurityKeepsThePriceAndIsReusedForTheNext)
     EXPECT_FALSE(f.mainView().fastWTShowFlag());
 }
 
-TEST_F(QuickOrderWindow, TheCloseBoxEndsTheSessionAndTheNextEscapeGoesToTheWizard)
+TEST_F(QuickOrderWindowInUse, TheCloseBoxEndsTheSessionAndTheNextEscapeGoesToTheWizard)
 {
     testkit::LogCapture log(QStringLiteral("qelmar.ui.debug=true"));
     open(QStringLiteral("600000"), 0, QString());
@@ -110,7 +110,7 @@ TEST_F(QuickOrderWindow, TheCloseBoxEndsTheSessionAndTheNextEscapeGoesToTheWizar
     EXPECT_FALSE(f.mainView().keyShowFlag());
 }
 
-TEST_F(QuickOrderWindow, TheIdleLockClosesTheWindowAndNothingIsSent)
+TEST_F(QuickOrderWindowInUse, TheIdleLockClosesTheWindowAndNothingIsSent)
 {
     open(QStringLiteral("600000"), 0, QString());
     ASSERT_TRUE(f.pump([&] {
@@ -125,7 +125,7 @@ TEST_F(QuickOrderWindow, TheIdleLockClosesTheWindowAndNothingIsSent)
     EXPECT_EQ(requests(202), orders);
 }
 
-TEST_F(QuickOrderWindow, ConfirmingTheResultClosesTheWindowForTodaysOrders)
+TEST_F(QuickOrderWindowInUse, ConfirmingTheResultClosesTheWindowForTodaysOrders)
 {
     open(QStringLiteral("600000"), 0, QString());
     ASSERT_TRUE(f.pump([&] {
@@ -150,7 +150,7 @@ TEST_F(QuickOrderWindow, ConfirmingTheResultClosesTheWindowForTodaysOrders)
         << f.journal.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(QuickOrderWindow, PictureOfTheBuyWindow)
+TEST_F(QuickOrderWindowInUse, PictureOfTheBuyWindow)
 {
     open(QStringLiteral("600000"), 0, QString());
     ASSERT_TRUE(f.pump([&] {

@@ -10,8 +10,7 @@ namespace {
 using querytest::answerOf;
 using querytest::tableText;
 
-const TextColour Red = TextColour::Red;
-const TextColour Blue = TextColour::Blue;
+using enum TextColour;
 
 DisplayItems rowOf(std::initializer_list<DisplayItem> items) { return DisplayItems(items); }
 

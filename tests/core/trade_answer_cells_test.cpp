@@ -35,10 +35,7 @@ DisplayItems items(std::initializer_list<DisplayItem> list)
     return DisplayItems(list);
 }
 
-const TextColour Red = TextColour::Red;
-const TextColour Blue = TextColour::Blue;
-const TextColour Black = TextColour::Black;
-const TextColour White = TextColour::White;
+using enum TextColour;
 
 class TradeAnswerCells : public ::testing::Test {
 protected:
