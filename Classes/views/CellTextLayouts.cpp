@@ -1,7 +1,8 @@
 #include "Classes/views/CellTextLayouts.h"
 
+#include "platform/ui/OneLineLayout.h"
+
 #include <QPainter>
-#include <QTextLine>
 #include <algorithm>
 
 namespace {
@@ -66,24 +67,11 @@ CellTextLayouts::Laid& CellTextLayouts::laidOut(const QString& text, const QFont
         texts = fonts_.emplace(fonts_.end());
         texts->font = font;
     }
-    // One line as long as it takes, trailing spaces counted, at the top left, as drawText lays it out.
+    platform::OneLineLayout line = platform::layOutOneLine(text, font);
     Laid laid;
-    laid.layout = std::make_unique<QTextLayout>(text, font);
-    laid.layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    laid.layout->setTextOption(option);
-    laid.layout->beginLayout();
-    QTextLine line = laid.layout->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        laid.advance = line.horizontalAdvance();
-        // Unrounded, as drawText centres it (QTextLine::height rounds up).
-        laid.height = line.ascent() + line.descent();
-    }
-    laid.layout->endLayout();
+    laid.layout = std::move(line.layout);
+    laid.advance = line.advance;
+    laid.height = line.height;
     const QList<QGlyphRun> runs = laid.layout->glyphRuns();
     for (const QGlyphRun& run : runs)
         laid.ink |= run.boundingRect();

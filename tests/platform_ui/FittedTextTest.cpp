@@ -4,6 +4,7 @@
 // "…": a number is never cut on the left or inside its digits.
 #include "platform/ui/FittedLabel.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/OneLineLayout.h"
 #include "tests/support/ShownFigures.h"
 
 #include <QFontInfo>
@@ -181,28 +182,14 @@ TEST(FittedText, AFigureOfThousandsOfDecimalsShowsItsMostPreciseFormThatFits)
 
 // A text laid out on one line from its top left, as the tables lay it out.
 struct Line {
-    std::unique_ptr<QTextLayout> layout;
+    platform::OneLineLayout laid;
     QList<QGlyphRun> runs;
-    qreal advance = 0;
-    qreal height = 0;
 };
 
 Line laidOut(const QString& text, const QFont& font)
 {
-    Line line;
-    line.layout = std::make_unique<QTextLayout>(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    line.layout->setTextOption(option);
-    line.layout->beginLayout();
-    QTextLine laid = line.layout->createLine();
-    laid.setLineWidth(0x01000000);
-    laid.setPosition(QPointF(0, 0));
-    line.advance = laid.horizontalAdvance();
-    line.height = laid.ascent() + laid.descent();
-    line.layout->endLayout();
-    line.runs = line.layout->glyphRuns();
+    Line line{platform::layOutOneLine(text, font), {}};
+    line.runs = line.laid.layout->glyphRuns();
     return line;
 }
 
@@ -226,10 +213,10 @@ TEST(GlyphFitter, FitsLaidOutGlyphsWhereALayoutAtTheFittedSizePlacesThemOrLeaves
             const QString text = QString::fromUtf8(c.text);
             const Line line = laidOut(text, font);
             int fitted = 0;
-            for (qreal width = 20; width < line.advance; width += 0.5) {
+            for (qreal width = 20; width < line.laid.advance; width += 0.5) {
                 SCOPED_TRACE(testing::Message() << c.text << " at " << font.key().toStdString() << " in " << width);
                 const FittedText shown = fitText(text, font, width);
-                const std::optional<platform::FittedGlyphs> glyphs = fitter.fit(line.runs.front(), line.advance, width);
+                const std::optional<platform::FittedGlyphs> glyphs = fitter.fit(line.runs.front(), line.laid.advance, width);
                 ASSERT_EQ(glyphs.has_value(), c.fromGlyphs && shown.text == text && shown.font != font);
                 if (!glyphs)
                     continue;
@@ -239,8 +226,8 @@ TEST(GlyphFitter, FitsLaidOutGlyphsWhereALayoutAtTheFittedSizePlacesThemOrLeaves
                 EXPECT_TRUE(glyphs->glyphs.rawFont() == there.runs.front().rawFont());
                 EXPECT_EQ(glyphs->glyphs.glyphIndexes(), there.runs.front().glyphIndexes());
                 EXPECT_EQ(glyphs->glyphs.positions(), there.runs.front().positions());
-                EXPECT_EQ(glyphs->advance, there.advance);
-                EXPECT_EQ(glyphs->height, there.height);
+                EXPECT_EQ(glyphs->advance, there.laid.advance);
+                EXPECT_EQ(glyphs->height, there.laid.height);
             }
             EXPECT_EQ(fitted > 0, c.fromGlyphs) << c.text << " at " << font.key().toStdString();
         }
